@@ -1,0 +1,40 @@
+# rz_add_test(<source.cpp> LIBS <libs...>)
+# One Qt Test executable per source file, registered with CTest. Every test gets the offscreen
+# platform and a home folder of its own, so `ctest -j` never shares files between tests.
+function(rz_add_test source)
+  cmake_parse_arguments(RZT "" "" "LIBS" ${ARGN})
+  get_filename_component(name ${source} NAME_WE)
+  get_filename_component(group ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(target ${group}_${name})
+  add_executable(${target} ${source})
+  target_link_libraries(${target} PRIVATE ${RZT_LIBS} rezmo_testsupport Qt6::Test)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+  add_test(NAME ${target} COMMAND ${target})
+  set(home ${CMAKE_BINARY_DIR}/tests/home/${target})
+  file(MAKE_DIRECTORY ${home})
+  set(env
+    "QT_QPA_PLATFORM=offscreen"
+    "HOME=${home}"
+    "XDG_DATA_HOME=${home}/.local/share"
+    "XDG_CONFIG_HOME=${home}/.config"
+    "XDG_CACHE_HOME=${home}/.cache"
+    "REZMO_SERVICE_CONFIG="
+    "REZMO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    "REZMO_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1"
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  if(REZMO_SANITIZE)
+    list(APPEND env "REZMO_SANITIZED=1")
+  endif()
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+endfunction()
+
+# Every tests/<dir>/test_*.cpp becomes one test linked with the given libraries.
+function(rz_add_tests_in_dir)
+  cmake_parse_arguments(RZT "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+  foreach(src ${sources})
+    rz_add_test(${src} LIBS ${RZT_LIBS})
+  endforeach()
+endfunction()
