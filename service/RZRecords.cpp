@@ -1,0 +1,6 @@
+#include "RZRecords.h"
+
+void RegisterRecordMetaTypes()
+{
+    qRegisterMetaType<FileInfo>("FileInfo");
+}
