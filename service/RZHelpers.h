@@ -1,0 +1,18 @@
+#pragma once
+// Free helper functions shared by the whole client. None keeps state.
+#include <QString>
+#include <string>
+
+QString GetAppStorePath();
+QString MyDispText(const QString& text, int n);
+QString MyTipsString(const QString& text);
+QString GetNewNameOfFile(QString name, int n);
+bool IsEmail(QString text);
+QString GetStrChinese(QString text);
+QString MakeRandStr(int n);
+void GetMacAddr(QString& out);
+std::string StrEncode(const std::string& bytes);
+std::string StrDecode(const std::string& text);
+std::string hmac_sha256(const std::string& key, int keyLen, const std::string& message, int messageLen,
+                        unsigned char* out, int& outLen);
+QString GetFileVesion(QString& path);
