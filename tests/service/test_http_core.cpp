@@ -88,6 +88,8 @@ struct ApiOperation {
     const char* endpoint;
     bool renews;
     std::function<int()> run;
+    const char* path;                 // the path before the query, as sent
+    std::vector<std::string> fields;  // form fields in order
 };
 
 const std::vector<ApiOperation>& apiOperations()
@@ -99,82 +101,82 @@ const std::vector<ApiOperation>& apiOperations()
                          std::map<QString, _FileInfo> files;
                          std::map<QString, std::vector<QString>> children;
                          return http->GetFileList("0", files, children);
-                     }});
+                     }, "/index.php", {"token", "dir_id"}});
         v.push_back({"GetSpaceInfo", "file/get_quota", true, [http] {
                          qint64 used = 0, total = 0;
                          return http->GetSpaceInfo(used, total);
-                     }});
+                     }, "/index.php", {"token"}});
         v.push_back({"CreateDir", "dir/create_dir", true, [http] {
                          QString id;
                          return http->CreateDir("x", "", "0", id);
-                     }});
-        v.push_back({"ReNameDir", "dir/rename_dir", true, [http] { return http->ReNameDir("1", "n"); }});
-        v.push_back({"ReNameFile", "file/rename_file", true, [http] { return http->ReNameFile("1", "n"); }});
+                     }, "/", {"token", "create_name", "parent_name", "parent_id"}});
+        v.push_back({"ReNameDir", "dir/rename_dir", true, [http] { return http->ReNameDir("1", "n"); }, "/index.php", {"token", "dir_id", "new_name"}});
+        v.push_back({"ReNameFile", "file/rename_file", true, [http] { return http->ReNameFile("1", "n"); }, "/index.php", {"token", "fid", "new_name"}});
         v.push_back({"MoveDir", "dir/move_dir", true, [http] {
                          QString id = "1";
                          return http->MoveDir(id, "n", "0");
-                     }});
+                     }, "/index.php", {"token", "dir_id", "new_name", "to_parent_id"}});
         v.push_back({"MoveServerFile", "file/move_file", true, [http] {
                          QString id = "1";
                          return http->MoveServerFile(id, "n", "0");
-                     }});
-        v.push_back({"DeleteDir", "dir/delete_dir", true, [http] { return http->DeleteDir("1"); }});
+                     }, "/index.php", {"token", "fid", "new_name", "to_dir_id"}});
+        v.push_back({"DeleteDir", "dir/delete_dir", true, [http] { return http->DeleteDir("1"); }, "/index.php", {"token", "dir_id"}});
         v.push_back({"DeleteFileFromServer", "file/delete_file", true,
-                     [http] { return http->DeleteFileFromServer("1"); }});
+                     [http] { return http->DeleteFileFromServer("1"); }, "/index.php", {"token", "fid"}});
         v.push_back({"GetRacycleFileList", "recycle/get_list", false, [http] {
                          std::map<QString, RacycleFileInfo> entries;
                          std::vector<QString> ids;
                          return http->GetRacycleFileList("1", "5000", entries, ids);
-                     }});
-        v.push_back({"ClearRecycleAll", "recycle/truncate_recycle", false, [http] { return http->ClearRecycleAll(); }});
+                     }, "/", {"token", "page_size", "page"}});
+        v.push_back({"ClearRecycleAll", "recycle/truncate_recycle", false, [http] { return http->ClearRecycleAll(); }, "/", {"token"}});
         v.push_back({"DeleteRecycleFile", "recycle/delete_file", false,
-                     [http] { return http->DeleteRecycleFile("1"); }});
-        v.push_back({"DeleteRecycleDir", "recycle/delete_dir", true, [http] { return http->DeleteRecycleDir("1"); }});
+                     [http] { return http->DeleteRecycleFile("1"); }, "/", {"token", "fid"}});
+        v.push_back({"DeleteRecycleDir", "recycle/delete_dir", true, [http] { return http->DeleteRecycleDir("1"); }, "/", {"token", "dir_id"}});
         v.push_back({"ReStoreRacycleFile", "recycle/restore_file", true,
-                     [http] { return http->ReStoreRacycleFile("1"); }});
+                     [http] { return http->ReStoreRacycleFile("1"); }, "/", {"token", "fid"}});
         v.push_back({"ReStoreRacycleDir", "recycle/restore_dir", true,
-                     [http] { return http->ReStoreRacycleDir("1"); }});
+                     [http] { return http->ReStoreRacycleDir("1"); }, "/", {"token", "dir_id"}});
         v.push_back({"GetHotFileList", "file/hot", true, [http] {
                          std::map<QString, HotFileInfo> entries;
                          std::vector<QString> ids;
                          int total = 0;
                          return http->GetHotFileList("1", "50", entries, ids, total, "0");
-                     }});
+                     }, "/", {"cuid", "page_no", "page_size", "cid"}});
         v.push_back({"GetHotFileCateList", "cate/getList", true, [http] {
                          std::map<QString, HotFileCateInfo> cats;
                          return http->GetHotFileCateList("0", cats);
-                     }});
+                     }, "/", {"cuid", "pid"}});
         v.push_back({"SaveHotFileToMyRezmo", "file/save_file_to_my_box", true, [http] {
                          QString fid = "1", name;
                          return http->SaveHotFileToMyRezmo(fid, name);
-                     }});
+                     }, "/", {"token", "fid"}});
         v.push_back({"ShareFile", "file/share_file", true, [http] {
                          QString url;
                          return http->ShareFile("1", url);
-                     }});
+                     }, "/", {"token", "fid"}});
         v.push_back({"ShareWithEmail", "file/email_share_file", true, [http] {
                          QString fid = "1", to = "a@b.test";
                          return http->ShareWithEmail(fid, to);
-                     }});
+                     }, "/index.php", {"token", "fid", "to_email"}});
         v.push_back({"UpLoadSign", "file/upload_sign", false, [http] {
                          QString path = "/tmp/a.txt";
                          std::map<QString, QString> fields;
                          return http->UpLoadSign(path, fields);
-                     }});
+                     }, "/", {"token", "file_name"}});
         v.push_back({"CurlCheckFileToS3", "file/upload_back", true, [http] {
                          QString name = "a.txt", fid, sha1, size, ltime;
                          const RZServiceConfig c = RZServiceConfig::Current();
                          return http->CurlCheckFileToS3("http://" + c.apiHost + "//?m=file&a=upload_back", "0", name,
                                                         "k", fid, sha1, size, ltime);
-                     }});
+                     }, "//", {"token", "dir_id", "file_name", "key", "fover"}});
         v.push_back({"GetFileS3Url", "file/get_file_info", true, [http] {
                          QString url;
                          return http->GetFileS3Url("1", url);
-                     }});
+                     }, "/", {"token", "fid"}});
         v.push_back({"GetShareFileS3Url", "file/get_file_info_anon", true, [http] {
                          QString url;
                          return http->GetShareFileS3Url("1", "10001", url);
-                     }});
+                     }, "/", {"token", "uid", "fid"}});
         return v;
     }();
     return ops;
@@ -311,6 +313,30 @@ private slots:
             QCOMPARE(tokens[0].part("account")->value, std::string(rzdev::DevServer::DefaultAccount));
             QCOMPARE(tokens[0].part("password")->value, std::string(rzdev::DevServer::DefaultPassword));
         }
+    }
+
+    // Every API request: its path and query, and its form fields in order, the token (or, for the
+    // hot-file listings, the user id) first.
+    void requestShape_data() { renewalOn702_data(); }
+
+    void requestShape()
+    {
+        QFETCH(int, op);
+        const ApiOperation& operation = apiOperations()[size_t(op)];
+        operation.run();
+        const auto logged = service->requests(operation.endpoint);
+        QCOMPARE(int(logged.size()), 1);
+        QCOMPARE(logged[0].method, std::string("POST"));
+        QCOMPARE(logged[0].path, std::string(operation.path));
+        const std::string endpoint = operation.endpoint;
+        const size_t slash = endpoint.find('/');
+        QCOMPARE(logged[0].query.count("m"), size_t(1));
+        QCOMPARE(logged[0].query.find("m")->second, endpoint.substr(0, slash));
+        QCOMPARE(logged[0].query.find("a")->second, endpoint.substr(slash + 1));
+        QCOMPARE(logged[0].partNames(), operation.fields);
+        QVERIFY(!logged[0].parts.front().value.empty());
+        QVERIFY(logged[0].header("Expect").empty());
+        QVERIFY(logged[0].header("Content-Type").find("multipart/form-data") == 0);
     }
 
     // The renewal replaces the token: the next request is accepted again.
