@@ -1,0 +1,106 @@
+#pragma once
+// The right-hand pane of the main window: path bar, tool bar and the active file view above
+// the task panel. It shows the user's own files of one folder (rows or icons), the recycle bin
+// or the hot files, as the folder tree asks.
+#include "RZRecords.h"
+
+#include <QMutex>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QGridLayout;
+class QSplitter;
+class QStandardItemModel;
+class QStandardItem;
+class QRZToolBarWidget;
+class QToolBarWidgetTop;
+class RZListView;
+class RZMyMainWindow;
+class RZTreeView;
+class RZXmlReader;
+
+class RZFileView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit RZFileView(QWidget* parent = nullptr);
+    ~RZFileView() override;
+
+    void SetMainWidget(RZMyMainWindow* window);
+    RZMyMainWindow* GetMainWidget() const { return mainWindow; }
+
+    ViewShowType GetViewType() const { return viewType; }
+    ViewShowType GetSynFileViewType() const { return synFileViewType; }
+
+    void GetSelFileIDs(std::vector<QString>& ids);
+    void SelectAllItems();
+    void SetSelFileInfo(const QString& text);
+    void ChangeToolBarStatus();
+
+    QString GetFileIconName(QString& name);
+    QString GetFileType(QString& name);
+    QString GetFileToolTips(FileInfo& info);
+
+    void SetHotFileHeader();
+    void SetListFileHeader();
+    void SetRacycleFileHeader();
+
+    void ShowTaskContrlWidgetTabs();
+    void FreshTaskTabWidget();
+
+    RZTreeView* GetRowView() const { return rowView; }
+    RZListView* GetIconView() const { return iconView; }
+    QRZToolBarWidget* GetToolBar() const { return toolBar; }
+    QToolBarWidgetTop* GetPathBar() const { return pathBar; }
+
+signals:
+    void SigFolderAdd(QString id, QString pid);
+    void SigFolderDel(std::vector<QString> ids);
+    void SigFolderReName(QString id, QString name);
+    void SigFreshAll();
+    void SigFreshAllOnly();
+
+public slots:
+    void SlotFolderClick(QString id);
+    void ChangeShowType(int type);
+    void PreDir();
+    void BackDir();
+    void FreshShow();
+    void FreshDir(QString id);
+    void LoadSynFileList(QString id);
+    bool LoadFiles(QString id);
+    void AddFileItem(FileInfo info);
+    void DeleteFileItem(FileInfo info);
+    void FolderAdd(QString id, QString pid);
+    void FolderReName(QString id, QString name);
+    void FolderDel(std::vector<QString> ids);
+    void LoadFileTypeIconName();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void PlaceView(QWidget* view);
+    void ListFolder(const QString& id);
+    void ShowFolderPath(const QString& id);
+    QList<QStandardItem*> BuildRow(const FileInfo& info, const QString& shownName, bool withColumns);
+    void RemoveAllRows();
+
+    QStandardItemModel* iconModel = nullptr;
+    QStandardItemModel* rowModel = nullptr;
+    QGridLayout* layout = nullptr;
+    QRZToolBarWidget* toolBar = nullptr;
+    QSplitter* splitter = nullptr;
+    QToolBarWidgetTop* pathBar = nullptr;
+    RZXmlReader* iconReader = nullptr;
+    RZTreeView* rowView = nullptr;
+    RZListView* iconView = nullptr;
+    ViewShowType viewType = ViewShow_Rows;
+    ViewShowType synFileViewType = ViewShow_Rows;
+    QMutex paneMutex;
+    bool refreshing = false;
+    RZMyMainWindow* mainWindow = nullptr;
+    QWidget* taskPanel = nullptr;
+    int taskPanelHeight = 0;
+};

@@ -1,0 +1,94 @@
+#pragma once
+// The client-side copy of the user's remote disk (records by id and by server path, the child
+// lists of every folder in the server's order) and the other server lists the browser shows.
+// The GUI thread and the transfer workers share the disk maps: mutexFiles guards the two record
+// maps, mutexDirs the child lists; only a full load holds both, mutexFiles first.
+#include "RZRecords.h"
+
+#include <QMutex>
+#include <QString>
+#include <map>
+#include <vector>
+
+class CRZDataMgr {
+public:
+    typedef std::map<QString, _FileInfo> FileMap;
+    typedef std::map<QString, std::vector<QString>> DirMap;
+
+    static CRZDataMgr* InitInstance();
+
+    // Loading and clearing the disk.
+    int LoadServerFileMap();
+    void ClearAllMapData();
+
+    // Reading the disk.
+    bool GetFileInfo(QString id, _FileInfo& out);
+    bool GetDirFiles(const QString& dirId, std::vector<QString>& out);
+    void GetServerDirsTree(std::map<QString, _FileInfo>& out);
+    bool GetIDFromPath(const QString& path, QString& id);
+    bool GetFileInfoFromServerPath(const QString& path, _FileInfo& out);
+    QString GetDirPath(const QString& id);
+    QString GetFileServerPath(_FileInfo& info);
+
+    // Changing the disk, after the matching server request succeeded.
+    int AddFileInfo(const QString& id, const QString& pid, const _FileInfo& info);
+    int ReNameFile(const QString& id, const QString& newName);
+    int MoveFileInfo(const QString& id, const QString& oldPid, const QString& newPid, const _FileInfo& info);
+    int EraseFileInfo(const QString& id, const QString& pid);
+
+    // Hot files and categories (GUI thread only).
+    int GetHotFileListWithCateFromServer(int pageNo, int pageSize, QString cid, int& total);
+    int GetHotFileCateListFromServer();
+    bool GetHotFileInfo(const QString& id, HotFileInfo& out);
+    void GetHotFileList(std::map<QString, HotFileInfo>& out);
+    void GetHotFileListVec(std::vector<QString>& out);
+
+    // Recycle bin (GUI thread only).
+    int GetRecycelFileInfoListFromServer(int pageNo, int pageSize);
+    bool GetRacycleFileInfo(const QString& id, RacycleFileInfo& out);
+    void GetRecycelFileList(std::map<QString, RacycleFileInfo>& out);
+    void GetRecycelFileVList(std::vector<QString>& out);
+    void DelRacyleFileInfo(const QString& id);
+
+    // Navigation stack and current folder (GUI thread only).
+    void InsertDirIDtoStack(const QString& id, QString from);
+    QString GetNextDirFromStack(QString& id);
+    void CleadDirIDStack();
+    QString GetCurrentDirID();
+    void SetCurrentDirID(const QString& id);
+    QString GetLastSelUpLoadDir();
+    void SetLastSelUpLoadDir(const QString& dir);
+    QString GetLastSelDownLoadDir();
+    void SetLastSelDownLoadDir(const QString& dir);
+
+private:
+    CRZDataMgr() = default;
+    ~CRZDataMgr() = default;
+    CRZDataMgr(const CRZDataMgr&) = delete;
+    CRZDataMgr& operator=(const CRZDataMgr&) = delete;
+
+    // Path index maintenance. TranseServerFileMap inserts the paths of byId into byPath (the
+    // first record under a path wins); the caller holds mutexFiles when the maps are members.
+    static void TranseServerFileMap(const FileMap& byId, FileMap& byPath);
+    void FreshFileInfoMapForPath();
+
+    FileMap fileById;
+    FileMap fileByPath;
+    DirMap childrenOfDir;
+    std::map<QString, HotFileInfo> hotFiles;
+
+public:
+    // Read directly by the tool bar and the category widgets on the GUI thread.
+    std::map<QString, HotFileCateInfo> hotCategories;
+
+private:
+    std::vector<QString> hotFileIds;
+    std::map<QString, RacycleFileInfo> recycleFiles;
+    std::vector<QString> recycleIds;
+    std::vector<QString> dirIdStack;
+    QMutex mutexFiles;
+    QMutex mutexDirs;
+    QString currentDirId;
+    QString lastSelUpLoadDir;
+    QString lastSelDownLoadDir;
+};

@@ -1,0 +1,111 @@
+#pragma once
+// The client's only gateway to the network: every cloud API request, the signed token request,
+// the storage uploads and downloads with progress and cancellation, and the microblog requests.
+// All calls are synchronous and may run on the GUI thread and on pool threads at the same time.
+#include "RZRecords.h"
+
+#include <QMutex>
+#include <QString>
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class RZApiCall;
+
+class RZHttpMgr {
+public:
+    static RZHttpMgr* InitInstance();
+
+    // Stop requests: the next progress report of a transfer carrying the key aborts it.
+    void StopUpLoadTask(const QString& key);
+    void StopDownLoadTask(const QString& key);
+
+    // Token and signature.
+    int GetServerTime(int& time);
+    std::string MakeSignature(std::string key, std::string message);
+    int GetToken(std::string account, std::string password);
+    std::string GetUID();
+
+    // Remote folder listing: the whole tree below dirId, depth first.
+    int GetFileList(QString dirId, std::map<QString, _FileInfo>& fileById,
+                    std::map<QString, std::vector<QString>>& childrenOfDir);
+
+    // File and folder operations.
+    int CreateDir(QString path, QString parentName, QString parentId, QString& newId);
+    int ReNameDir(QString dirId, QString newName);
+    int ReNameFile(QString fid, QString newName);
+    int MoveDir(QString& dirId, QString newName, QString toParentId);
+    int MoveServerFile(QString& fid, QString newName, QString toDirId);
+    int DeleteDir(const QString& dirId);
+    int DeleteFileFromServer(const QString& fid);
+    int GetSpaceInfo(qint64& used, qint64& total);
+
+    // Recycle bin.
+    int GetRacycleFileList(QString page, QString pageSize, std::map<QString, RacycleFileInfo>& entries,
+                           std::vector<QString>& ids);
+    int ClearRecycleAll();
+    int DeleteRecycleFile(const QString& fid);
+    int DeleteRecycleDir(const QString& dirId);
+    int ReStoreRacycleFile(const QString& fid);
+    int ReStoreRacycleDir(const QString& dirId);
+
+    // Hot files and sharing.
+    int GetHotFileList(QString pageNo, QString pageSize, std::map<QString, HotFileInfo>& entries,
+                       std::vector<QString>& ids, int& total, QString cid);
+    int GetHotFileCateList(const QString& pid, std::map<QString, HotFileCateInfo>& categories);
+    int SaveHotFileToMyRezmo(QString& fid, QString& name);
+    int ShareFile(const QString& fid, QString& url);
+    int ShareWithEmail(QString& fid, QString& address);
+
+    // Storage upload: sign, multipart POST to the storage, confirmation.
+    int UpLoadSign(QString& localPath, std::map<QString, QString>& fields);
+    int UploadFileToS3(std::map<QString, QString> fields, QString dirId, QString& localPath, QString& fid,
+                       QString& sha1, QString& size, QString& ltime, QString taskKey);
+    int CurlPostFileToS3(QString postUrl, std::map<QString, QString> fields, QString localPath,
+                         QString taskKey);
+    // key points to the task key (a QString).
+    static int GetUploadProcess(void* key, double dltotal, double dlnow, double ultotal, double ulnow);
+    int CurlCheckFileToS3(QString url, QString dirId, QString& name, QString uploadKey, QString& fid,
+                          QString& sha1, QString& size, QString& ltime);
+
+    // Storage download: the address, then a GET into a temporary file in the target folder.
+    int GetFileS3Url(const QString& fid, QString& url);
+    int GetShareFileS3Url(const QString& fid, const QString& uid, QString& url);
+    // On return dir names the temporary file; it exists only after a complete download (200).
+    int GetFileWithCurl(QString& url, QString& dir, QString name, QString taskKey);
+    // context points to the download's write context (RZFileSink).
+    static size_t writefunc(void* data, size_t size, size_t count, void* context);
+    // context points to the DownLoadFileData of the download.
+    static int GetDownloadProcess(void* context, double dltotal, double dlnow, double ultotal, double ulnow);
+
+    // Microblog proxy, avatar and proxy test.
+    void GetBrixoInfo(const QString& user, const QString& password, BrixoInfo& info);
+    int ShareToBrixo(const QString& user, const QString& password, const QString& text);
+    void GetUserPicFile(const QString& url, QString& path);
+    int TestProxy(QString url, QString addr, QString port, QString user, QString password);
+
+    // Body receiver of every request: appends to the std::string that userdata points to.
+    static size_t WriteMemoryCallback(void* contents, size_t size, size_t nmemb, void* userdata);
+
+private:
+    RZHttpMgr();
+    ~RZHttpMgr();
+    RZHttpMgr(const RZHttpMgr&) = delete;
+    RZHttpMgr& operator=(const RZHttpMgr&) = delete;
+
+    friend class RZApiCall;
+    std::string Token();
+    void SetTokenAndUid(const std::string& newToken, const std::string& newUid);
+    void RenewToken();
+    // Erases key from the stop set and returns true when it was there.
+    bool TakeStopRequest(std::set<QString>& keys, const QString& key);
+
+    std::set<QString> uploadStopKeys;
+    std::set<QString> downloadStopKeys;
+    QMutex stopMutex;
+    std::string token;
+    std::string uid;
+    QMutex tokenMutex;  // guards token and uid, never held across a transfer
+};

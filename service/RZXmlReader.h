@@ -1,0 +1,20 @@
+#pragma once
+// Reads the file-type icon map: a GBK-encoded XML file whose "key" elements list extensions and
+// whose "dict" elements give an icon base name to an extension listed before.
+#include <QDomDocument>
+#include <QString>
+#include <map>
+
+class RZXmlReader {
+public:
+    RZXmlReader() = default;
+
+    bool openXml(QString path);
+    void readXmlIconInfo();
+    // The icon resource of a file name by its lower-cased extension; the file pane's
+    // GetFileIconName answers with this.
+    QString GetIconResource(const QString& fileName) const;
+
+    std::map<QString, QString> iconMap;  // extension -> icon base name (empty: default icon)
+    QDomDocument document;
+};
