@@ -131,7 +131,7 @@ private slots:
             << 1 << 0 << "1:first:0:f:" << "0=1,1" << 1;
         QTest::newRow("values of the wrong type read as empty")
             << QByteArray(R"({"data":{"list":[{"id":"1","dir_id":7,"name":5,"sha1":"x","ltime":[]}, 3, "x"]}})")
-            << 1 << 0 << "1::7:f:" << "7=1" << 1;
+            << 1 << 0 << "1:::f:" << "=1" << 1;
         QTest::newRow("list not an array") << QByteArray(R"({"data":{"list":{"id":"1"}}})") << 1 << 0 << ""
                                            << "" << 1;
         QTest::newRow("no data") << QByteArray(R"({"err_code":0})") << 1 << 0 << "" << "" << 1;
@@ -169,10 +169,12 @@ private slots:
         QString newId = "stale";
         QCOMPARE(http->CreateDir("a/b/新建", "b", "0", newId), 0);
         const auto logged = service->requests("dir/create_dir");
+        QCOMPARE(int(logged.size()), 1);
         QCOMPARE(logged.back().part("create_name")->value, std::string("新建"));
         QCOMPARE(logged.back().part("parent_name")->value, std::string("b"));
         QCOMPARE(logged.back().part("parent_id")->value, std::string("0"));
-        const auto* folder = service->disk(uid).folder("0", "新建");
+        const rzdev::DiskState disk = service->disk(uid);
+        const auto* folder = disk.folder("0", "新建");
         QVERIFY(folder);
         QCOMPARE(newId, QString::fromStdString(folder->id));
 
