@@ -12,6 +12,8 @@ namespace {
 constexpr int kUserNameMaxLen = 50;
 constexpr int kPassWordMaxLen = 30;
 constexpr int kNoUsableAnswer = 99;
+// The token request's answer to an unknown account or a wrong password.
+constexpr int kCredentialError = 1002;
 
 const char* const kInputStyle = "border-image:url(:/RezmoDesk/image/log/InputEdit.png);border:1px";
 const char* const kLinkStyle = "color:rgb(22,112,235);\nfont: bold 11pt 宋体";
@@ -88,7 +90,7 @@ void CRZLogInDlg::PrefillRememberedAccount()
 
 bool CRZLogInDlg::IsCredentialError(int code)
 {
-    return code == 1;
+    return code == kCredentialError;
 }
 
 int CRZLogInDlg::LogIn()
