@@ -1,0 +1,21 @@
+#pragma once
+// The platform keychain (Secret Service on Linux) through QtKeychain. Its jobs are asynchronous;
+// each call here runs one job in a local event loop with a time limit, so it can be used
+// synchronously on the GUI thread.
+#include "RZCredentialStore.h"
+
+class RZCredentialStoreKeychain : public RZCredentialStore {
+public:
+    explicit RZCredentialStoreKeychain(const QString& service, int timeoutMs = kDefaultTimeoutMs);
+
+    ReadResult Read(const QString& entry, QString& secret) override;
+    bool Write(const QString& entry, const QString& secret) override;
+    bool Remove(const QString& entry) override;
+
+    // A keychain that has to be unlocked by the user may take a while; a dead one must not hang.
+    static constexpr int kDefaultTimeoutMs = 15000;
+
+private:
+    QString service;
+    int timeoutMs;
+};

@@ -1,0 +1,30 @@
+#include "ImageSpec.h"
+
+#include <QRegularExpression>
+
+std::optional<ImageSpec> parseImageSpec(const QString& line, QString* error)
+{
+    const QString trimmed = line.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
+        return std::nullopt;
+
+    const QStringList fields = trimmed.split(QLatin1Char('|'));
+    static const QRegularExpression sizeRe(QStringLiteral("^(\\d+)x(\\d+)$"));
+    const auto sizeMatch = fields.size() == 3 ? sizeRe.match(fields.at(1).trimmed())
+                                              : QRegularExpressionMatch();
+    if (!sizeMatch.hasMatch()) {
+        *error = QStringLiteral("malformed line: ") + trimmed;
+        return std::nullopt;
+    }
+    ImageSpec spec;
+    spec.path = fields.at(0).trimmed();
+    spec.size = QSize(sizeMatch.captured(1).toInt(), sizeMatch.captured(2).toInt());
+    spec.args = fields.at(2).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (spec.path.isEmpty() || spec.path.contains(QLatin1String("..")) || spec.args.isEmpty()
+        || spec.size.isEmpty()) {
+        *error = QStringLiteral("incomplete line: ") + trimmed;
+        return std::nullopt;
+    }
+    spec.kind = spec.args.takeFirst();
+    return spec;
+}

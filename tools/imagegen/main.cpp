@@ -1,0 +1,70 @@
+// rezmo-imagegen LIST OUTDIR: draws every image of the list into OUTDIR.
+#include "GifWriter.h"
+#include "ImageSpec.h"
+#include "Kinds.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTextStream>
+
+namespace {
+
+bool saveImage(const QImage& image, const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("gif"))
+        return writeGif(image, path);
+    // The suffix may be upper case (".PNG"), so the format is named explicitly.
+    const char* format = suffix == QLatin1String("ico") ? "ICO" : "PNG";
+    return image.save(path, format);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Drawing needs fonts but no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        err << "usage: rezmo-imagegen LIST OUTDIR\n";
+        return 2;
+    }
+    QFile list(args.at(1));
+    if (!list.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        err << "cannot read " << args.at(1) << "\n";
+        return 1;
+    }
+    const QDir out(args.at(2));
+    int written = 0;
+    int lineNo = 0;
+    QTextStream in(&list);
+    while (!in.atEnd()) {
+        ++lineNo;
+        QString error;
+        const auto spec = parseImageSpec(in.readLine(), &error);
+        if (!spec) {
+            if (!error.isEmpty()) {
+                err << args.at(1) << ":" << lineNo << ": " << error << "\n";
+                return 1;
+            }
+            continue;
+        }
+        const QImage image = drawImage(*spec, &error);
+        const QString target = out.filePath(spec->path);
+        if (image.isNull() || !QDir().mkpath(QFileInfo(target).path()) || !saveImage(image, target)) {
+            err << args.at(1) << ":" << lineNo << ": "
+                << (error.isEmpty() ? QStringLiteral("cannot write ") + target : error) << "\n";
+            return 1;
+        }
+        ++written;
+    }
+    err.flush();
+    QTextStream(stdout) << "drew " << written << " images\n";
+    return 0;
+}
