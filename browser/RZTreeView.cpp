@@ -127,7 +127,7 @@ QMenu* RZTreeView::BuildMenu(const QPoint& pos)
     menu = new QMenu;
     menuIndex = indexAt(pos);
     if (menuIndex.isValid()) {
-        curIndex = menuIndex.siblingAtColumn(0);
+        curIndex = QModelIndex(menuIndex).siblingAtColumn(0);
         oldName = curIndex.data(Qt::DisplayRole).toString();
     }
     if (!fileView)
@@ -262,7 +262,7 @@ void RZTreeView::Slot_MenuReName()
     clearFocus();
     if (!menuIndex.isValid())
         return;
-    const QModelIndex cell = menuIndex.siblingAtColumn(0);
+    const QModelIndex cell = QModelIndex(menuIndex).siblingAtColumn(0);
     edit(cell);
     editor = indexWidget(cell);
     if (editor)
