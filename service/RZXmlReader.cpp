@@ -1,0 +1,68 @@
+#include "RZXmlReader.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QTextCodec>
+
+namespace {
+
+const char kIconResourceFolder[] = ":/RezmoDesk/image/fileicon/";
+const char kDefaultIconFile[] = "page_white.png";
+const char kIconSuffix[] = ".png";
+
+QString nodeText(const QDomNode& node)
+{
+    return node.isElement() ? node.toElement().text() : node.nodeValue();
+}
+
+}  // namespace
+
+bool RZXmlReader::openXml(QString path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug() << "不能打开文件！";
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    QTextCodec* gbk = QTextCodec::codecForName("GBK");
+    const QString text = gbk ? gbk->toUnicode(bytes) : QString::fromLocal8Bit(bytes);
+    if (document.setContent(text))
+        return true;
+    // The parser leaves what it read before the error; a broken map must give no icons.
+    document.clear();
+    return false;
+}
+
+void RZXmlReader::readXmlIconInfo()
+{
+    const QDomElement root = document.documentElement();
+    for (QDomNode child = root.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!child.isElement())
+            continue;
+        const QString tag = child.nodeName();
+        if (tag == QLatin1String("key")) {
+            iconMap.emplace(child.toElement().text(), QString());  // an existing key stays
+        } else if (tag == QLatin1String("dict")) {
+            const QDomNodeList parts = child.childNodes();
+            if (parts.count() < 2)
+                continue;
+            const auto it = iconMap.find(nodeText(parts.at(0)));
+            if (it != iconMap.end())
+                it->second = nodeText(parts.at(1));
+        }
+    }
+}
+
+QString RZXmlReader::GetIconResource(const QString& fileName) const
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString ext = (dot < 0 ? fileName : fileName.mid(dot + 1)).toLower();
+    const auto it = iconMap.find(ext);
+    const QString iconFile = (it == iconMap.end() || it->second.isEmpty())
+                                 ? QString::fromLatin1(kDefaultIconFile)
+                                 : it->second + QLatin1String(kIconSuffix);
+    return QLatin1String(kIconResourceFolder) + iconFile;
+}

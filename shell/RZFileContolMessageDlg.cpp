@@ -1,0 +1,72 @@
+#include "RZFileContolMessageDlg.h"
+
+#include "ui_RZFileContolMessageDlg.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+constexpr int kDialogWidth = 409;
+constexpr int kDialogHeight = 289;
+constexpr int kDragStripHeight = 25;
+// A notice's single button sits this far right of the panel's centre line.
+constexpr int kNoticeButtonShift = 10;
+}
+
+RZFileContolMessageDlg::RZFileContolMessageDlg(const QString& text, MessageIconType type, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui_RZFileContolMessageDlg>())
+{
+    ui->setupUi(this);
+    resize(kDialogWidth, kDialogHeight);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
+    ui->label_Back->setStyleSheet("background-image:url(:/RezmoDesk/image/MessageDlg/MessageBk.png)");
+    ui->label_OK->setPixmap(QPixmap(":/RezmoDesk/image/MessageDlg/Ok.png"));
+    ui->label_Cancel->setPixmap(QPixmap(":/RezmoDesk/image/MessageDlg/Cancel.png"));
+    ui->label_Message->setText(text);
+    ui->label_OK->SetCtrlTxt(QStringLiteral("确定"));
+    ui->label_Cancel->SetCtrlTxt(QStringLiteral("取消"));
+    ui->label_OK->SetParentDlg(this);
+    ui->label_Cancel->SetParentDlg(this);
+    if (type == MessageIcon_Notice) {
+        ui->label_Icon->setPixmap(QPixmap(":/RezmoDesk/image/MessageDlg/Oh.png"));
+        ui->label_Cancel->hide();
+        ui->label_OK->move(ui->label_Back->width() / 2 - ui->label_OK->width() / 2 + kNoticeButtonShift,
+                          ui->label_OK->y());
+    } else {
+        ui->label_Icon->setPixmap(QPixmap(":/RezmoDesk/image/MessageDlg/Ask.png"));
+    }
+}
+
+RZFileContolMessageDlg::~RZFileContolMessageDlg() = default;
+
+void RZFileContolMessageDlg::mousePressEvent(QMouseEvent* event)
+{
+    if (event->position().y() < kDragStripHeight && event->position().x() >= 0
+        && event->position().x() < width()) {
+        dragging = true;
+        dragStartGlobal = event->globalPosition().toPoint();
+        dragWindowPos = dragStartGlobal - event->position().toPoint();
+    }
+}
+
+void RZFileContolMessageDlg::mouseReleaseEvent(QMouseEvent*)
+{
+    dragging = false;
+}
+
+void RZFileContolMessageDlg::mouseMoveEvent(QMouseEvent* event)
+{
+    if (dragging)
+        move(dragWindowPos + (event->globalPosition().toPoint() - dragStartGlobal));
+}
+
+void RZFileContolMessageDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return) {
+        accept();
+        close();
+    }
+}

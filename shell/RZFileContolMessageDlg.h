@@ -1,0 +1,30 @@
+#pragma once
+// The one small modal box for a yes/no question or a one-button notice. Frameless, dragged by
+// its top 25 pixel rows; Return confirms, every other key (Escape too) is swallowed.
+#include "RZRecords.h"
+
+#include <QDialog>
+#include <QPoint>
+#include <memory>
+
+class Ui_RZFileContolMessageDlg;
+
+class RZFileContolMessageDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    RZFileContolMessageDlg(const QString& text, MessageIconType type, QWidget* parent = nullptr);
+    ~RZFileContolMessageDlg() override;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::unique_ptr<Ui_RZFileContolMessageDlg> ui;
+    bool dragging = false;
+    QPoint dragStartGlobal;
+    QPoint dragWindowPos;
+};
