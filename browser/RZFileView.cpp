@@ -504,6 +504,7 @@ void RZFileView::SelectAllItems()
 
 void RZFileView::SetSelFileInfo(const QString& text)
 {
+    selText = text;
     if (mainWindow)
         mainWindow->SetSelFileInfo(text);
 }

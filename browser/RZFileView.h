@@ -40,6 +40,7 @@ public:
     void GetSelFileIDs(std::vector<QString>& ids);
     void SelectAllItems();
     void SetSelFileInfo(const QString& text);
+    QString LastSelFileInfo() const { return selText; }
     void ChangeToolBarStatus();
 
     QString GetFileIconName(QString& name);
@@ -114,4 +115,5 @@ private:
     RZMyMainWindow* mainWindow = nullptr;
     QWidget* taskPanel = nullptr;
     int taskPanelHeight = 0;
+    QString selText;  // the selection text last passed to the main window
 };
