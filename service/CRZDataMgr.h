@@ -67,8 +67,9 @@ private:
     CRZDataMgr(const CRZDataMgr&) = delete;
     CRZDataMgr& operator=(const CRZDataMgr&) = delete;
 
-    // Path index maintenance; callers hold no lock, these take mutexFiles themselves.
-    void TranseServerFileMap(FileMap copy, FileMap& byPath);
+    // Path index maintenance. TranseServerFileMap inserts the paths of byId into byPath (the
+    // first record under a path wins); the caller holds mutexFiles when the maps are members.
+    static void TranseServerFileMap(const FileMap& byId, FileMap& byPath);
     void FreshFileInfoMapForPath();
 
     FileMap fileById;

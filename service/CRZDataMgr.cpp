@@ -1,0 +1,417 @@
+#include "CRZDataMgr.h"
+
+#include "RZHttpMgr.h"
+
+#include <QHash>
+#include <QMutexLocker>
+#include <QSet>
+#include <algorithm>
+#include <deque>
+#include <set>
+
+namespace {
+
+const QChar kPathSeparator = QLatin1Char('/');
+const QChar kDisplaySeparator = QLatin1Char('\\');
+const QString kRootId = QStringLiteral("0");
+
+// The path of a record named `name` below folder `pid`: the names of the ancestors found by
+// following the parent ids, top down. The walk ends at the root, at an id with no record, or
+// when looping data would send it round again.
+QString serverPath(const CRZDataMgr::FileMap& byId, const QString& name, QString cur, QChar sep)
+{
+    std::vector<const QString*> names;
+    while (cur != kRootId && names.size() < byId.size()) {
+        const auto it = byId.find(cur);
+        if (it == byId.end())
+            break;
+        names.push_back(&it->second.name);
+        cur = it->second.pid;
+    }
+    QString path;
+    for (auto n = names.rbegin(); n != names.rend(); ++n)
+        path += sep + **n;
+    return path + sep + name;
+}
+
+// Folder paths computed once each, so indexing a whole disk costs one step per record rather
+// than one walk up to the root per record.
+class DirPathCache {
+public:
+    explicit DirPathCache(const CRZDataMgr::FileMap& m) : byId(m) { known.reserve(int(m.size())); }
+
+    // "" for the root and for ids without a record, else the folder's own path.
+    QString PathOf(const QString& id)
+    {
+        std::vector<CRZDataMgr::FileMap::const_iterator> chain;
+        QSet<QString> onChain;
+        QString base;
+        for (QString cur = id;;) {
+            if (cur == kRootId)
+                break;
+            if (const auto hit = known.constFind(cur); hit != known.constEnd()) {
+                base = *hit;
+                break;
+            }
+            const auto rec = byId.find(cur);
+            if (rec == byId.end() || onChain.contains(cur))
+                break;  // missing parent, or a loop: the path starts here
+            chain.push_back(rec);
+            onChain.insert(cur);
+            cur = rec->second.pid;
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            base = base + kPathSeparator + (*it)->second.name;
+            known.insert((*it)->first, base);
+        }
+        return base;
+    }
+
+private:
+    const CRZDataMgr::FileMap& byId;
+    QHash<QString, QString> known;
+};
+
+// Moves every entry keyed `from` or below it ("from/...") to the same place below `to`. An
+// entry already at the new key wins, as everywhere in the path index.
+void rekeySubtree(CRZDataMgr::FileMap& byPath, const QString& from, const QString& to)
+{
+    std::vector<std::pair<QString, _FileInfo>> moved;
+    const QString below = from + kPathSeparator;
+    if (auto it = byPath.find(from); it != byPath.end()) {
+        moved.emplace_back(to, it->second);
+        byPath.erase(it);
+    }
+    for (auto it = byPath.lower_bound(below); it != byPath.end() && it->first.startsWith(below);) {
+        moved.emplace_back(to + it->first.mid(from.size()), it->second);
+        it = byPath.erase(it);
+    }
+    for (auto& [key, info] : moved)
+        byPath.emplace(std::move(key), std::move(info));
+}
+
+void eraseSubtreeKeys(CRZDataMgr::FileMap& byPath, const QString& top)
+{
+    byPath.erase(top);
+    const QString below = top + kPathSeparator;
+    for (auto it = byPath.lower_bound(below); it != byPath.end() && it->first.startsWith(below);)
+        it = byPath.erase(it);
+}
+
+// The ids of a folder and everything below it, found through the parent ids; a loop in the
+// parents cannot make this run forever.
+std::set<QString> subtreeIds(const CRZDataMgr::FileMap& byId, const QString& top)
+{
+    std::multimap<QString, QString> childrenByPid;
+    for (const auto& [id, info] : byId)
+        childrenByPid.emplace(info.pid, id);
+
+    std::set<QString> found{top};
+    std::deque<QString> pending{top};
+    while (!pending.empty()) {
+        const QString dir = pending.front();
+        pending.pop_front();
+        const auto [first, last] = childrenByPid.equal_range(dir);
+        for (auto it = first; it != last; ++it)
+            if (found.insert(it->second).second)
+                pending.push_back(it->second);
+    }
+    return found;
+}
+
+}  // namespace
+
+CRZDataMgr* CRZDataMgr::InitInstance()
+{
+    static CRZDataMgr instance;
+    return &instance;
+}
+
+int CRZDataMgr::LoadServerFileMap()
+{
+    // The walk fills maps of its own, so readers never wait on the network; the result goes in
+    // under both locks at once.
+    FileMap loadedById;
+    DirMap loadedDirs;
+    const int result = RZHttpMgr::InitInstance()->GetFileList(QStringLiteral("0"), loadedById, loadedDirs);
+
+    QMutexLocker files(&mutexFiles);
+    QMutexLocker dirs(&mutexDirs);
+    if (fileById.empty())
+        fileById.swap(loadedById);
+    else
+        fileById.merge(loadedById);  // records already held stay
+    if (childrenOfDir.empty()) {
+        childrenOfDir.swap(loadedDirs);
+    } else {
+        for (auto& [dirId, ids] : loadedDirs) {
+            auto& held = childrenOfDir[dirId];
+            held.insert(held.end(), ids.begin(), ids.end());
+        }
+    }
+    dirs.unlock();
+    TranseServerFileMap(fileById, fileByPath);
+    return result == 0 ? 1 : 0;
+}
+
+void CRZDataMgr::ClearAllMapData()
+{
+    {
+        QMutexLocker files(&mutexFiles);
+        fileById.clear();
+        fileByPath.clear();
+    }
+    QMutexLocker dirs(&mutexDirs);
+    childrenOfDir.clear();
+}
+
+bool CRZDataMgr::GetFileInfo(QString id, _FileInfo& out)
+{
+    QMutexLocker files(&mutexFiles);
+    const auto it = fileById.find(id);
+    if (it == fileById.end())
+        return false;
+    out = it->second;
+    return true;
+}
+
+bool CRZDataMgr::GetDirFiles(const QString& dirId, std::vector<QString>& out)
+{
+    QMutexLocker dirs(&mutexDirs);
+    const auto it = childrenOfDir.find(dirId);
+    if (it == childrenOfDir.end())
+        return false;
+    out = it->second;
+    return true;
+}
+
+void CRZDataMgr::GetServerDirsTree(std::map<QString, _FileInfo>& out)
+{
+    QMutexLocker files(&mutexFiles);
+    for (const auto& [id, info] : fileById)
+        if (info.isDir)
+            out.insert_or_assign(id, info);
+}
+
+bool CRZDataMgr::GetIDFromPath(const QString& path, QString& id)
+{
+    QMutexLocker files(&mutexFiles);
+    const auto it = fileByPath.find(path);
+    if (it == fileByPath.end())
+        return false;
+    id = it->second.id;
+    return true;
+}
+
+bool CRZDataMgr::GetFileInfoFromServerPath(const QString& path, _FileInfo& out)
+{
+    QMutexLocker files(&mutexFiles);
+    const auto it = fileByPath.find(path);
+    if (it == fileByPath.end())
+        return false;
+    out = it->second;
+    return true;
+}
+
+QString CRZDataMgr::GetDirPath(const QString& id)
+{
+    QMutexLocker files(&mutexFiles);
+    const auto it = fileById.find(id);
+    if (it == fileById.end())
+        return QString();
+    return serverPath(fileById, it->second.name, it->second.pid, kPathSeparator);
+}
+
+QString CRZDataMgr::GetFileServerPath(_FileInfo& info)
+{
+    QMutexLocker files(&mutexFiles);
+    return serverPath(fileById, info.name, info.pid, kDisplaySeparator);
+}
+
+int CRZDataMgr::AddFileInfo(const QString& id, const QString& pid, const _FileInfo& info)
+{
+    {
+        QMutexLocker files(&mutexFiles);
+        fileById.insert_or_assign(id, info);
+        fileByPath.emplace(serverPath(fileById, info.name, info.pid, kPathSeparator), info);
+    }
+    QMutexLocker dirs(&mutexDirs);
+    childrenOfDir[pid].push_back(id);
+    return 1;
+}
+
+int CRZDataMgr::ReNameFile(const QString& id, const QString& newName)
+{
+    {
+        QMutexLocker files(&mutexFiles);
+        const auto it = fileById.find(id);
+        if (it == fileById.end())
+            return 0;
+        it->second.name = newName;
+    }
+    FreshFileInfoMapForPath();
+    return 1;
+}
+
+int CRZDataMgr::MoveFileInfo(const QString& id, const QString& oldPid, const QString& newPid,
+                             const _FileInfo& info)
+{
+    {
+        QMutexLocker files(&mutexFiles);
+        const auto it = fileById.find(id);
+        if (it == fileById.end())
+            return 1;
+        // The old entries were keyed by the name the record had before the move.
+        const QString oldPath = serverPath(fileById, it->second.name, oldPid, kPathSeparator);
+        it->second = info;
+        const QString newPath = serverPath(fileById, info.name, newPid, kPathSeparator);
+        rekeySubtree(fileByPath, oldPath, newPath);
+        // The entry now under the new path holds the record from before the move, unless
+        // another record was there first.
+        const auto [entry, inserted] = fileByPath.emplace(newPath, info);
+        if (!inserted && entry->second.id == id)
+            entry->second = info;
+    }
+    QMutexLocker dirs(&mutexDirs);
+    if (auto list = childrenOfDir.find(oldPid); list != childrenOfDir.end()) {
+        auto& ids = list->second;
+        if (auto pos = std::find(ids.begin(), ids.end(), id); pos != ids.end())
+            ids.erase(pos);
+    }
+    childrenOfDir[newPid].push_back(id);
+    return 1;
+}
+
+int CRZDataMgr::EraseFileInfo(const QString& id, const QString& pid)
+{
+    std::set<QString> erased;
+    {
+        QMutexLocker files(&mutexFiles);
+        const auto it = fileById.find(id);
+        if (it == fileById.end())
+            return 1;
+        const _FileInfo record = it->second;
+        erased = record.isDir ? subtreeIds(fileById, id) : std::set<QString>{id};
+        for (const QString& gone : erased)
+            fileById.erase(gone);
+        eraseSubtreeKeys(fileByPath, serverPath(fileById, record.name, record.pid, kPathSeparator));
+    }
+    QMutexLocker dirs(&mutexDirs);
+    if (auto list = childrenOfDir.find(pid); list != childrenOfDir.end()) {
+        auto& ids = list->second;
+        ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+    }
+    for (const QString& gone : erased)
+        childrenOfDir.erase(gone);
+    return 1;
+}
+
+void CRZDataMgr::TranseServerFileMap(const FileMap& byId, FileMap& byPath)
+{
+    DirPathCache dirPaths(byId);
+    for (const auto& [id, info] : byId)
+        byPath.emplace(dirPaths.PathOf(info.pid) + kPathSeparator + info.name, info);  // first wins
+}
+
+void CRZDataMgr::FreshFileInfoMapForPath()
+{
+    QMutexLocker files(&mutexFiles);
+    fileByPath.clear();
+    TranseServerFileMap(fileById, fileByPath);
+}
+
+int CRZDataMgr::GetHotFileListWithCateFromServer(int pageNo, int pageSize, QString cid, int& total)
+{
+    hotFiles.clear();
+    hotFileIds.clear();
+    const int result = RZHttpMgr::InitInstance()->GetHotFileList(
+        QString::number(pageNo), QString::number(pageSize), hotFiles, hotFileIds, total, cid);
+    return result == 0 ? 1 : 0;
+}
+
+int CRZDataMgr::GetHotFileCateListFromServer()
+{
+    RZHttpMgr* http = RZHttpMgr::InitInstance();
+    hotCategories.clear();
+    if (http->GetHotFileCateList(kRootId, hotCategories) != 0)
+        return 0;
+    std::vector<QString> topLevel;
+    topLevel.reserve(hotCategories.size());
+    for (const auto& [id, category] : hotCategories)
+        topLevel.push_back(id);
+    // A sub-category list that fails leaves its parent without children; the rest still shows.
+    for (const QString& id : topLevel)
+        http->GetHotFileCateList(id, hotCategories);
+    return 1;
+}
+
+bool CRZDataMgr::GetHotFileInfo(const QString& id, HotFileInfo& out)
+{
+    const auto it = hotFiles.find(id);
+    if (it == hotFiles.end())
+        return false;
+    out = it->second;
+    return true;
+}
+
+void CRZDataMgr::GetHotFileList(std::map<QString, HotFileInfo>& out) { out = hotFiles; }
+
+void CRZDataMgr::GetHotFileListVec(std::vector<QString>& out) { out = hotFileIds; }
+
+int CRZDataMgr::GetRecycelFileInfoListFromServer(int pageNo, int pageSize)
+{
+    recycleFiles.clear();
+    recycleIds.clear();
+    const int result = RZHttpMgr::InitInstance()->GetRacycleFileList(
+        QString::number(pageNo), QString::number(pageSize), recycleFiles, recycleIds);
+    return result == 0 ? 1 : 0;
+}
+
+bool CRZDataMgr::GetRacycleFileInfo(const QString& id, RacycleFileInfo& out)
+{
+    const auto it = recycleFiles.find(id);
+    if (it == recycleFiles.end())
+        return false;
+    out = it->second;
+    return true;
+}
+
+void CRZDataMgr::GetRecycelFileList(std::map<QString, RacycleFileInfo>& out) { out = recycleFiles; }
+
+void CRZDataMgr::GetRecycelFileVList(std::vector<QString>& out) { out = recycleIds; }
+
+void CRZDataMgr::DelRacyleFileInfo(const QString& id)
+{
+    recycleFiles.erase(id);
+    recycleIds.erase(std::remove(recycleIds.begin(), recycleIds.end(), id), recycleIds.end());
+}
+
+void CRZDataMgr::InsertDirIDtoStack(const QString& id, QString from)
+{
+    const auto pos = std::find(dirIdStack.begin(), dirIdStack.end(), from);
+    if (pos != dirIdStack.end())
+        dirIdStack.erase(pos + 1, dirIdStack.end());
+    dirIdStack.push_back(id);
+}
+
+QString CRZDataMgr::GetNextDirFromStack(QString& id)
+{
+    const auto pos = std::find(dirIdStack.begin(), dirIdStack.end(), id);
+    if (pos == dirIdStack.end() || pos + 1 == dirIdStack.end())
+        return QString();
+    return *(pos + 1);
+}
+
+void CRZDataMgr::CleadDirIDStack() { dirIdStack.clear(); }
+
+QString CRZDataMgr::GetCurrentDirID() { return currentDirId; }
+
+void CRZDataMgr::SetCurrentDirID(const QString& id) { currentDirId = id; }
+
+QString CRZDataMgr::GetLastSelUpLoadDir() { return lastSelUpLoadDir; }
+
+void CRZDataMgr::SetLastSelUpLoadDir(const QString& dir) { lastSelUpLoadDir = dir; }
+
+QString CRZDataMgr::GetLastSelDownLoadDir() { return lastSelDownLoadDir; }
+
+void CRZDataMgr::SetLastSelDownLoadDir(const QString& dir) { lastSelDownLoadDir = dir; }

@@ -1,0 +1,146 @@
+// The gateway's core: the instance, the stop sets, the token and its signature.
+#include "RZHttpMgr.h"
+
+#include "RZAppStausInfoMgr.h"
+#include "RZHelpers.h"
+#include "RZHttpMgrApiCall.h"
+#include "RZHttpMgrJson.h"
+#include "RZRequest.h"
+#include "RZServiceConfig.h"
+
+#include <QDateTime>
+#include <QMutexLocker>
+#include <climits>
+
+namespace {
+const int kNoAnswer = 99;
+const long kHttpOk = 200;
+const char kBrixoAppType[] = "tazrot";
+}  // namespace
+
+RZHttpMgr* RZHttpMgr::InitInstance()
+{
+    static RZHttpMgr instance;
+    return &instance;
+}
+
+RZHttpMgr::RZHttpMgr() = default;
+RZHttpMgr::~RZHttpMgr() = default;
+
+void RZHttpMgr::StopUpLoadTask(const QString& key)
+{
+    QMutexLocker lock(&stopMutex);
+    uploadStopKeys.insert(key);
+}
+
+void RZHttpMgr::StopDownLoadTask(const QString& key)
+{
+    QMutexLocker lock(&stopMutex);
+    downloadStopKeys.insert(key);
+}
+
+bool RZHttpMgr::TakeStopRequest(std::set<QString>& keys, const QString& key)
+{
+    QMutexLocker lock(&stopMutex);
+    return keys.erase(key) > 0;
+}
+
+std::string RZHttpMgr::Token()
+{
+    QMutexLocker lock(&tokenMutex);
+    return token;
+}
+
+void RZHttpMgr::SetTokenAndUid(const std::string& newToken, const std::string& newUid)
+{
+    QMutexLocker lock(&tokenMutex);
+    token = newToken;
+    uid = newUid;
+}
+
+std::string RZHttpMgr::GetUID()
+{
+    QMutexLocker lock(&tokenMutex);
+    return uid;
+}
+
+void RZHttpMgr::RenewToken()
+{
+    QString account;
+    QString password;
+    RZAppStausInfoMgr::InitInstance()->GetUserInfo(account, password);
+    // The renewal's own result is not looked at: the caller sees 702 and decides.
+    GetToken(account.toLocal8Bit().toStdString(), password.toLocal8Bit().toStdString());
+}
+
+size_t RZHttpMgr::WriteMemoryCallback(void* contents, size_t size, size_t nmemb, void* userdata)
+{
+    const size_t bytes = size * nmemb;
+    static_cast<std::string*>(userdata)->append(static_cast<const char*>(contents), bytes);
+    return bytes;
+}
+
+int RZHttpMgr::GetServerTime(int& time)
+{
+    const RZServiceConfig config = RZServiceConfig::Current();
+    RZRequest request(config);
+    if (!request.IsValid())
+        return kNoAnswer;
+    request.EnableTrace();
+    request.SetLongTimeout();
+    request.ApplyUserProxy();
+    const std::string url = "http://" + config.apiHost.toStdString() + "/?a=get_now_time";
+    if (request.Perform(url) != CURLE_OK || request.Status() != kHttpOk || request.Body().empty())
+        return kNoAnswer;
+    Json::Value root;
+    if (!rzjson::Parse(request.Body(), root))
+        return kNoAnswer;
+    if (rzjson::IsInteger(root))
+        time = rzjson::Code(root);
+    else if (root.isString())
+        time = int(qBound<quint64>(0, rzjson::UnsignedFromText(rzjson::Text(root)), quint64(INT_MAX)));
+    return 0;
+}
+
+std::string RZHttpMgr::MakeSignature(std::string key, std::string message)
+{
+    int length = 0;
+    const std::string digest =
+        hmac_sha256(key, int(key.size()), message, int(message.size()), nullptr, length);
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(digest.size() * 2);
+    for (unsigned char byte : digest) {
+        hex.push_back(kHex[byte >> 4]);
+        hex.push_back(kHex[byte & 0x0f]);
+    }
+    return hex;
+}
+
+int RZHttpMgr::GetToken(std::string account, std::string password)
+{
+    int serverTime = 0;
+    const std::string time = GetServerTime(serverTime) == 0
+                                 ? std::to_string(serverTime)
+                                 : std::to_string(QDateTime::currentSecsSinceEpoch());
+    const RZServiceConfig config = RZServiceConfig::Current();
+    const std::string appKey = config.appKey.toStdString();
+    const std::string base = "account=" + account + "&appkey=" + appKey + "&password=" + password + "&time=" + time;
+
+    RZApiCall call("https://" + config.apiHost.toStdString() + "/?m=auth&a=get_token", RZApiCall::DoesNotRenew);
+    call.Bytes("account", account)
+        .Bytes("password", password)
+        .Bytes("appkey", appKey)
+        .Bytes("time", time)
+        .Bytes("signature", MakeSignature(config.appSecret.toStdString(), base))
+        .LongTimeout();
+    if (RZAppStausInfoMgr::InitInstance()->GetAccountType() == AccountType_Brixo)
+        call.Bytes("app_type", kBrixoAppType);
+    const int result = call.Send();
+    if (!call.Answered())
+        return kNoAnswer;
+    // Any parsed answer replaces both; an error answer, which has no "data", empties them.
+    SetTokenAndUid(rzjson::Bytes(rzjson::Member(call.Data(), "token")),
+                   rzjson::Bytes(rzjson::Member(call.Data(), "uid")));
+    return result;
+}

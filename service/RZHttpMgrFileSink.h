@@ -1,0 +1,37 @@
+#pragma once
+// Write context of a download: a temporary file in the target folder, created exclusively under
+// an unpredictable name on the first received chunk (no body, no file), written straight to the
+// descriptor so memory stays flat whatever the size.
+#include <QString>
+#include <cstdint>
+#include <string>
+
+class RZFileSink {
+public:
+    explicit RZFileSink(const QString& folder);
+    ~RZFileSink();  // closes, never removes
+    RZFileSink(const RZFileSink&) = delete;
+    RZFileSink& operator=(const RZFileSink&) = delete;
+
+    // The temporary file's path: chosen now, changed only if the name turns out to be taken.
+    const QString& Path() const { return path; }
+    // True once the first chunk made the file.
+    bool Created() const { return created; }
+    std::uint64_t Written() const { return written; }
+
+    // Appends the bytes; false when the file cannot be made or written.
+    bool Write(const char* data, size_t size);
+    void Close();
+    // Removes the temporary file if this sink made it.
+    void Discard();
+
+private:
+    bool Open();
+    void PickName();
+
+    QString folder;
+    QString path;
+    int fd = -1;
+    bool created = false;
+    std::uint64_t written = 0;
+};

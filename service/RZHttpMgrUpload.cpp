@@ -1,0 +1,121 @@
+// Storage upload: the signed form, the multipart POST of the file to the storage, and the
+// confirmation that registers the stored file in its folder.
+#include "RZHttpMgr.h"
+
+#include "CTaskDispModel.h"
+#include "RZHttpMgrApiCall.h"
+#include "RZHttpMgrJson.h"
+#include "RZRequest.h"
+#include "RZServiceConfig.h"
+
+#include <QFile>
+
+using rzjson::Member;
+
+namespace {
+const int kNoAnswer = 99;
+const long kStorageStored = 201;
+const long kUploadBufferBytes = 2 * 1024 * 1024;  // libcurl's largest upload buffer
+
+int UploadProgress(void* key, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
+{
+    return RZHttpMgr::GetUploadProcess(key, double(dltotal), double(dlnow), double(ultotal), double(ulnow));
+}
+}  // namespace
+
+int RZHttpMgr::UpLoadSign(QString& localPath, std::map<QString, QString>& fields)
+{
+    RZApiCall call(RZApiCall::ApiUrl("/?m=file&a=upload_sign"), RZApiCall::DoesNotRenew);
+    const int result = call.Token().Text("file_name", LastComponent(localPath)).Send();
+    if (result != 0)
+        return result;
+    const Json::Value& root = call.Root();
+    if (!root.isObject())
+        return 0;
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        QString value;
+        if (!rzjson::TextOrInt(*it, value))
+            value.clear();
+        fields.emplace(QString::fromUtf8(it.name().c_str()), value);
+    }
+    return 0;
+}
+
+int RZHttpMgr::UploadFileToS3(std::map<QString, QString> fields, QString dirId, QString& localPath, QString& fid,
+                              QString& sha1, QString& size, QString& ltime, QString taskKey)
+{
+    const auto field = [&fields](const char* name) {
+        const auto it = fields.find(QLatin1String(name));
+        return it == fields.end() ? QString() : it->second;
+    };
+    const QString postUrl = field("post_url");
+    fields.emplace(QStringLiteral("success_action_status"), QString::number(kStorageStored));
+    const QString uploadKey = field("key");
+
+    const int stored = CurlPostFileToS3(postUrl, fields, localPath, taskKey);
+    if (stored != kStorageStored)
+        return stored;
+    const QString confirmUrl = QString::fromStdString(RZApiCall::ApiUrl("//?m=file&a=upload_back"));
+    return CurlCheckFileToS3(confirmUrl, dirId, localPath, uploadKey, fid, sha1, size, ltime);
+}
+
+int RZHttpMgr::CurlPostFileToS3(QString postUrl, std::map<QString, QString> fields, QString localPath,
+                                QString taskKey)
+{
+    RZRequest request(RZServiceConfig::Current());
+    if (!request.IsValid())
+        return kNoAnswer;
+    for (const auto& [name, value] : fields)
+        request.AddField(name.toLocal8Bit().toStdString(), value.toLocal8Bit().toStdString());
+    // The file part goes last; libcurl streams it from disk while sending.
+    if (!request.AddFileField("file", QFile::encodeName(localPath).toStdString(),
+                              LastComponent(localPath).toUtf8().toStdString()))
+        return kNoAnswer;
+
+    QString progressKey = taskKey.isEmpty() ? localPath : taskKey;
+    request.RestrictToHttp();
+    request.EnableTrace();
+    request.SetProgress(&UploadProgress, &progressKey);
+    request.SetLongTimeout();
+    request.ApplyUserProxy();
+    request.SetUploadBufferSize(kUploadBufferBytes);
+    if (request.Perform(postUrl.toUtf8().toStdString()) != CURLE_OK)
+        return kNoAnswer;
+    const long status = request.Status();
+    return status < 0 ? kNoAnswer : int(status);
+}
+
+int RZHttpMgr::GetUploadProcess(void* key, double dltotal, double dlnow, double ultotal, double ulnow)
+{
+    Q_UNUSED(dltotal);
+    Q_UNUSED(dlnow);
+    const QString& taskKey = *static_cast<const QString*>(key);
+    if (ultotal != 0) {
+        CTaskDispModel::Instance()->UpdateUploadItemProcess(taskKey, float(ulnow / ultotal),
+                                                            QString::number(qint64(ultotal)));
+    }
+    RZHttpMgr* self = InitInstance();
+    return self->TakeStopRequest(self->uploadStopKeys, taskKey) ? 1 : 0;
+}
+
+int RZHttpMgr::CurlCheckFileToS3(QString url, QString dirId, QString& name, QString uploadKey, QString& fid,
+                                 QString& sha1, QString& size, QString& ltime)
+{
+    RZApiCall call(url.toUtf8().toStdString(), RZApiCall::Renews);
+    const int result = call.Token()
+                           .Text("dir_id", dirId)
+                           .Text("file_name", LastComponent(name))
+                           .Text("key", uploadKey)
+                           .Text("fover", QStringLiteral("rename"))
+                           .LongTimeout()
+                           .Send();
+    if (result != 0)
+        return result;
+    const Json::Value& data = call.Data();
+    fid = rzjson::Text(Member(data, "fid"));
+    sha1 = rzjson::Text(Member(data, "sha1"));
+    name = rzjson::Text(Member(data, "name"));
+    size = QString::number(rzjson::Int(Member(data, "size")));
+    ltime = QString::number(rzjson::Int(Member(data, "ltime")));
+    return 0;
+}

@@ -1,0 +1,219 @@
+#include "RZRequest.h"
+
+#include "RZAppStausInfoMgr.h"
+#include "RZHttpMgr.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <strings.h>
+
+namespace {
+const char kHttpOnly[] = "http,https";
+
+void GlobalInitOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
+}
+
+// Header lines that carry credentials are never traced.
+bool IsSecretHeader(const char* data, size_t size)
+{
+    static const char* const kSecret[] = {"authorization:", "proxy-authorization:", "cookie:", "set-cookie:"};
+    for (const char* name : kSecret) {
+        const size_t n = std::strlen(name);
+        if (size >= n && strncasecmp(data, name, n) == 0)
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+RZRequest::RZRequest(const RZServiceConfig& config)
+    : traceAllowed(config.trace)
+    , timeoutSecs(config.transferTimeout)
+{
+    GlobalInitOnce();
+    curl = curl_easy_init();
+    if (!curl)
+        return;
+    headers = curl_slist_append(nullptr, "Expect:");
+    for (const QString& entry : config.connectTo)
+        connectTo = curl_slist_append(connectTo, entry.toUtf8().constData());
+
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    if (connectTo)
+        curl_easy_setopt(curl, CURLOPT_CONNECT_TO, connectTo);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!config.caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, config.caFile.toLocal8Bit().constData());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // requests run on pool threads
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");     // direct unless a proxy is applied
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &RZHttpMgr::WriteMemoryCallback);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+}
+
+RZRequest::~RZRequest()
+{
+    if (curl)
+        curl_easy_cleanup(curl);
+    curl_mime_free(form);
+    curl_slist_free_all(headers);
+    curl_slist_free_all(connectTo);
+}
+
+void RZRequest::AddField(const std::string& name, const std::string& value)
+{
+    if (!curl)
+        return;
+    if (!form)
+        form = curl_mime_init(curl);
+    curl_mimepart* part = curl_mime_addpart(form);
+    curl_mime_name(part, name.c_str());
+    curl_mime_data(part, value.data(), value.size());
+}
+
+bool RZRequest::AddFileField(const std::string& name, const std::string& path, const std::string& fileName)
+{
+    if (!curl)
+        return false;
+    if (!form)
+        form = curl_mime_init(curl);
+    curl_mimepart* part = curl_mime_addpart(form);
+    curl_mime_name(part, name.c_str());
+    if (curl_mime_filedata(part, path.c_str()) != CURLE_OK)
+        return false;
+    curl_mime_filename(part, fileName.c_str());
+    return true;
+}
+
+void RZRequest::EnableTrace()
+{
+    if (!curl || !traceAllowed)
+        return;
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &RZRequest::Trace);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, nullptr);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+}
+
+int RZRequest::Trace(CURL*, curl_infotype type, char* data, size_t size, void*)
+{
+    switch (type) {
+    case CURLINFO_TEXT:
+        std::fprintf(stderr, "* %.*s", int(size), data);
+        break;
+    case CURLINFO_HEADER_OUT:
+    case CURLINFO_HEADER_IN: {
+        const char mark = type == CURLINFO_HEADER_OUT ? '>' : '<';
+        // Outgoing headers arrive as one block; trace them line by line to redact credentials.
+        const char* end = data + size;
+        for (const char* line = data; line < end;) {
+            const char* next = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
+            next = next ? next + 1 : end;
+            if (IsSecretHeader(line, size_t(next - line)))
+                std::fprintf(stderr, "%c [credentials not traced]\n", mark);
+            else
+                std::fprintf(stderr, "%c %.*s", mark, int(next - line), line);
+            line = next;
+        }
+        break;
+    }
+    default:
+        break;  // bodies are never traced
+    }
+    return 0;
+}
+
+void RZRequest::SetLongTimeout()
+{
+    if (curl)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSecs);
+}
+
+void RZRequest::ApplyUserProxy()
+{
+    ProxyInfo proxy;
+    RZAppStausInfoMgr::InitInstance()->GetProxyInfo(proxy);
+    if (proxy.type == 1)
+        SetProxy(proxy.addr.toLocal8Bit().toStdString(), proxy.port.toLocal8Bit().toStdString());
+}
+
+void RZRequest::SetProxy(const std::string& addr, const std::string& port)
+{
+    if (!curl)
+        return;
+    const std::string proxy = addr.empty() ? std::string() : "http://" + addr + ":" + port;
+    curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+}
+
+void RZRequest::SetBasicAuth(const std::string& user, const std::string& password)
+{
+    if (!curl)
+        return;
+    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+    curl_easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
+}
+
+void RZRequest::RestrictToHttp()
+{
+    if (!curl)
+        return;
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kHttpOnly);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kHttpOnly);
+}
+
+void RZRequest::SetWriter(Writer writer, void* context)
+{
+    if (!curl)
+        return;
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writer);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, context);
+}
+
+void RZRequest::SetProgress(curl_xferinfo_callback progress, void* context)
+{
+    if (!curl)
+        return;
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, context);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+}
+
+void RZRequest::SetUploadBufferSize(long bytes)
+{
+    if (curl)
+        curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, bytes);
+}
+
+void RZRequest::SetDownloadBufferSize(long bytes)
+{
+    if (curl)
+        curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, bytes);
+}
+
+CURLcode RZRequest::Perform(const std::string& url, Method method)
+{
+    if (!curl)
+        return CURLE_FAILED_INIT;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    if (method == Get) {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    } else if (form) {
+        curl_easy_setopt(curl, CURLOPT_MIMEPOST, form);
+    } else {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
+    }
+    return curl_easy_perform(curl);
+}
+
+long RZRequest::Status() const
+{
+    long status = 0;
+    if (!curl || curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status == 0)
+        return -1;
+    return status;
+}
