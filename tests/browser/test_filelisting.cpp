@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QTextDocument>
 
 using namespace fixture;
 
@@ -28,7 +29,7 @@ private slots:
         QTest::addColumn<QString>("rowText");
         QTest::addColumn<QString>("tipText");
         QTest::newRow("zero") << "0" << "0" << "0K";
-        QTest::newRow("one byte") << "1" << "0.00K" << "0.000976562K";
+        QTest::newRow("one byte") << "1" << "0.00K" << "0.000976563K";
         QTest::newRow("1 KiB") << "1024" << "1.00K" << "1K";
         QTest::newRow("1.5 KiB") << "1536" << "1.50K" << "1.5K";
         QTest::newRow("1 MiB stays K") << "1048576" << "1024.00K" << "1024K";

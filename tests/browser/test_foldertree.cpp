@@ -66,21 +66,31 @@ private slots:
         QVERIFY(tree.GetRootItem()->flags() & Qt::ItemIsEditable);
     }
 
-    void bigDiskBuildsInOnePass()
+    void bigDisk()
     {
-        const int count = qEnvironmentVariableIsSet("REZMO_SANITIZED") ? 2000 : 10000;
+        const int parents = qEnvironmentVariableIsSet("REZMO_SANITIZED") ? 30 : 100;
+        const int perParent = 99;
         std::vector<FileInfo> folders;
-        // A chain whose ids fall as it deepens: the worst case for pass-by-pass placing.
-        for (int i = 0; i < count; ++i)
-            folders.push_back(Folder(QString::number(count - i), i == 0 ? "0" : QString::number(count - i + 1),
-                                     QString("f%1").arg(i)));
+        // Parents "p###" sort after their children "c###-##", so every child waits a pass.
+        for (int p = 0; p < parents; ++p) {
+            const QString parentId = QString("p%1").arg(p, 3, 10, QChar('0'));
+            folders.push_back(Folder(parentId, "0", parentId));
+            for (int c = perParent - 1; c >= 0; --c) {
+                const QString id = QString("c%1-%2").arg(p, 3, 10, QChar('0')).arg(c, 2, 10, QChar('0'));
+                folders.push_back(Folder(id, parentId, id));
+            }
+        }
         SeedDisk(folders);
         RZFolderTree tree;
         QElapsedTimer timer;
         timer.start();
         tree.FreshAll();
-        QVERIFY(tree.ItemOfFolder("1"));
-        QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+        const qint64 elapsed = timer.elapsed();
+        QCOMPARE(tree.GetRootItem()->childCount(), parents);
+        QTreeWidgetItem* last = tree.ItemOfFolder(QString("p%1").arg(parents - 1, 3, 10, QChar('0')));
+        QCOMPARE(last->childCount(), perParent);
+        QCOMPARE(last->child(0)->text(0), QString("c%1-00").arg(parents - 1, 3, 10, QChar('0')));
+        QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
     }
 
     void pressesEmitWhatToShow()

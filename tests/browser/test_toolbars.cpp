@@ -14,6 +14,7 @@
 #include <QEnterEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QTextDocument>
 
 using namespace fixture;
 
@@ -265,7 +266,8 @@ private slots:
         QCOMPARE(bar.PathLabel()->text(), shown);
         QTextDocument doc;
         doc.setHtml(bar.PathLabel()->toolTip());
-        QCOMPARE(doc.toPlainText(), tip);
+        // Long tips are broken into lines; the characters stay.
+        QCOMPARE(doc.toPlainText().remove('\n'), tip);
     }
 
     void viewSwitches()
