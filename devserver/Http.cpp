@@ -1,0 +1,397 @@
+// The HTTP front of the stand-in: reads every request (streaming multipart bodies), logs it,
+// applies the scripted fault of its endpoint and hands it to the endpoint's handler.
+#include "ServerImpl.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace rzdev {
+
+namespace {
+constexpr size_t kMaxLoggedTextPart = 1 << 20;  // text parts beyond this are only counted
+constexpr size_t kThreads = 32;                 // stalls and gates each hold one
+constexpr time_t kReadTimeoutSeconds = 60;
+constexpr time_t kKeepAliveSeconds = 1;
+
+bool startsWith(const std::string& s, const char* prefix)
+{
+    return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+bool isMicroblog(const std::string& key)
+{
+    return key == endpoint::BrixoProfile || key == endpoint::BrixoUpdate;
+}
+
+// Faults that answer instead of the endpoint, which then does nothing.
+bool replacesAnswer(Fault::Kind kind)
+{
+    switch (kind) {
+    case Fault::ErrCode: case Fault::EmptyBody: case Fault::NotJson: case Fault::HtmlError500:
+    case Fault::HttpStatus: case Fault::Body: case Fault::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const char* kHtmlError =
+    "<!DOCTYPE html>\n<html><head><title>500 Internal Server Error</title></head>"
+    "<body><h1>Internal Server Error</h1><p>The server met an error.</p></body></html>\n";
+}  // namespace
+
+std::string LoggedRequest::header(const std::string& name) const
+{
+    for (const auto& [key, value] : headers)
+        if (key.size() == name.size()
+            && std::equal(key.begin(), key.end(), name.begin(),
+                          [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+            return value;
+    return {};
+}
+
+std::vector<std::string> LoggedRequest::partNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& p : parts)
+        names.push_back(p.name);
+    return names;
+}
+
+const LoggedPart* LoggedRequest::part(const std::string& name) const
+{
+    for (const auto& p : parts)
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}
+
+std::string Call::field(const std::string& name) const
+{
+    const LoggedPart* p = log.part(name);
+    return p ? p->value : std::string();
+}
+
+std::string Call::query(const std::string& name) const
+{
+    auto it = log.query.find(name);
+    return it == log.query.end() ? std::string() : it->second;
+}
+
+Answer jsonAnswer(const Json::Value& value, int status)
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    return Answer{status, Json::writeString(builder, value), "application/json"};
+}
+
+Answer errAnswer(int code, const std::string& message)
+{
+    Json::Value root;
+    root["err_code"] = code;
+    root["err_msg"] = message;
+    return jsonAnswer(root);
+}
+
+Answer okAnswer(const Json::Value& data)
+{
+    Json::Value root;
+    root["err_code"] = 0;
+    if (!data.isNull())
+        root["data"] = data;
+    return jsonAnswer(root);
+}
+
+LoggedRequest describe(const httplib::Request& req, bool tls)
+{
+    LoggedRequest log;
+    log.method = req.method;
+    log.target = req.target;
+    log.tls = tls;
+    std::string target = req.target;
+    // A proxy that forwards as it got it leaves the absolute form; tinyproxy rewrites it and
+    // adds "Via" instead.
+    if (startsWith(target, "http://") || startsWith(target, "https://")) {
+        log.viaProxy = true;
+        const size_t slash = target.find('/', target.find("//") + 2);
+        target = slash == std::string::npos ? "/" : target.substr(slash);
+    }
+    log.path = target.substr(0, target.find('?'));
+    for (const auto& [k, v] : req.params)
+        log.query.emplace(k, v);
+    for (const auto& [k, v] : req.headers)
+        log.headers.emplace_back(k, v);
+    if (req.has_header("Via"))
+        log.viaProxy = true;
+    return log;
+}
+
+std::string endpointKey(const LoggedRequest& log)
+{
+    auto value = [&](const char* name) {
+        auto it = log.query.find(name);
+        return it == log.query.end() ? std::string() : it->second;
+    };
+    if (log.path == "/storage/upload")
+        return endpoint::StorageUpload;
+    if (log.path == "/storage/download")
+        return endpoint::StorageDownload;
+    if (startsWith(log.path, "/avatar/"))
+        return endpoint::Avatar;
+    if (log.path == "/brixo/" || log.path == "/brixo") {
+        if (value("m") == "users" && value("a") == "show_profile")
+            return endpoint::BrixoProfile;
+        if (value("m") == "statuses" && value("a") == "update")
+            return endpoint::BrixoUpdate;
+        return {};
+    }
+    if (log.path != "/" && log.path != "//" && log.path != "/index.php")
+        return {};
+    if (value("m").empty())
+        return value("a");
+    return value("m") + "/" + value("a");
+}
+
+void DevServer::Impl::install(httplib::Server& server, bool tlsListener)
+{
+    server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+    server.set_keep_alive_timeout(kKeepAliveSeconds);
+    server.set_read_timeout(kReadTimeoutSeconds);
+    server.set_write_timeout(kReadTimeoutSeconds);
+    server.Post(".*", [this, tlsListener](const httplib::Request& req, httplib::Response& res,
+                                          const httplib::ContentReader& reader) {
+        onPost(req, res, reader, tlsListener);
+    });
+    server.Get(".*", [this, tlsListener](const httplib::Request& req, httplib::Response& res) {
+        onGet(req, res, tlsListener);
+    });
+}
+
+bool DevServer::Impl::takeFault(const std::string& key, Fault& fault)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = faults.find(key);
+    if (it == faults.end())
+        return false;
+    fault = it->second;
+    if (it->second.count > 0 && --it->second.count == 0)
+        faults.erase(it);
+    return true;
+}
+
+void DevServer::Impl::record(const LoggedRequest& entry)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        log.push_back(entry);
+    }
+    logChanged.notify_all();
+}
+
+bool DevServer::Impl::holdAtGate()
+{
+    std::unique_lock<std::mutex> lock(gateMutex);
+    const uint64_t generation = gateGeneration;
+    ++gateWaiters;
+    gateChanged.notify_all();
+    gateChanged.wait(lock, [&] { return stopping || gateGeneration != generation; });
+    --gateWaiters;
+    return !stopping;
+}
+
+void DevServer::Impl::respond(httplib::Response& res, const Answer& answer, const Fault* fault, bool microblog)
+{
+    Answer out = answer;
+    if (fault) {
+        switch (fault->kind) {
+        case Fault::ErrCode: {
+            Json::Value root;
+            if (microblog)
+                root["error_code"] = std::to_string(fault->errCode);
+            else
+                root["err_code"] = fault->errCode;
+            out = jsonAnswer(root);
+            break;
+        }
+        case Fault::EmptyBody: out = Answer{200, "", "application/json"}; break;
+        case Fault::NotJson: out = Answer{200, "this is { not json", "text/plain"}; break;
+        case Fault::HtmlError500: out = Answer{500, kHtmlError, "text/html"}; break;
+        case Fault::HttpStatus:
+            out = Answer{fault->httpStatus, fault->body.empty() ? "status " + std::to_string(fault->httpStatus)
+                                                               : fault->body, "text/plain"};
+            break;
+        case Fault::Body: out = Answer{fault->httpStatus ? fault->httpStatus : 200, fault->body, "application/json"}; break;
+        case Fault::Drop:
+        case Fault::DropAfterBytes: {
+            // Promise the whole body, send a part of it, then hang up.
+            const uint64_t cut = fault->kind == Fault::Drop ? 0 : fault->afterBytes;
+            auto body = std::make_shared<std::string>(out.body);
+            const size_t length = std::max<size_t>(body->size(), cut + 1);
+            res.status = out.status;
+            res.set_content_provider(length, out.contentType,
+                [body, cut](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset < cut && offset < body->size()) {
+                        const size_t n = std::min<size_t>(cut, body->size()) - offset;
+                        sink.write(body->data() + offset, n);
+                        return true;
+                    }
+                    return false;
+                });
+            return;
+        }
+        default: break;
+        }
+    }
+    res.status = out.status;
+    if (!out.body.empty())
+        res.set_content(out.body, out.contentType);
+}
+
+void DevServer::Impl::onPost(const httplib::Request& req, httplib::Response& res,
+                             const httplib::ContentReader& reader, bool tls)
+{
+    Call call;
+    call.log = describe(req, tls);
+    const std::string key = endpointKey(call.log);
+    call.log.endpoint = key;
+    Fault fault;
+    const bool faulted = takeFault(key, fault);
+    const bool upload = key == endpoint::StorageUpload;
+    const bool transferFault = faulted && upload
+        && (fault.kind == Fault::Gate || fault.kind == Fault::DropAfterBytes || fault.kind == Fault::Drop);
+
+    UploadSink sink;
+    Sha1 uploadSha;
+    if (upload) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            sink.blob = store->newBlobPath();
+        }
+        sink.sha = &uploadSha;
+    }
+
+    uint64_t seen = 0;
+    bool fired = false, dropped = false;
+    auto onBytes = [&](size_t n) {
+        seen += n;
+        if (!transferFault || fired || seen < fault.afterBytes)
+            return true;
+        fired = true;
+        if (fault.kind == Fault::Gate)
+            return holdAtGate();
+        dropped = true;
+        return false;
+    };
+
+    bool complete = true;
+    std::unique_ptr<Sha1> partSha;
+    if (req.is_multipart_form_data()) {
+        complete = reader(
+            [&](const httplib::MultipartFormData& file) {
+                if (partSha && !call.log.parts.empty())
+                    call.log.parts.back().sha1 = partSha->hex();
+                partSha.reset();
+                LoggedPart part;
+                part.name = file.name;
+                part.filename = file.filename;
+                part.contentType = file.content_type;
+                if (!file.filename.empty())
+                    partSha = std::make_unique<Sha1>();
+                call.log.parts.push_back(part);
+                return true;
+            },
+            [&](const char* data, size_t n) {
+                if (call.log.parts.empty())
+                    return false;
+                LoggedPart& part = call.log.parts.back();
+                part.size += n;
+                call.log.bodySize += n;
+                if (partSha) {
+                    partSha->update(data, n);
+                    if (upload && part.name == "file") {
+                        if (!sink.out)
+                            sink.out = std::fopen(sink.blob.c_str(), "wb");
+                        if (!sink.out || std::fwrite(data, 1, n, sink.out) != n)
+                            return false;
+                        sink.sha->update(data, n);
+                        sink.length += n;
+                    }
+                } else if (part.value.size() < kMaxLoggedTextPart) {
+                    part.value.append(data, std::min(n, kMaxLoggedTextPart - part.value.size()));
+                }
+                return onBytes(n);
+            });
+        if (partSha && !call.log.parts.empty())
+            call.log.parts.back().sha1 = partSha->hex();
+    } else {
+        complete = reader([&](const char*, size_t n) {
+            call.log.bodySize += n;
+            return onBytes(n);
+        });
+    }
+    if (sink.out)
+        std::fclose(sink.out);
+    sink.out = nullptr;
+    record(call.log);
+
+    if (dropped || (transferFault && fault.kind == Fault::Drop)) {
+        std::remove(sink.blob.c_str());
+        Fault drop = Fault::of(Fault::Drop);
+        respond(res, Answer{}, &drop, false);
+        return;
+    }
+    if (faulted && (fault.kind == Fault::Stall || (fault.kind == Fault::Gate && !upload)))
+        holdAtGate();
+    if (faulted && replacesAnswer(fault.kind)) {
+        std::remove(sink.blob.c_str());
+        respond(res, Answer{}, &fault, isMicroblog(key));
+        return;
+    }
+
+    Answer answer;
+    if (upload)
+        answer = finishUpload(*this, call, sink, complete);
+    else if (!complete)
+        answer = Answer{400, "incomplete body", "text/plain"};
+    else if (isMicroblog(key))
+        answer = handleMicroblog(*this, call);
+    else
+        answer = handleApi(*this, call);
+    respond(res, answer, faulted && fault.kind == Fault::DropAfterBytes && !upload ? &fault : nullptr,
+            isMicroblog(key));
+}
+
+void DevServer::Impl::onGet(const httplib::Request& req, httplib::Response& res, bool tls)
+{
+    Call call;
+    call.log = describe(req, tls);
+    const std::string key = endpointKey(call.log);
+    call.log.endpoint = key;
+    Fault fault;
+    const bool faulted = takeFault(key, fault);
+    record(call.log);
+
+    if (key == endpoint::StorageDownload && !(faulted && replacesAnswer(fault.kind) && fault.kind != Fault::Drop)) {
+        serveDownload(*this, call, res, faulted ? &fault : nullptr);
+        return;
+    }
+    if (faulted && (fault.kind == Fault::Stall || fault.kind == Fault::Gate))
+        holdAtGate();
+    if (faulted && replacesAnswer(fault.kind)) {
+        respond(res, Answer{}, &fault, isMicroblog(key));
+        return;
+    }
+    Answer answer;
+    if (key == endpoint::Avatar)
+        answer = handleAvatar(*this, call);
+    else if (key == endpoint::BrixoProfile)
+        answer = handleMicroblog(*this, call);
+    else if (key == endpoint::Report || key == endpoint::ServerTime)
+        answer = handleApi(*this, call);
+    else
+        answer = Answer{404, "<html><body>Not Found</body></html>", "text/html"};
+    respond(res, answer, faulted && fault.kind == Fault::DropAfterBytes ? &fault : nullptr, isMicroblog(key));
+}
+
+}  // namespace rzdev
