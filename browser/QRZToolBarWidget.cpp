@@ -6,6 +6,7 @@
 #include "RZFileView.h"
 #include "RZHotFileCateLabel.h"
 
+#include <QFile>
 #include <QPalette>
 #include <QPixmap>
 #include <QResizeEvent>
@@ -18,6 +19,7 @@ constexpr QSize kCateLabelSize(84, 42);
 constexpr QSize kSecondCateLabelSize(78, 42);
 
 const char kAllCategoriesId[] = "0";
+const char kWorkingFolderImage[] = "./image/mainWindow/ToolBar.png";
 
 }  // namespace
 
@@ -26,7 +28,9 @@ QRZToolBarWidget::QRZToolBarWidget(RZFileView* view)
 {
     setWindowFlags(Qt::FramelessWindowHint);
     setObjectName("QRZToolBarWidget");
-    setStyleSheet("background-image :url(./image/mainWindow/ToolBar.png)");
+    // An image beside the working folder; the pane puts its own look on the bar right after.
+    if (QFile::exists(kWorkingFolderImage))
+        setStyleSheet(QString("background-image :url(%1)").arg(kWorkingFolderImage));
     normalSize = QSize(0, 0);
     LoadFileSynTools();
 }
@@ -188,7 +192,7 @@ void QRZToolBarWidget::ClearRacycleFiles() { emit SignalClearAllRacycleFiles(); 
 
 void QRZToolBarWidget::resizeEvent(QResizeEvent* event)
 {
-    const QPixmap background("./image/mainWindow/ToolBar.png");
+    const QPixmap background = QFile::exists(kWorkingFolderImage) ? QPixmap(kWorkingFolderImage) : QPixmap();
     if (!background.isNull()) {
         QPalette pal = palette();
         pal.setBrush(backgroundRole(), QBrush(background.scaled(event->size(), Qt::IgnoreAspectRatio)));

@@ -104,7 +104,6 @@ void RZTreeView::CommitOpenEditor(const QPoint& pressPos)
     QWidget* open = editor;
     commitData(open);
     closeEditor(open, QAbstractItemDelegate::SubmitModelCache);
-    editor = nullptr;
 }
 
 void RZTreeView::mousePressEvent(QMouseEvent* event)
@@ -321,12 +320,15 @@ void RZTreeView::CommitRename()
 
 void RZTreeView::closeEditor(QWidget* closing, QAbstractItemDelegate::EndEditHint hint)
 {
+    // An editor closes once: a later focus-out of the same editor is not a second rename.
+    if (!editor || closing != editor)
+        return;
+    editor = nullptr;
     // The notice runs a nested loop in which the rows can be rebuilt and the editor deleted.
     QPointer<QWidget> guard(closing);
     CommitRename();
     if (guard)
         QTreeView::closeEditor(closing, hint);
-    editor = nullptr;
 }
 
 void RZTreeView::Slot_MenuFolderAdd()
