@@ -1,7 +1,10 @@
+#include "RZStartUp.h"
+
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    RZStartUp::PrepareApplication(app);
+    return RZStartUp::Run([] { return QApplication::exec(); });
 }

@@ -152,7 +152,8 @@ bool DevServer::start()
         std::lock_guard<std::mutex> lock(d->gateMutex);
         d->stopping = false;
     }
-    addAccount(DefaultAccount, DefaultPassword, DefaultUid);
+    if (d->options.testAccount)
+        addAccount(DefaultAccount, DefaultPassword, DefaultUid);
     if (!d->startListeners()) {
         stop();
         return false;

@@ -138,6 +138,7 @@ public:
         std::string bindHost = "127.0.0.1";
         int httpPort = 0;          // 0: any free port
         int httpsPort = 0;
+        bool testAccount = true;   // the default account below, for tests
     };
 
     static constexpr const char* DefaultAccount = "tester@rezmo.test";
@@ -153,7 +154,7 @@ public:
     DevServer& operator=(const DevServer&) = delete;
 
     // Makes the CA and server certificate, binds both listeners and serves them on threads of
-    // its own. Creates the default account. False (with lastError()) when something failed.
+    // its own. Creates the default account when the options ask for it. False (with lastError()) when something failed.
     bool start();
     void stop();  // releases stalls and gates, then joins the listeners
     bool isRunning() const;

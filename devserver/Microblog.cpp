@@ -5,6 +5,9 @@
 
 namespace rzdev {
 
+extern const unsigned char kAvatarJpeg[];
+extern const size_t kAvatarJpegSize;
+
 namespace {
 Answer microblogError(int status, int code, const std::string& message)
 {
@@ -76,9 +79,20 @@ Answer handleMicroblog(DevServer::Impl& s, Call& call)
     return jsonAnswer(root);
 }
 
-Answer handleAvatar(DevServer::Impl&, const Call&)
+Answer handleAvatar(DevServer::Impl& s, const Call& call)
 {
-    return Answer{404, "<html><body>Not Found</body></html>", "text/html"};
+    // "/avatar/<uid>.jpg" of a known user; anything else is not there.
+    const std::string prefix = "/avatar/", suffix = ".jpg";
+    const std::string& path = call.log.path;
+    bool known = path.size() > prefix.size() + suffix.size()
+        && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+    if (known) {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        known = s.store->hasUid(path.substr(prefix.size(), path.size() - prefix.size() - suffix.size()));
+    }
+    if (!known)
+        return Answer{404, "<html><body>Not Found</body></html>", "text/html"};
+    return Answer{200, std::string(reinterpret_cast<const char*>(kAvatarJpeg), kAvatarJpegSize), "image/jpeg"};
 }
 
 }  // namespace rzdev

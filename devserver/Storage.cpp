@@ -98,7 +98,7 @@ void serveDownload(DevServer::Impl& s, const Call& call, httplib::Response& res,
                 }
             }
             std::vector<char> buffer(want);
-            if (std::fseek(in.get(), static_cast<long>(offset), SEEK_SET) != 0)
+            if (fseeko(in.get(), static_cast<off_t>(offset), SEEK_SET) != 0)
                 return false;
             const size_t got = std::fread(buffer.data(), 1, want, in.get());
             if (got == 0)

@@ -1,0 +1,187 @@
+#include "CRZLogInDlg.h"
+
+#include "RZAppStausInfoMgr.h"
+#include "RZHelpers.h"
+#include "RZHttpMgr.h"
+#include "ui_CRZLogInDlg.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+constexpr int kUserNameMaxLen = 50;
+constexpr int kPassWordMaxLen = 30;
+constexpr int kNoUsableAnswer = 99;
+// The token request's answer to an unknown account or a wrong password.
+constexpr int kCredentialError = 1002;
+
+const char* const kInputStyle = "border-image:url(:/RezmoDesk/image/log/InputEdit.png);border:1px";
+const char* const kLinkStyle = "color:rgb(22,112,235);\nfont: bold 11pt 宋体";
+
+const QString kTextEmpty = QStringLiteral("用户名密码不能为空.");
+const QString kTextNoServer = QStringLiteral("无法连接服务器.");
+const QString kTextBadCredentials = QStringLiteral("用户名或密码错误.");
+} // namespace
+
+CRZLogInDlg::CRZLogInDlg(QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui_CRZLogInDlg>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
+
+    const QString image = QStringLiteral(":/RezmoDesk/image/");
+    ui->Top_label->setPixmap(QPixmap(image + "log/Top.png"));
+    ui->Mid_label->setPixmap(QPixmap(image + "log/rezmo banner.png"));
+    ui->Main_label->setPixmap(QPixmap(image + "log/MainBanner.png"));
+    ui->label_Logo->setPixmap(QPixmap(image + "RezmoLogo.ico"));
+    ui->label_UserName->setStyleSheet(kInputStyle);
+    ui->label_PassWord->setStyleSheet(kInputStyle);
+    ui->label_UserName->SetMaxLen(kUserNameMaxLen);
+    ui->label_PassWord->SetMaxLen(kPassWordMaxLen);
+
+    ui->Label_Set->SetContrlTxt(QStringLiteral("设置"));
+    ui->Label_Set->setPixmap(QPixmap(image + "log/SetBt.png"));
+    ui->Label_Close->SetContrlTxt(QStringLiteral("关闭"));
+    ui->Label_Close->setPixmap(QPixmap(image + "log/Close.png"));
+    ui->label_LogBt->SetContrlTxt(QStringLiteral("登录"));
+    ui->label_LogBt->setText(QStringLiteral("登录"));
+    ui->label_LogBt->setStyleSheet("QLabel{border-image:url(:/RezmoDesk/image/log/buttonBk.png)}");
+    ui->label_LogBt->setAlignment(Qt::AlignCenter);
+    ui->Label_Regist->SetContrlTxt(QStringLiteral("马上注册"));
+    ui->Label_FindPassWord->SetContrlTxt(QStringLiteral("找回密码"));
+    ui->Label_Regist->setStyleSheet(kLinkStyle);
+    ui->Label_FindPassWord->setStyleSheet(kLinkStyle);
+    ui->label_ErroTxt->setStyleSheet("color: rgb(255, 0, 0);");
+    ui->Label_Set->SetParentDlg(this);
+    ui->Label_Close->SetParentDlg(this);
+    ui->label_LogBt->SetParentDlg(this);
+
+    ui->label_CheckBrixoAccount->SetCheck(true);
+    ui->label_CheckRecordPassWord->SetCheck(false);
+    logSuccess = false;
+
+    ui->label_UserName->ConnextTxtChange(this);
+    PrefillRememberedAccount();
+
+    setWindowIcon(QIcon(image + "RezmoLogo.png"));
+    ui->label_Title->setStyleSheet("color:rgb(230,238,246)");
+    dragging = false;
+}
+
+CRZLogInDlg::~CRZLogInDlg() = default;
+
+void CRZLogInDlg::PrefillRememberedAccount()
+{
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    QString machine;
+    GetMacAddr(machine);
+    // An account file written on another machine (or network interface) is not offered.
+    if (machine != settings->ReadMacAddr() || !settings->LoadUserInfo())
+        return;
+    QString name, password;
+    settings->GetUserInfo(name, password);
+    ui->label_UserName->SetEditText(name);
+    ui->label_PassWord->SetEditText(password);
+    ui->label_CheckRecordPassWord->SetCheck(!name.isEmpty());
+}
+
+bool CRZLogInDlg::IsCredentialError(int code)
+{
+    return code == kCredentialError;
+}
+
+int CRZLogInDlg::LogIn()
+{
+    const QString name = ui->label_UserName->GetText();
+    const QString password = ui->label_PassWord->GetText();
+    const std::string account = name.toUtf8().toStdString();
+    const std::string secret = password.toUtf8().toStdString();
+
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    settings->SetAccountType(ui->label_CheckBrixoAccount->IsCheck() ? AccountType_Brixo : AccountType_Rezmo);
+    if (account.empty() || secret.empty()) {
+        ui->label_ErroTxt->setText(kTextEmpty);
+        return kNoUsableAnswer;
+    }
+
+    const int result = RZHttpMgr::InitInstance()->GetToken(account, secret);
+    if (result != 0) {
+        logSuccess = false;
+        ui->label_ErroTxt->setText(IsCredentialError(result) ? kTextBadCredentials : kTextNoServer);
+        return result;
+    }
+    RememberOutcome(name, password);
+    logSuccess = true;
+    return 0;
+}
+
+void CRZLogInDlg::RememberOutcome(QString name, QString password)
+{
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    if (ui->label_CheckRecordPassWord->IsCheck()) {
+        settings->SetUserInfo(name, password);
+        settings->StoreUserInfo();
+        return;
+    }
+    // Forget the account and its password, but keep the proxy settings the file also holds.
+    QString none;
+    settings->SetUserInfo(none, none);
+    settings->StoreUserInfo();
+    settings->SetUserInfo(name, password);
+}
+
+void CRZLogInDlg::SetAppConfig()
+{
+    // The settings dialog is not part of this client yet; the control stays inert until it is.
+}
+
+void CRZLogInDlg::SlotUserNameChange(QString typed)
+{
+    QString remembered, password;
+    RZAppStausInfoMgr::InitInstance()->GetUserInfo(remembered, password);
+    if (!remembered.isEmpty() && !remembered.startsWith(typed, Qt::CaseSensitive)) {
+        ui->label_PassWord->SetEditText(QString());
+        ui->label_CheckRecordPassWord->SetCheck(false);
+    }
+}
+
+void CRZLogInDlg::mousePressEvent(QMouseEvent* event)
+{
+    if (QRect(QPoint(0, 0), ui->Top_label->size()).contains(event->position().toPoint())) {
+        dragStartGlobal = event->globalPosition().toPoint();
+        dragWindowPos = pos();
+        dragging = true;
+    }
+}
+
+void CRZLogInDlg::mouseReleaseEvent(QMouseEvent*)
+{
+    dragging = false;
+}
+
+void CRZLogInDlg::mouseMoveEvent(QMouseEvent* event)
+{
+    if (dragging)
+        move(dragWindowPos + (event->globalPosition().toPoint() - dragStartGlobal));
+}
+
+void CRZLogInDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Return logs in; keypad Enter, Escape and every other key are swallowed.
+    if (event->key() == Qt::Key_Return && LogIn() == 0) {
+        accept();
+        close();
+    }
+}
+
+void CRZLogInDlg::showEvent(QShowEvent* event)
+{
+    event->accept();
+    setFocus(Qt::MouseFocusReason);
+    activateWindow();
+    setWindowState(Qt::WindowActive);
+    ui->label_UserName->SetFocusIn();
+}

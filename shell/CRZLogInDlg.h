@@ -1,0 +1,44 @@
+#pragma once
+// The frameless login dialog: account and password, microblog or disk account, remember
+// password. Run modally at start-up and at an account switch; IsLogSuc() tells the caller
+// whether the token request succeeded.
+#include <QDialog>
+#include <QPoint>
+#include <memory>
+
+class Ui_CRZLogInDlg;
+
+class CRZLogInDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CRZLogInDlg(QWidget* parent = nullptr);
+    ~CRZLogInDlg() override;
+
+    int LogIn();
+    bool IsLogSuc() const { return logSuccess; }
+    void SetAppConfig();
+
+    // The error codes of the token request that mean a wrong account or password.
+    static bool IsCredentialError(int code);
+
+public slots:
+    void SlotUserNameChange(QString typed);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void PrefillRememberedAccount();
+    void RememberOutcome(QString name, QString password);
+
+    std::unique_ptr<Ui_CRZLogInDlg> ui;
+    QPoint dragStartGlobal;
+    QPoint dragWindowPos;
+    bool logSuccess = false;
+    bool dragging = false;
+};

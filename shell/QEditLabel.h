@@ -1,0 +1,38 @@
+#pragma once
+// Input labels: a label carrying the background picture with a borderless field inside.
+#include <QLabel>
+
+class QLineEdit;
+class CRZLogInDlg;
+
+// Cuts what was just typed or pasted so that a field never holds more than max characters.
+void ClipFieldToLength(QLineEdit* field, int max);
+
+class QEditLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    static constexpr int kDefaultMaxLen = 256;
+
+    explicit QEditLabel(QWidget* parent = nullptr);
+
+    void SetMaxLen(int len) { maxLen = len; }
+    QString GetText() const;
+    void SetEditText(const QString& text);
+    void SetEnable(bool enable);
+    void SetEnabel(bool writable);
+    void SetFocusIn();
+    void ConnextTxtChange(CRZLogInDlg* dlg);
+
+    QLineEdit* Field() const { return edit; }
+
+public slots:
+    void SlotTextChange(QString text);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int maxLen = kDefaultMaxLen;
+    QLineEdit* edit = nullptr;
+};

@@ -1,0 +1,263 @@
+#include "RZMyMainWindow.h"
+
+#include "CRZDataMgr.h"
+#include "RZFileView.h"
+#include "RZFloatWidget.h"
+#include "RZFolderTree.h"
+#include "RZHelpers.h"
+#include "ui_RZMyMainWindow.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSplitter>
+
+namespace {
+constexpr int kMainMaxHeight = 750;
+constexpr int kTopRowStretch = 27;
+constexpr int kMidRowStretch = 575;
+constexpr int kBottomRowStretch = 28;
+constexpr int kBandsHeight = kTopRowStretch + kBottomRowStretch;
+constexpr int kFilePaneWidth = 765;
+constexpr int kLeftMinWidth = 200;
+constexpr int kFilePaneMinWidth = 500;
+constexpr int kTreeMinWidth = 100;
+constexpr int kUserBoxStretch = 11;
+constexpr int kTreeStretch = 85;
+constexpr int kSelTextMaxChars = 80;
+constexpr int kBalloonMs = 10000;
+}
+
+RZMyMainWindow::RZMyMainWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui_RZMyMainWindow>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint);
+    setMaximumSize(kMaxWidth, kMaxHeight);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    ui->label->setStyleSheet("background:transparent");
+    ui->label_TotalSize->setStyleSheet("QLabel{background:transparent;color:rgb(128,165,225)}");
+    ui->label_TotalSize->setWindowFlags(ui->label_TotalSize->windowFlags() | Qt::FramelessWindowHint);
+    ui->label_TotalSize->setAttribute(Qt::WA_TranslucentBackground);
+    ui->widget_Main->setWindowFlags(ui->widget_Main->windowFlags() | Qt::FramelessWindowHint);
+    ui->widget_Main->setAttribute(Qt::WA_TranslucentBackground);
+
+    BuildLayouts();
+    ConnectPanes();
+    CRZDataMgr::InitInstance()->SetCurrentDirID("0");
+
+    floatWidget = new RZFloatWidget(this);
+    floatWidget->SetParentWidget(this);
+    floatWidget->hide();
+
+    SetUpTitleControls();
+    setWindowIcon(QIcon(":/RezmoDesk/image/RezmoLogo.png"));
+
+    trayIcon = new QSystemTrayIcon(this);
+    trayIcon->setIcon(QIcon(":/RezmoDesk/image/RightBottomlogo.png"));
+    trayIcon->setToolTip("RezmoDesk");
+    trayIcon->setVisible(true);
+    connect(trayIcon, &QSystemTrayIcon::activated, this, &RZMyMainWindow::iconActivated);
+
+    ui->label_FileSelInfo->setAttribute(Qt::WA_TranslucentBackground);
+    ui->label_FileSelInfo->setStyleSheet("background:transparentQLabel{border:0px} ");
+    ui->label_FileSelInfo->setWindowFlags(ui->label_FileSelInfo->windowFlags() | Qt::FramelessWindowHint);
+
+    ui->widget_UserInfo->setStyleSheet(
+        "QWidget#widget_UserInfo{border-image:url(:/RezmoDesk/image/mainWindow/PhotoLabel.png);border:1px}");
+    ui->progressBar->setParent(ui->widget_Mid_Left);
+    dragging = false;
+
+    ui->label_Logo->setStyleSheet("QLabel{border-image:url(:/RezmoDesk/image/RezmoLogo.png);border:1px}");
+    ui->label_Logo_Text->setText("RezmoDesk");
+    ui->label_Logo_Text->setStyleSheet("color:rgb(230,238,246)");
+    ui->label_Logo_Text->setAttribute(Qt::WA_TranslucentBackground);
+    ui->label_Logo_Text->setWindowFlags(ui->label_Logo_Text->windowFlags() | Qt::FramelessWindowHint);
+    splitter->setStyleSheet("QSplitter::handle { width:1px;background-color: rgb(194,206,219) }");
+}
+
+RZMyMainWindow::~RZMyMainWindow() = default;
+
+void RZMyMainWindow::BuildLayouts()
+{
+    mainLayout = new QGridLayout(ui->widget_Main);
+    mainLayout->addWidget(ui->widget_Top, 0, 0);
+    mainLayout->addWidget(ui->widget_Mid, 1, 0);
+    mainLayout->addWidget(ui->widget_Bottom, 2, 0);
+    ui->widget_Mid->setStyleSheet("QFrame{border:1px;border-color:rgb(32,23,0)");
+    mainLayout->setRowStretch(0, kTopRowStretch);
+    mainLayout->setRowStretch(1, kMidRowStretch);
+    mainLayout->setRowStretch(2, kBottomRowStretch);
+    mainLayout->setSpacing(0);
+    mainLayout->setRowMinimumHeight(0, 0);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+
+    fileView = new RZFileView(ui->widget_Mid);
+    fileView->SetMainWidget(this);
+    fileView->setStyleSheet("QFrame{border-right-width:1px,border-right-color::rgb(0,0,0)}");
+
+    splitter = new QSplitter(Qt::Horizontal, ui->widget_Mid);
+    splitter->addWidget(ui->widget_Mid_Left);
+    splitter->addWidget(fileView);
+    splitter->setHandleWidth(1);
+    splitter->setChildrenCollapsible(false);
+    splitter->setSizes({kLeftColumnWidth, kFilePaneWidth});
+
+    midLayout = new QGridLayout(ui->widget_Mid);
+    midLayout->addWidget(splitter);
+    midLayout->setContentsMargins(0, 0, 0, 0);
+    midLayout->setSpacing(0);
+
+    leftLayout = new QGridLayout(ui->widget_Mid_Left);
+    ui->widget_Mid_Left->setMinimumWidth(kLeftMinWidth);
+    fileView->setMinimumWidth(kFilePaneMinWidth);
+    folderTree = new RZFolderTree(ui->widget_Mid);
+    folderTree->SetMainWidgetPtr(this);
+    folderTree->setMinimumWidth(kTreeMinWidth);
+    leftLayout->setSpacing(0);
+    leftLayout->addWidget(ui->widget_UserInfo, 0, 0);
+    leftLayout->addWidget(folderTree, 1, 0);
+    leftLayout->setRowStretch(0, kUserBoxStretch);
+    leftLayout->setRowStretch(1, kTreeStretch);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+}
+
+void RZMyMainWindow::ConnectPanes()
+{
+    connect(folderTree, &RZFolderTree::FolderClick, fileView, &RZFileView::SlotFolderClick);
+    connect(fileView, &RZFileView::SigFolderAdd, folderTree, &RZFolderTree::SlotFolderAdd);
+    connect(fileView, &RZFileView::SigFolderDel, folderTree, &RZFolderTree::SlotFoldersDel);
+    connect(fileView, &RZFileView::SigFolderReName, folderTree, &RZFolderTree::SlotFolderReName);
+    // The tree rebuilds before the space text changes.
+    connect(fileView, &RZFileView::SigFreshAll, folderTree, &RZFolderTree::FreshAll);
+    connect(fileView, &RZFileView::SigFreshAll, this, &RZMyMainWindow::FreshAll);
+    connect(fileView, &RZFileView::SigFreshAllOnly, folderTree, &RZFolderTree::FreshAllOnly);
+}
+
+void RZMyMainWindow::SetUpTitleControls()
+{
+    struct Control {
+        QMainWindowCtrLabel* label;
+        const char* picture;
+        QString key;
+    };
+    const Control controls[] = {
+        {ui->label_Close, "Close.png", QStringLiteral("关闭")},
+        {ui->label_Mix, "Min.png", QStringLiteral("最小")},
+        {ui->label_Max, "Max.png", QStringLiteral("最大化")},
+        {ui->label_Set, "SetBt.png", QStringLiteral("设置")},
+    };
+    for (const Control& c : controls) {
+        const QString path = QStringLiteral(":/RezmoDesk/image/mainWindow/") + QLatin1String(c.picture);
+        c.label->setStyleSheet(QStringLiteral("QLabel{background :transparent;background-image :url(%1)}").arg(path));
+        c.label->setPixmap(QPixmap(path));
+        c.label->SetContrlTxt(c.key);
+        c.label->setWindowFlags(c.label->windowFlags() | Qt::FramelessWindowHint);
+        c.label->setAttribute(Qt::WA_TranslucentBackground);
+    }
+    ui->label_Mix->setToolTip(QStringLiteral("最小化"));
+    ui->widget_Top->setStyleSheet(
+        "QWidget#widget_Top{border-image:url(:/RezmoDesk/image/mainWindow/Top.png);border:1px}");
+    ui->widget_Top->setWindowFlags(ui->widget_Top->windowFlags() | Qt::FramelessWindowHint);
+    ui->widget_Bottom->setStyleSheet(
+        "QWidget#widget_Bottom{border-image:url(:/RezmoDesk/image/mainWindow/Bottom.png)}");
+    for (const Control& c : controls)
+        c.label->SetParentDlg(this);
+}
+
+void RZMyMainWindow::ShowIconMessage(QString title, QString text)
+{
+    trayIcon->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMs);
+}
+
+void RZMyMainWindow::SetSelFileInfo(const QString& text)
+{
+    ui->label_FileSelInfo->setText(MyDispText(text, kSelTextMaxChars));
+}
+
+void RZMyMainWindow::FreshAll()
+{
+    SetUseSpaceInfo();
+}
+
+void RZMyMainWindow::FreshFileShow()
+{
+    if (fileView)
+        fileView->FreshShow();
+}
+
+void RZMyMainWindow::SendSigLoadTreeItem()
+{
+    emit SigLoadTreeItems();
+}
+
+void RZMyMainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    const int w = width();
+    const int h = height();
+    ui->widget_Main->resize(w, qMin(h, kMainMaxHeight));
+    mainLayout->setRowStretch(0, kTopRowStretch);
+    mainLayout->setRowStretch(1, qMax(0, h - kBandsHeight));
+    mainLayout->setRowStretch(2, kBottomRowStretch);
+    mainLayout->activate();
+
+    const int top = ui->widget_Top->width();
+    const int close = ui->label_Close->width();
+    ui->label_Close->move(top - close - 1, 0);
+    ui->label_Max->move(top - close - 34, 0);
+    ui->label_Mix->move(top - close - 66, 0);
+    ui->label_Set->move(top - close - ui->label_Set->width() - 65, 0);
+
+    splitter->setSizes({kLeftColumnWidth, w - kLeftColumnWidth});
+    repaint();
+    update();
+}
+
+bool RZMyMainWindow::InTopStrip(const QPoint& pos) const
+{
+    return QRect(QPoint(0, 0), ui->widget_Top->size()).contains(pos);
+}
+
+void RZMyMainWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (InTopStrip(event->position().toPoint()) && !isMaximized()) {
+        dragStartGlobal = event->globalPosition().toPoint();
+        dragWindowPos = pos();
+        dragging = true;
+    }
+}
+
+void RZMyMainWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (dragging)
+        move(dragWindowPos + (event->globalPosition().toPoint() - dragStartGlobal));
+}
+
+void RZMyMainWindow::mouseReleaseEvent(QMouseEvent*)
+{
+    dragging = false;
+}
+
+void RZMyMainWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && InTopStrip(event->position().toPoint()))
+        ToggleMaximized();
+}
+
+void RZMyMainWindow::ToggleMaximized()
+{
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+}
+
+void RZMyMainWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_A && fileView)
+        fileView->SelectAllItems();
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The one main window: frameless, with a drawn top strip and title-bar controls, the user box
+// and folder tree on the left, the file pane on the right and the selection text below.
+#include <QMainWindow>
+#include <QMutex>
+#include <QPoint>
+#include <QSystemTrayIcon>
+#include <memory>
+
+class QGridLayout;
+class QMenu;
+class QSplitter;
+class RZFileView;
+class RZFloatWidget;
+class RZFolderTree;
+class Ui_RZMyMainWindow;
+
+class RZMyMainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int kLeftColumnWidth = 235;
+    static constexpr int kMaxWidth = 1500;
+    static constexpr int kMaxHeight = 700;
+
+    explicit RZMyMainWindow(QWidget* parent = nullptr);
+    ~RZMyMainWindow() override;
+
+    void ShowIconMessage(QString title, QString text);
+    void SetSelFileInfo(const QString& text);
+    void FreshFileShow();
+    void SetMinMumStatus(bool byControl) { minimizedByControl = byControl; }
+    void SendSigLoadTreeItem();
+    void SetUseSpaceInfo();
+    void DispUserInfo();
+    void ShowContrlMenu();
+    void ShowFloatWidget();
+    void ClearAll();
+
+    RZFolderTree* FolderTree() const { return folderTree; }
+    RZFileView* FileView() const { return fileView; }
+    RZFloatWidget* FloatWidget() const { return floatWidget; }
+    QSplitter* Splitter() const { return splitter; }
+    QSystemTrayIcon* TrayIcon() const { return trayIcon; }
+    bool IsFloatMode() const { return floatMode; }
+    bool IsTreeLoaded() const { return treeLoaded; }
+
+signals:
+    void SigLoadTreeItems();
+
+public slots:
+    void Close();
+    void ChangeAccount();
+    void ShowMainPane();
+    void SetUserConfig();
+    void FreshAll();
+    void OpenWebRezmo();
+    void OpenDownLoadDirRezmo();
+    void SlotLoadTreeItems();
+    void SlotAbout();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void iconActivated(QSystemTrayIcon::ActivationReason reason);
+
+private:
+    void BuildLayouts();
+    void ConnectPanes();
+    void SetUpTitleControls();
+    void ShowAvatar(const QString& photoPath);
+    bool InTopStrip(const QPoint& pos) const;
+    void ToggleMaximized();
+
+    QGridLayout* mainLayout = nullptr;
+    QGridLayout* leftLayout = nullptr;
+    QGridLayout* midLayout = nullptr;
+    RZFolderTree* folderTree = nullptr;
+    RZFileView* fileView = nullptr;
+    QPoint dragStartGlobal;
+    QPoint dragWindowPos;
+    QSplitter* splitter = nullptr;
+    bool switchingAccount = false;
+    bool changingAccount = false;
+    bool treeLoaded = false;
+    RZFloatWidget* floatWidget = nullptr;
+    QPoint floatPos;
+    bool dragging = false;
+    QMutex spaceMutex;
+    bool floatMode = false;
+    bool minimizedByControl = false;
+    QSystemTrayIcon* trayIcon = nullptr;
+    QMenu* trayMenu = nullptr;
+    std::unique_ptr<Ui_RZMyMainWindow> ui;
+};

@@ -1,0 +1,257 @@
+// The main window over time: tree loaded, reduced to the badge and back, tray and settings
+// menus, exit and account switch.
+#include "RZMyMainWindow.h"
+
+#include "CRZDataMgr.h"
+#include "CRZLogInDlg.h"
+#include "CTaskDispModel.h"
+#include "QRZWorkingThreadMgr.h"
+#include "RZAppStausInfoMgr.h"
+#include "RZFileContolMessageDlg.h"
+#include "RZFileView.h"
+#include "RZFloatWidget.h"
+#include "RZFolderTree.h"
+#include "RZServiceConfig.h"
+#include "RZWelcomWidget.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMenu>
+#include <QScreen>
+#include <QUrl>
+
+namespace {
+const QPoint kFirstBadgePos(1000, 50);
+const char* const kMenuStyle = "border-image:url(:/RezmoDesk/image/mainWindow/ListViewItemSel.png);border:1px";
+const char* const kBalloonTitle = "Rezmo提示:";
+// How long an account switch waits for the previous account's workers.
+constexpr int kWorkerWaitMs = 10000;
+
+bool AnyTransferListed()
+{
+    CTaskDispModel::TaskDispMap uploads, downloads;
+    CTaskDispModel::Instance()->GetDownLoadTaskDispMap(downloads);
+    CTaskDispModel::Instance()->GetUpLoadTaskDispMap(uploads);
+    return !uploads.empty() || !downloads.empty();
+}
+
+// A host from the configuration may carry its scheme; a bare host is reached over HTTPS.
+QUrl SiteUrl(const QString& host)
+{
+    return QUrl(host.contains(QLatin1String("://")) ? host : QStringLiteral("https://") + host);
+}
+} // namespace
+
+void RZMyMainWindow::ClearAll()
+{
+    folderTree->ClearAll();
+    folderTree->SigFolderClick("0");
+    DispUserInfo();
+}
+
+void RZMyMainWindow::SlotLoadTreeItems()
+{
+    ClearAll();
+    RZWelcomWidget::InitInstance()->close();
+    treeLoaded = true;
+    switchingAccount = false;
+    if (floatMode) {
+        ShowFloatWidget();
+    } else {
+        showNormal();
+        activateWindow();
+    }
+}
+
+void RZMyMainWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (!switchingAccount)
+        ShowFloatWidget();
+}
+
+void RZMyMainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        if (isMinimized()) {
+            // A minimise by the system leaves the screen; the title-bar controls handle their own.
+            if (!minimizedByControl)
+                hide();
+        } else if (!isMaximized()) {
+            activateWindow();
+            showNormal();
+            minimizedByControl = false;
+        }
+    }
+    if (fileView)
+        fileView->FreshTaskTabWidget();
+    QMainWindow::changeEvent(event);
+}
+
+void RZMyMainWindow::ShowFloatWidget()
+{
+    if (!floatWidget || !RZAppStausInfoMgr::InitInstance()->IsShowFloatPane())
+        return;
+    floatMode = true;
+    floatWidget->showNormal();
+    floatWidget->setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    floatWidget->show();
+    floatWidget->move(floatPos.isNull() ? kFirstBadgePos : floatPos);
+    floatWidget->setFocus();
+}
+
+void RZMyMainWindow::ShowMainPane()
+{
+    floatMode = false;
+    if (floatWidget) {
+        floatWidget->hide();
+        floatPos = floatWidget->pos();
+    }
+    if (isMaximized()) {
+        showMaximized();
+    } else {
+        const QRect desktop = screen()->geometry();
+        move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
+        showNormal();
+    }
+    minimizedByControl = false;
+    activateWindow();
+}
+
+void RZMyMainWindow::iconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::DoubleClick) {
+        if (!switchingAccount && treeLoaded)
+            ShowMainPane();
+        return;
+    }
+    if (reason != QSystemTrayIcon::Context)
+        return;
+    delete trayMenu;
+    trayMenu = new QMenu(this);
+    if (switchingAccount) {
+        trayMenu->addAction(QStringLiteral("   退出   "), this, &RZMyMainWindow::Close);
+    } else if (treeLoaded) {
+        trayMenu->addAction(QStringLiteral("   显示主界面   "), this, &RZMyMainWindow::ShowMainPane);
+        trayMenu->addAction(QStringLiteral("   切换帐户   "), this, &RZMyMainWindow::ChangeAccount);
+        trayMenu->addAction(QStringLiteral("   退出   "), this, &RZMyMainWindow::Close);
+    }
+    trayMenu->setStyleSheet(kMenuStyle);
+    trayMenu->popup(QCursor::pos());
+}
+
+void RZMyMainWindow::ShowContrlMenu()
+{
+    const QString icons = QStringLiteral(":/RezmoDesk/image/mainWindow/");
+    QMenu menu;
+    menu.addAction(QIcon(icons + "WebRezmoicon.png"), QStringLiteral("   我的Rezmo   "), this,
+                   &RZMyMainWindow::OpenWebRezmo);
+    QAction* openDir = menu.addAction(QIcon(icons + "OpenDownDir.png"), QStringLiteral("   打开默认下载目录   "),
+                                      this, &RZMyMainWindow::OpenDownLoadDirRezmo);
+    menu.addSeparator();
+    menu.addAction(QIcon(icons + "seticon.png"), QStringLiteral("   设置   "), this, &RZMyMainWindow::SetUserConfig);
+    menu.addAction(QIcon(icons + "abouticon.png"), QStringLiteral("   关于   "), this, &RZMyMainWindow::SlotAbout);
+    menu.addSeparator();
+    menu.addAction(QIcon(icons + "changeaccounticon.png"), QStringLiteral("   切换帐户   "), this,
+                   &RZMyMainWindow::ChangeAccount);
+    menu.addAction(QIcon(icons + "quiticon.png"), QStringLiteral("   退出   "), this, &RZMyMainWindow::Close);
+    QString folder;
+    RZAppStausInfoMgr::InitInstance()->GetDefaultPath(folder);
+    openDir->setEnabled(!folder.isEmpty() && folder != QLatin1String("0"));
+    menu.setStyleSheet(kMenuStyle);
+    menu.exec(QCursor::pos());
+}
+
+void RZMyMainWindow::OpenWebRezmo()
+{
+    QDesktopServices::openUrl(SiteUrl(RZServiceConfig::Current().webSiteHost));
+}
+
+void RZMyMainWindow::OpenDownLoadDirRezmo()
+{
+    QString folder;
+    RZAppStausInfoMgr::InitInstance()->GetDefaultPath(folder);
+    if (folder.isEmpty())
+        return;
+    if (QDir(folder).exists())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    else
+        ShowIconMessage(QString::fromUtf8(kBalloonTitle), QStringLiteral("默认下载目录已不存在,请重新设置"));
+}
+
+void RZMyMainWindow::SetUserConfig()
+{
+    // The settings dialog comes with the settings and sharing dialogs.
+}
+
+void RZMyMainWindow::SlotAbout()
+{
+    // The About dialog comes with the settings and sharing dialogs.
+}
+
+void RZMyMainWindow::Close()
+{
+    const QString question = AnyTransferListed() ? QStringLiteral("是否退出帐户?此帐户任务将中止")
+                                                 : QStringLiteral("是否退出Rezmo帐户?");
+    RZFileContolMessageDlg ask(question, MessageIcon_Ask);
+    if (ask.exec() != 1)
+        return;
+    CTaskDispModel::Instance()->ClearAllUpLoadTask();
+    CTaskDispModel::Instance()->ClearAllDownLoadTask();
+    close();
+    if (floatWidget)
+        floatWidget->close();
+    QApplication::closeAllWindows();
+    QApplication::exit(0);
+}
+
+void RZMyMainWindow::ChangeAccount()
+{
+    if (changingAccount)
+        return;
+    changingAccount = true;
+    const QString question = AnyTransferListed() ? QStringLiteral("是否切换帐户?此帐户任务将中止")
+                                                 : QStringLiteral("是否切换到Rezmo其他帐户?");
+    {
+        RZFileContolMessageDlg ask(question, MessageIcon_Ask);
+        if (ask.exec() != 1) {
+            changingAccount = false;
+            return;
+        }
+    }
+    if (floatWidget)
+        floatWidget->hide();
+    CTaskDispModel::Instance()->ClearAllUpLoadTask();
+    CTaskDispModel::Instance()->ClearAllDownLoadTask();
+    switchingAccount = true;
+    QApplication::closeAllWindows();
+
+    bool signedIn = false;
+    {
+        CRZLogInDlg login(nullptr);
+        login.exec();
+        signedIn = login.IsLogSuc();
+    }
+    if (!signedIn) {
+        if (floatWidget)
+            floatWidget->hide();
+        QApplication::closeAllWindows();
+        QApplication::exit(0);
+        return;
+    }
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    settings->LoadStatusInfo();
+    settings->LoadUserInfo();
+    RZWelcomWidget* splash = RZWelcomWidget::InitInstance();
+    splash->LoadMainTreeItem(this);
+    splash->showNormal();
+    splash->activateWindow();
+    // Workers of the previous account must be done before its records go.
+    QRZWorkingThreadMgr::InitStatnce()->waitForDone(kWorkerWaitMs);
+    CRZDataMgr::InitInstance()->ClearAllMapData();
+    QRZWorkingThreadMgr::InitStatnce()->LoadMainFrameThread(this);
+    changingAccount = false;
+}

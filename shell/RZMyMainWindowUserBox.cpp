@@ -1,0 +1,88 @@
+// The user box of the main window: avatar, display name and the space bar with its text.
+#include "RZMyMainWindow.h"
+
+#include "RZAppStausInfoMgr.h"
+#include "RZHelpers.h"
+#include "RZHttpMgr.h"
+#include "RZSpaceText.h"
+#include "ui_RZMyMainWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+
+namespace {
+constexpr int kNameMaxChars = 8;
+const char* const kDefaultPhoto = ":/RezmoDesk/image/DefaultUserPhoto.png";
+const char* const kDefaultName = "Tazro用户";
+}
+
+void RZMyMainWindow::DispUserInfo()
+{
+    const QString folder = GetAppStorePath() + QStringLiteral("/image");
+    QDir().mkpath(folder);
+    const QString photo = folder + QDir::separator() + QStringLiteral("photo.JPEG");
+    QFile::remove(photo);
+    QFile::remove(folder + QDir::separator() + QStringLiteral("photo.bmp"));
+
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    QString name, password;
+    settings->GetUserInfo(name, password);
+    BrixoInfo profile;
+    // The disk password goes to the microblog proxy only for microblog accounts.
+    if (settings->GetAccountType() == AccountType_Brixo) {
+        RZHttpMgr* http = RZHttpMgr::InitInstance();
+        http->GetBrixoInfo(name, password, profile);
+        QString target = photo;
+        if (!profile.profile_image_url.isEmpty())
+            http->GetUserPicFile(profile.profile_image_url, target);
+    }
+
+    ShowAvatar(photo);
+    ui->label_2->setStyleSheet("border:2px groove gray;border-radius:10px;");
+    ui->label_2->setVisible(true);
+
+    if (!profile.screen_name.isEmpty()) {
+        ui->label->setText(MyDispText(profile.screen_name, kNameMaxChars));
+        ui->label->setToolTip(profile.screen_name);
+    } else {
+        ui->label->setText(QString::fromUtf8(kDefaultName));
+        ui->label->setToolTip(QString::fromUtf8(kDefaultName));
+    }
+    // Names come from the service: never rich text.
+    ui->label->setTextFormat(Qt::PlainText);
+    ui->label->setStyleSheet("QLabel{color:rgb(128,165,225);\nfont: bold 15pt 宋体}");
+    SetUseSpaceInfo();
+}
+
+void RZMyMainWindow::ShowAvatar(const QString& photoPath)
+{
+    if (!QFile::exists(photoPath)) {
+        ui->label_2->setPixmap(QPixmap(kDefaultPhoto));
+        return;
+    }
+    QPixmap picture(photoPath);
+    if (picture.isNull()) {
+        // Not a JPEG after all: keep it under the other name and try it as such.
+        QString bmp = photoPath;
+        bmp.replace(QStringLiteral(".JPEG"), QStringLiteral(".bmp"));
+        QFile::rename(photoPath, bmp);
+        picture = QPixmap(bmp);
+    }
+    ui->label_2->setPixmap(picture);
+}
+
+void RZMyMainWindow::SetUseSpaceInfo()
+{
+    QMutexLocker lock(&spaceMutex);
+    qint64 used = 0;
+    qint64 total = 0;
+    RZHttpMgr::InitInstance()->GetSpaceInfo(used, total);
+    RZAppStausInfoMgr::InitInstance()->SetUserSpaceInfo(used, total);
+    ui->progressBar->setValue(SpaceBarValue(used, total));
+    ui->progressBar->setStyleSheet(
+        "QProgressBar {border: 1px solid grey;border-radius: 5px;text-align: center;}"
+        "QProgressBar::chunk {background-color: rgb(115,180,236);border-radius: 5px;}");
+    ui->progressBar->setTextVisible(false);
+    ui->label_TotalSize->setText(QStringLiteral("%1/%2").arg(SpaceText(used, false), SpaceText(total, true)));
+}

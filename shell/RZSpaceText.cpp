@@ -1,0 +1,26 @@
+#include "RZSpaceText.h"
+
+namespace {
+constexpr float kKilo = 1024.0f;
+constexpr float kKiloPerGiga = 1048576.0f;
+}
+
+// Single precision and strict comparisons: exactly 1 MiB reads 1024.00K, 1 GiB 1024.00M.
+QString SpaceText(qint64 bytes, bool isTotal)
+{
+    if (bytes == 0)
+        return isTotal ? QStringLiteral("0G") : QStringLiteral("0M");
+    const float k = float(bytes) / kKilo;
+    if (k / kKiloPerGiga > 1)
+        return QStringLiteral("%1G").arg(double(k / kKiloPerGiga), 0, 'f', 2);
+    if (k / kKilo > 1)
+        return QStringLiteral("%1M").arg(double(k / kKilo), 0, 'f', 2);
+    return QStringLiteral("%1K").arg(double(k), 0, 'f', 2);
+}
+
+int SpaceBarValue(qint64 used, qint64 total)
+{
+    if (total == 0)
+        return 0;
+    return int(float(used) * 100.0f / float(total));
+}

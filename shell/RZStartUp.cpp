@@ -1,0 +1,72 @@
+#include "RZStartUp.h"
+
+#include "CRZLogInDlg.h"
+#include "QRZWorkingThreadMgr.h"
+#include "RZAppStausInfoMgr.h"
+#include "RZMyMainWindow.h"
+#include "RZRecords.h"
+#include "RZWelcomWidget.h"
+#include "sleeper.h"
+
+#include <QApplication>
+#include <QFont>
+#include <memory>
+
+namespace {
+const char* const kCjkFont = "WenQuanYi Zen Hei";
+}
+
+void RZStartUp::PrepareApplication(QApplication& app)
+{
+    // Where the style does not exist Qt keeps its default.
+    QApplication::setStyle(QStringLiteral("macintosh"));
+    // Plug-ins beside the program, never from the working folder.
+    QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
+    // The main window hides itself on close; only the exit item ends the process.
+    app.setQuitOnLastWindowClosed(false);
+    // Qt 6 reads and writes UTF-8 throughout, so there is no codec to choose here.
+    for (const char* family : {"宋体", "微软雅黑"})
+        QFont::insertSubstitutions(QString::fromUtf8(family), {QString::fromLatin1(kCjkFont)});
+    RegisterRecordMetaTypes();
+}
+
+int RZStartUp::Run(std::function<int()> runEventLoop)
+{
+    bool signedIn = false;
+    {
+        CRZLogInDlg login(nullptr);
+        login.exec();
+        signedIn = login.IsLogSuc();
+    }
+    auto window = std::make_unique<RZMyMainWindow>(nullptr);
+    if (!signedIn) {
+        window->close();
+        QCoreApplication::exit(0);
+        return 0;
+    }
+
+    RZWelcomWidget* splash = RZWelcomWidget::InitInstance();
+    splash->StartProcess(window.get());
+    splash->activateWindow();
+    splash->update();
+    splash->repaint();
+    splash->LoadMainTreeItem(window.get());
+    splash->showNormal();
+    // Painted now: no events are processed during the pause that follows.
+    splash->repaint();
+    sleeper::msleep(kSplashPauseMs);
+
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    settings->StoreMacAddr();
+    // A folder chosen in the login dialog's settings goes into the new user's status file.
+    QString folder;
+    settings->GetDefaultPath(folder);
+    if (!folder.isEmpty())
+        settings->StoreStatusInfo();
+    settings->LoadStatusInfo();
+    QRZWorkingThreadMgr::InitStatnce()->LoadMainFrameThread(window.get());
+
+    const int code = runEventLoop();
+    QRZWorkingThreadMgr::InitStatnce()->waitForDone(kWorkerWaitMs);
+    return code;
+}

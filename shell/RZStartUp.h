@@ -1,0 +1,21 @@
+#pragma once
+// The road from launch to a populated main window: application settings, login, main window,
+// splash, tree loader, event loop. main() only creates the application and calls Run.
+#include <functional>
+
+class QApplication;
+
+class RZStartUp {
+public:
+    // How long the splash stays up before anything else runs.
+    static constexpr unsigned long kSplashPauseMs = 500;
+    // How long the exit waits for running workers before the windows they touch go away.
+    static constexpr int kWorkerWaitMs = 10000;
+
+    // Style, plug-in path, quitting and fonts of the application object.
+    static void PrepareApplication(QApplication& app);
+
+    // Runs the start-up after PrepareApplication; returns the exit code. The event loop is a
+    // parameter so that tests can watch it start.
+    static int Run(std::function<int()> runEventLoop);
+};

@@ -1,0 +1,155 @@
+// Scripted faults per endpoint and the request log they are checked against.
+#include "CurlClient.h"
+#include "TestService.h"
+#include "rztest.h"
+
+#include <future>
+
+Q_DECLARE_METATYPE(rzdev::Fault)
+
+namespace {
+const std::string kQuotaUrl = "http://api.rezmo.test/index.php?m=file&a=get_quota";
+const char* kQuota = "file/get_quota";
+}
+
+class TestFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void answerFaults_data()
+    {
+        QTest::addColumn<rzdev::Fault>("fault");
+        QTest::addColumn<int>("curlCode");
+        QTest::addColumn<long>("status");
+        QTest::addColumn<QByteArray>("body");  // "*" = anything not empty
+        QTest::newRow("err_code") << rzdev::Fault::err(900) << int(CURLE_OK) << 200L << QByteArray("{\"err_code\":900}");
+        QTest::newRow("empty body") << rzdev::Fault::of(rzdev::Fault::EmptyBody) << int(CURLE_OK) << 200L << QByteArray();
+        QTest::newRow("not json") << rzdev::Fault::of(rzdev::Fault::NotJson) << int(CURLE_OK) << 200L << QByteArray("*");
+        QTest::newRow("html 500") << rzdev::Fault::of(rzdev::Fault::HtmlError500) << int(CURLE_OK) << 500L << QByteArray("*");
+        QTest::newRow("status") << rzdev::Fault::status(404) << int(CURLE_OK) << 404L << QByteArray("*");
+        QTest::newRow("raw body") << rzdev::Fault::raw("{\"err_code\":\"702\"}", 500) << int(CURLE_OK) << 500L
+                                  << QByteArray("{\"err_code\":\"702\"}");
+        QTest::newRow("drop") << rzdev::Fault::of(rzdev::Fault::Drop) << int(CURLE_PARTIAL_FILE) << 200L << QByteArray();
+        QTest::newRow("drop after 5 bytes") << rzdev::Fault::after(rzdev::Fault::DropAfterBytes, 5)
+                                            << int(CURLE_PARTIAL_FILE) << 200L << QByteArray("{\"dat");
+    }
+
+    void answerFaults()
+    {
+        QFETCH(rzdev::Fault, fault);
+        QFETCH(int, curlCode);
+        QFETCH(long, status);
+        QFETCH(QByteArray, body);
+        TestService service;
+        QVERIFY2(service.isValid(), qPrintable(service.error()));
+        const std::string token = service->issueToken(rzdev::DevServer::DefaultUid);
+        fault.count = 2;
+        service->setFault(kQuota, fault);
+        CurlClient client(service.server());
+        for (int i = 0; i < 2; ++i) {
+            const CurlReply reply = client.post(kQuotaUrl, CurlForm{{{"token", token}}, {}, {}});
+            QCOMPARE(int(reply.code), curlCode);
+            QCOMPARE(reply.status, status);
+            if (body == "*")
+                QVERIFY(!reply.body.empty());
+            else
+                QCOMPARE(QByteArray::fromStdString(reply.body), body);
+        }
+        // The count ran out: the third request is answered normally.
+        const CurlReply normal = client.post(kQuotaUrl, CurlForm{{{"token", token}}, {}, {}});
+        QCOMPARE(normal.json()["err_code"].asInt(), 0);
+        QCOMPARE(service->requestCount(kQuota), 3);
+    }
+
+    void faultOnOneEndpointLeavesOthersAlone()
+    {
+        TestService service;
+        QVERIFY(service.isValid());
+        const std::string token = service->issueToken(rzdev::DevServer::DefaultUid);
+        service->setFault("dir/getlist", rzdev::Fault::err(702));
+        CurlClient client(service.server());
+        QCOMPARE(client.post(kQuotaUrl, CurlForm{{{"token", token}}, {}, {}}).json()["err_code"].asInt(), 0);
+        const CurlReply list = client.post("http://api.rezmo.test/index.php?m=dir&a=getlist",
+                                           CurlForm{{{"token", token}, {"dir_id", "0"}}, {}, {}});
+        QCOMPARE(list.json()["err_code"].asInt(), 702);
+        service->clearFaults();
+        QCOMPARE(client.post("http://api.rezmo.test/index.php?m=dir&a=getlist",
+                             CurlForm{{{"token", token}, {"dir_id", "0"}}, {}, {}}).json()["err_code"].asInt(), 0);
+    }
+
+    void errCodeFaultDoesNotTouchTheDisk()
+    {
+        TestService service;
+        QVERIFY(service.isValid());
+        const std::string token = service->issueToken(rzdev::DevServer::DefaultUid);
+        service->setFault("dir/create_dir", rzdev::Fault::err(6, 1));
+        CurlClient client(service.server());
+        CurlForm form{{{"token", token}, {"create_name", "new"}, {"parent_name", ""}, {"parent_id", "0"}}, {}, {}};
+        QCOMPARE(client.post("http://api.rezmo.test/?m=dir&a=create_dir", form).json()["err_code"].asInt(), 6);
+        QVERIFY(service->disk(rzdev::DevServer::DefaultUid).folders.empty());
+        QCOMPARE(client.post("http://api.rezmo.test/?m=dir&a=create_dir", form).json()["err_code"].asInt(), 0);
+        QVERIFY(service->disk(rzdev::DevServer::DefaultUid).folder("0", "new"));
+    }
+
+    void stallHoldsUntilReleasedAndStopEndsIt()
+    {
+        TestService service;
+        QVERIFY(service.isValid());
+        service->setFault(rzdev::endpoint::ServerTime, rzdev::Fault::of(rzdev::Fault::Stall));
+        auto first = std::async(std::launch::async, [&] {
+            CurlClient client(service.server());
+            return client.post("http://api.rezmo.test/?a=get_now_time", CurlForm{});
+        });
+        QVERIFY(service->waitGateReached(10'000));
+        QCOMPARE(first.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+        service->releaseGate();
+        QCOMPARE(first.get().status, 200L);
+
+        auto second = std::async(std::launch::async, [&] {
+            CurlClient client(service.server());
+            return client.post("http://api.rezmo.test/?a=get_now_time", CurlForm{});
+        });
+        QVERIFY(service->waitGateReached(10'000));
+        service->stop();  // must not hang on the held request
+        second.get();
+    }
+
+    void logRecordsPartsInOrderAndProxyUse()
+    {
+        TestService service;
+        QVERIFY(service.isValid());
+        CurlClient client(service.server());
+        client.post("http://api.rezmo.test/?a=report", CurlForm{{{"testProxy", "helloRezmo"}, {"b", "2"}},
+                                                                service.makeFile("f.txt", "abc").toStdString(), "f.txt"});
+        const auto logged = service->requests(rzdev::endpoint::Report);
+        QCOMPARE(logged.size(), size_t(1));
+        const rzdev::LoggedRequest& r = logged.front();
+        QCOMPARE(r.method, std::string("POST"));
+        QCOMPARE(r.path, std::string("/"));
+        QCOMPARE(r.query.find("a")->second, std::string("report"));
+        QCOMPARE(r.partNames(), (std::vector<std::string>{"testProxy", "b", "file"}));
+        QCOMPARE(r.parts[0].value, std::string("helloRezmo"));
+        QCOMPARE(r.parts[2].filename, std::string("f.txt"));
+        QCOMPARE(r.parts[2].sha1, std::string("a9993e364706816aba3e25717850c26c9cd0d89d"));
+        QCOMPARE(r.parts[2].size, uint64_t(3));
+        QVERIFY(!r.viaProxy);
+        QCOMPARE(r.header("host"), std::string("api.rezmo.test"));
+
+        // A proxy that keeps the absolute form.
+        CURL* curl = curl_easy_init();
+        const std::string proxy = "http://127.0.0.1:" + std::to_string(service->httpPort());
+        curl_easy_setopt(curl, CURLOPT_URL, "http://api.rezmo.test/?a=report");
+        curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t s, size_t n, void*) { return s * n; });
+        QCOMPARE(curl_easy_perform(curl), CURLE_OK);
+        curl_easy_cleanup(curl);
+        const auto proxied = service->requests(rzdev::endpoint::Report);
+        QCOMPARE(proxied.size(), size_t(2));
+        QVERIFY(proxied.back().viaProxy);
+        QCOMPARE(proxied.back().path, std::string("/"));
+    }
+};
+
+RZ_TEST_MAIN(TestFaults)
+#include "test_faults.moc"

@@ -1,0 +1,291 @@
+// The login dialog against the stand-in: error texts, remember and forget, the machine-code
+// prefill, Return versus keypad Enter, the user-name prefix rule.
+#include "CRZLogInDlg.h"
+#include "QEditLabel.h"
+#include "QLogWindowContrlLabel.h"
+#include "QPassWordLabel.h"
+#include "RZAppStausInfoMgr.h"
+#include "RZCheckLabel.h"
+#include "RZCredentialStoreMemory.h"
+#include "RZHelpers.h"
+#include "TestService.h"
+#include "rztest.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+
+namespace {
+
+QEditLabel* userField(CRZLogInDlg& d) { return d.findChild<QEditLabel*>("label_UserName"); }
+QPassWordLabel* passField(CRZLogInDlg& d) { return d.findChild<QPassWordLabel*>("label_PassWord"); }
+RZCheckLabel* brixoBox(CRZLogInDlg& d) { return d.findChild<RZCheckLabel*>("label_CheckBrixoAccount"); }
+RZCheckLabel* rememberBox(CRZLogInDlg& d) { return d.findChild<RZCheckLabel*>("label_CheckRecordPassWord"); }
+QString errorText(CRZLogInDlg& d) { return d.findChild<QLabel*>("label_ErroTxt")->text(); }
+QString accountFile() { return GetAppStorePath() + "/AutoAccount.Ini"; }
+
+} // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void errorTexts_data();
+    void errorTexts();
+    void emptyPasswordStillStoresAccountType();
+    void rememberThenForgetKeepsProxy();
+    void prefillNeedsSameMachineCode();
+    void returnLogsInKeypadEnterDoesNot();
+    void loginControlActsOnReleaseOfAnyButton();
+    void closeControlRejects();
+    void userNamePrefixRule_data();
+    void userNamePrefixRule();
+
+private:
+    void signIn(CRZLogInDlg& dlg, bool remember);
+
+    std::unique_ptr<TestService> service;
+    RZCredentialStoreMemory* store = nullptr;
+};
+
+void TestLogin::initTestCase()
+{
+    service = std::make_unique<TestService>();
+    QVERIFY2(service->isValid(), qPrintable(service->error()));
+    auto memory = std::make_unique<RZCredentialStoreMemory>();
+    store = memory.get();
+    RZAppStausInfoMgr::InitInstance()->SetCredentialStore(std::move(memory));
+}
+
+void TestLogin::init()
+{
+    (*service)->clearFaults();
+    (*service)->clearLog();
+    RZAppStausInfoMgr::InitInstance()->DeleteUserInfoFile();
+    QString none;
+    RZAppStausInfoMgr::InitInstance()->SetUserInfo(none, none);
+    RZAppStausInfoMgr::InitInstance()->SetProxyInfo(ProxyInfo());
+}
+
+void TestLogin::signIn(CRZLogInDlg& dlg, bool remember)
+{
+    userField(dlg)->SetEditText(service->account());
+    passField(dlg)->SetEditText(service->password());
+    rememberBox(dlg)->SetCheck(remember);
+    QCOMPARE(dlg.LogIn(), 0);
+    QVERIFY(dlg.IsLogSuc());
+}
+
+void TestLogin::errorTexts_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("fault");  // -1: none, else a Fault kind, or 1000+err_code
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("reachesService");
+    const QString acc = rzdev::DevServer::DefaultAccount;
+    const QString pw = rzdev::DevServer::DefaultPassword;
+    QTest::newRow("empty account") << "" << pw << -1 << 99 << "用户名密码不能为空." << false;
+    QTest::newRow("empty password") << acc << "" << -1 << 99 << "用户名密码不能为空." << false;
+    QTest::newRow("wrong password") << acc << "wrong" << -1 << 1002 << "用户名或密码错误." << true;
+    QTest::newRow("unknown account") << "nobody@rezmo.test" << pw << -1 << 1002 << "用户名或密码错误." << true;
+    QTest::newRow("no answer") << acc << pw << int(rzdev::Fault::Drop) << 99 << "无法连接服务器." << true;
+    QTest::newRow("not json") << acc << pw << int(rzdev::Fault::NotJson) << 99 << "无法连接服务器." << true;
+    // Codes that are no credential error say the service could not be used, not that the password is wrong.
+    QTest::newRow("expired token code") << acc << pw << 1000 + 702 << 702 << "无法连接服务器." << true;
+    QTest::newRow("bad signature") << acc << pw << 1000 + 1003 << 1003 << "无法连接服务器." << true;
+    QTest::newRow("success") << acc << pw << -1 << 0 << "" << true;
+}
+
+void TestLogin::errorTexts()
+{
+    QFETCH(QString, account);
+    QFETCH(QString, password);
+    QFETCH(int, fault);
+    QFETCH(int, result);
+    QFETCH(QString, text);
+    QFETCH(bool, reachesService);
+    if (fault >= 1000)
+        (*service)->setFault(rzdev::endpoint::Token, rzdev::Fault::err(fault - 1000));
+    else if (fault >= 0)
+        (*service)->setFault(rzdev::endpoint::Token, rzdev::Fault::of(rzdev::Fault::Kind(fault)));
+    CRZLogInDlg dlg(nullptr);
+    userField(dlg)->SetEditText(account);
+    passField(dlg)->SetEditText(password);
+    QCOMPARE(dlg.LogIn(), result);
+    QCOMPARE(errorText(dlg), text);
+    QCOMPARE(dlg.IsLogSuc(), result == 0);
+    QCOMPARE((*service)->requestCount(rzdev::endpoint::Token) > 0, reachesService);
+}
+
+void TestLogin::emptyPasswordStillStoresAccountType()
+{
+    CRZLogInDlg dlg(nullptr);
+    QVERIFY(brixoBox(dlg)->IsCheck());
+    QTest::mouseClick(brixoBox(dlg), Qt::LeftButton);
+    QVERIFY(!brixoBox(dlg)->IsCheck());
+    userField(dlg)->SetEditText(service->account());
+    QCOMPARE(dlg.LogIn(), 99);
+    QCOMPARE(RZAppStausInfoMgr::InitInstance()->GetAccountType(), AccountType_Rezmo);
+    QTest::mouseClick(brixoBox(dlg), Qt::LeftButton);
+    QCOMPARE(dlg.LogIn(), 99);
+    QCOMPARE(RZAppStausInfoMgr::InitInstance()->GetAccountType(), AccountType_Brixo);
+    QCOMPARE((*service)->requestCount(rzdev::endpoint::Token), 0);
+}
+
+void TestLogin::rememberThenForgetKeepsProxy()
+{
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    ProxyInfo proxy;
+    proxy.addr = "10.0.0.8";
+    proxy.port = "3128";
+    proxy.userName = "proxyuser";
+    proxy.password = "proxy-secret";
+    proxy.type = 0;  // kept but not in use, so the sign-in still goes direct
+    settings->SetProxyInfo(proxy);
+    {
+        CRZLogInDlg dlg(nullptr);
+        signIn(dlg, true);
+    }
+    {
+        QSettings file(accountFile(), QSettings::IniFormat);
+        QCOMPARE(file.value("UserName").toString(), service->account());
+        QVERIFY(!file.contains("PassWord"));
+    }
+    QString secret;
+    QCOMPARE(store->Read("PassWord", secret), RZCredentialStore::ReadResult::Found);
+    QCOMPARE(secret, service->password());
+
+    {
+        CRZLogInDlg dlg(nullptr);
+        signIn(dlg, false);
+    }
+    QVERIFY(QFile::exists(accountFile()));
+    QSettings file(accountFile(), QSettings::IniFormat);
+    QCOMPARE(file.value("UserName").toString(), QString());
+    QCOMPARE(file.value("ProxyAddr").toString(), QString("10.0.0.8"));
+    QCOMPARE(file.value("ProxyPort").toString(), QString("3128"));
+    secret.clear();
+    store->Read("PassWord", secret);
+    QCOMPARE(secret, QString());
+    QString proxySecret;
+    QCOMPARE(store->Read("ProxyPassWord", proxySecret), RZCredentialStore::ReadResult::Found);
+    QCOMPARE(proxySecret, QString("proxy-secret"));
+    // The signed-in user is still known to the rest of the client.
+    QString name, pass;
+    settings->GetUserInfo(name, pass);
+    QCOMPARE(name, service->account());
+    QCOMPARE(pass, service->password());
+}
+
+void TestLogin::prefillNeedsSameMachineCode()
+{
+    {
+        CRZLogInDlg dlg(nullptr);
+        signIn(dlg, true);
+    }
+    RZAppStausInfoMgr::InitInstance()->StoreMacAddr();
+    {
+        CRZLogInDlg dlg(nullptr);
+        QCOMPARE(userField(dlg)->GetText(), service->account());
+        QCOMPARE(passField(dlg)->GetText(), service->password());
+        QVERIFY(rememberBox(dlg)->IsCheck());
+        QVERIFY(brixoBox(dlg)->IsCheck());
+    }
+    {
+        // Written on another machine: the code differs.
+        QSettings file(accountFile(), QSettings::IniFormat);
+        file.setValue("AccountCode", QString::fromStdString(StrEncode("00:11:22:33:44:55")));
+    }
+    CRZLogInDlg dlg(nullptr);
+    QCOMPARE(userField(dlg)->GetText(), QString());
+    QCOMPARE(passField(dlg)->GetText(), QString());
+    QVERIFY(!rememberBox(dlg)->IsCheck());
+}
+
+void TestLogin::returnLogsInKeypadEnterDoesNot()
+{
+    CRZLogInDlg dlg(nullptr);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    userField(dlg)->SetEditText(service->account());
+    passField(dlg)->SetEditText(service->password());
+    QTest::keyClick(passField(dlg)->Field(), Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(userField(dlg)->Field(), Qt::Key_Escape);
+    QVERIFY(dlg.isVisible());
+    QCOMPARE((*service)->requestCount(rzdev::endpoint::Token), 0);
+    QTest::keyClick(passField(dlg)->Field(), Qt::Key_Return);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY(!dlg.isVisible());
+    QVERIFY(dlg.IsLogSuc());
+}
+
+void TestLogin::loginControlActsOnReleaseOfAnyButton()
+{
+    CRZLogInDlg dlg(nullptr);
+    dlg.show();
+    userField(dlg)->SetEditText(service->account());
+    passField(dlg)->SetEditText(service->password());
+    auto* button = dlg.findChild<QLogWindowContrlLabel*>("label_LogBt");
+    QTest::mousePress(button, Qt::LeftButton);
+    QCOMPARE((*service)->requestCount(rzdev::endpoint::Token), 0);
+    QVERIFY(button->styleSheet().contains("buttonPress.png"));
+    QTest::mouseRelease(button, Qt::LeftButton);
+    QVERIFY(dlg.IsLogSuc());
+    QVERIFY(!dlg.isVisible());
+
+    CRZLogInDlg second(nullptr);
+    second.show();
+    userField(second)->SetEditText(service->account());
+    passField(second)->SetEditText(service->password());
+    auto* again = second.findChild<QLogWindowContrlLabel*>("label_LogBt");
+    QTest::mousePress(again, Qt::RightButton);
+    QVERIFY(!again->styleSheet().contains("buttonPress.png"));
+    QTest::mouseRelease(again, Qt::RightButton);
+    QVERIFY(second.IsLogSuc());
+}
+
+void TestLogin::closeControlRejects()
+{
+    CRZLogInDlg dlg(nullptr);
+    dlg.show();
+    auto* close = dlg.findChild<QLogWindowContrlLabel*>("Label_Close");
+    QTest::mousePress(close, Qt::RightButton);
+    QVERIFY(dlg.isVisible());
+    QTest::mousePress(close, Qt::LeftButton);
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QVERIFY(!dlg.IsLogSuc());
+}
+
+void TestLogin::userNamePrefixRule_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("first letter replaced") << "Xester@rezmo.test" << true;
+    QTest::newRow("last letters deleted") << "tester@rez" << false;
+    QTest::newRow("emptied") << "" << false;
+    QTest::newRow("case differs") << "Tester" << true;
+    QTest::newRow("longer than remembered") << "tester@rezmo.test2" << true;
+}
+
+void TestLogin::userNamePrefixRule()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, cleared);
+    QString name = "tester@rezmo.test", pass = "remembered";
+    RZAppStausInfoMgr::InitInstance()->SetUserInfo(name, pass);
+    CRZLogInDlg dlg(nullptr);
+    userField(dlg)->SetEditText(name);
+    passField(dlg)->SetEditText(pass);
+    rememberBox(dlg)->SetCheck(true);
+    userField(dlg)->SetEditText(typed);
+    QCOMPARE(passField(dlg)->GetText().isEmpty(), cleared);
+    QCOMPARE(rememberBox(dlg)->IsCheck(), !cleared);
+}
+
+RZ_TEST_MAIN(TestLogin)
+#include "test_login.moc"
