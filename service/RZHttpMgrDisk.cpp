@@ -53,10 +53,12 @@ int ListingWalk::List(const QString& dirId)
     const Json::Value& list = Member(call.Data(), "list");
     for (Json::ArrayIndex i = 0; i < rzjson::Count(list); ++i) {
         const Json::Value& entry = list[i];
+        if (!entry.isObject())
+            continue;  // not an entry at all
         _FileInfo info;
         info.name = rzjson::Text(Member(entry, "name"));
         info.sha1 = rzjson::Text(Member(entry, "sha1"));
-        if (info.name == QLatin1String(kPrivateMessageFolder))
+        if (info.name == QString::fromUtf8(kPrivateMessageFolder))
             break;
         info.ltime = rzjson::Text(Member(entry, "ltime"));
         if (info.sha1.isEmpty()) {

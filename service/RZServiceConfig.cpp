@@ -56,8 +56,10 @@ RZServiceConfig RZServiceConfig::FromFile(const QString& path)
     text("SignUpHost", c.signUpHost);
     text("RecoveryHost", c.recoveryHost);
     text("CaFile", c.caFile);
-    c.connectTo = ini.value(QStringLiteral("ConnectTo")).toStringList();
-    c.connectTo.removeAll(QString());
+    for (const QString& entry : ini.value(QStringLiteral("ConnectTo")).toStringList()) {
+        if (!entry.trimmed().isEmpty())
+            c.connectTo.append(entry.trimmed());
+    }
     c.trace = ini.value(QStringLiteral("Trace"), false).toBool();
     bool ok = false;
     const int timeout = ini.value(QStringLiteral("TransferTimeout")).toInt(&ok);

@@ -1,0 +1,370 @@
+// The main window: layout and splitter rules, dragging, the title-bar controls, the user box.
+#include "RZAppStausInfoMgr.h"
+#include "RZCredentialStoreMemory.h"
+#include "RZFloatWidget.h"
+#include "RZHelpers.h"
+#include "RZHttpMgr.h"
+#include "RZMyMainWindow.h"
+#include "RZProcessBar.h"
+#include "RZSpaceText.h"
+#include "TestService.h"
+#include "rztest.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QTimer>
+
+namespace {
+
+QLabel* part(RZMyMainWindow& w, const char* name) { return w.findChild<QLabel*>(name); }
+
+QByteArray jpegBytes(const QColor& colour)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void layoutFollowsResize_data();
+    void layoutFollowsResize();
+    void splitterReturnsTo235();
+    void dragByTopStrip();
+    void titleBarControls_data();
+    void titleBarControls();
+    void maximiseControlToolTip();
+    void settingsControlOpensMenu();
+    void selectionTextIsShortened();
+    void spaceTexts_data();
+    void spaceTexts();
+    void spaceFromService();
+    void avatarFallbacks_data();
+    void avatarFallbacks();
+    void failedAvatarDoesNotKeepOldOne();
+    void longProfileNameShortened();
+
+private:
+    void signIn(EnumAccountType type);
+
+    std::unique_ptr<TestService> service;
+};
+
+void TestMainWindow::initTestCase()
+{
+    service = std::make_unique<TestService>();
+    QVERIFY2(service->isValid(), qPrintable(service->error()));
+    RZAppStausInfoMgr::InitInstance()->SetCredentialStore(std::make_unique<RZCredentialStoreMemory>());
+}
+
+void TestMainWindow::init()
+{
+    (*service)->clearFaults();
+    (*service)->clearLog();
+    RZAppStausInfoMgr::InitInstance()->SetShowFloatPane(true);
+}
+
+void TestMainWindow::signIn(EnumAccountType type)
+{
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    QString name = service->account(), pass = service->password();
+    settings->SetAccountType(type);
+    settings->SetUserInfo(name, pass);
+    QCOMPARE(RZHttpMgr::InitInstance()->GetToken(name.toStdString(), pass.toStdString()), 0);
+}
+
+void TestMainWindow::layoutFollowsResize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("form size") << QSize(1021, 630);
+    QTest::newRow("wide") << QSize(1400, 700);
+    QTest::newRow("narrow") << QSize(800, 500);
+}
+
+void TestMainWindow::layoutFollowsResize()
+{
+    QFETCH(QSize, size);
+    RZMyMainWindow window;
+    window.resize(size);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.maximumSize(), QSize(1500, 700));
+    QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+    QWidget* top = window.findChild<QWidget*>("widget_Top");
+    QCOMPARE(window.findChild<QWidget*>("widget_Main")->size(), size);
+    const int t = top->width();
+    QCOMPARE(t, size.width());
+    QCOMPARE(part(window, "label_Close")->pos(), QPoint(t - 40 - 1, 0));
+    QCOMPARE(part(window, "label_Max")->pos(), QPoint(t - 40 - 34, 0));
+    QCOMPARE(part(window, "label_Mix")->pos(), QPoint(t - 40 - 66, 0));
+    QCOMPARE(part(window, "label_Set")->pos(), QPoint(t - 40 - 37 - 65, 0));
+    QCOMPARE(window.Splitter()->sizes().value(0), 235);
+    QCOMPARE(window.Splitter()->orientation(), Qt::Horizontal);
+    QCOMPARE(window.Splitter()->handleWidth(), 1);
+    QVERIFY(!window.Splitter()->childrenCollapsible());
+}
+
+void TestMainWindow::splitterReturnsTo235()
+{
+    RZMyMainWindow window;
+    window.resize(1021, 630);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Splitter()->setSizes({400, 620});
+    QCOMPARE(window.Splitter()->sizes().value(0), 400);
+    window.resize(1100, 640);
+    QCOMPARE(window.Splitter()->sizes().value(0), 235);
+}
+
+void TestMainWindow::dragByTopStrip()
+{
+    RZMyMainWindow window;
+    window.resize(1021, 630);
+    window.move(50, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint start = window.pos();
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(300, 10));
+    QTest::mouseMove(&window, QPoint(340, 30));
+    QTRY_COMPARE(window.pos(), start + QPoint(40, 20));
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(340, 30));
+
+    // Below the strip nothing drags.
+    const QPoint here = window.pos();
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseMove(&window, QPoint(360, 260));
+    QCOMPARE(window.pos(), here);
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(360, 260));
+
+    // Double click in the strip maximises; a press there then starts no drag; again restores.
+    QTest::mouseDClick(&window, Qt::LeftButton, {}, QPoint(300, 10));
+    QTRY_VERIFY(window.isMaximized());
+    QTest::mouseDClick(&window, Qt::LeftButton, {}, QPoint(300, 10));
+    QTRY_VERIFY(!window.isMaximized());
+}
+
+void TestMainWindow::titleBarControls_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("badgeEnabled");
+    QTest::addColumn<bool>("badgeShown");
+    QTest::newRow("close, left") << "label_Close" << Qt::LeftButton << true << true;
+    QTest::newRow("minimise, left") << "label_Mix" << Qt::LeftButton << true << true;
+    QTest::newRow("close, right: release only hides") << "label_Close" << Qt::RightButton << true << false;
+    QTest::newRow("minimise, right") << "label_Mix" << Qt::RightButton << true << false;
+    QTest::newRow("close, badge off") << "label_Close" << Qt::LeftButton << false << false;
+}
+
+void TestMainWindow::titleBarControls()
+{
+    QFETCH(QString, control);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, badgeEnabled);
+    QFETCH(bool, badgeShown);
+    RZAppStausInfoMgr::InitInstance()->SetShowFloatPane(badgeEnabled);
+    RZMyMainWindow window;
+    window.resize(1021, 630);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QLabel* label = part(window, qPrintable(control));
+    QTest::mousePress(label, button);
+    QTest::mouseRelease(label, button);
+    QTRY_VERIFY(!window.isVisible());
+    QCOMPARE(window.FloatWidget()->isVisible(), badgeShown);
+    QCOMPARE(window.IsFloatMode(), badgeShown);
+    if (badgeShown) {
+        QVERIFY(window.FloatWidget()->isWindow());
+        QCOMPARE(window.FloatWidget()->pos(), QPoint(1000, 50));
+    }
+    if (button == Qt::LeftButton && control == "label_Close")
+        QCOMPARE(label->pixmap().toImage(),
+                 QPixmap(":/RezmoDesk/image/mainWindow/CloseMouseOver.png").toImage());
+}
+
+void TestMainWindow::maximiseControlToolTip()
+{
+    RZMyMainWindow window;
+    window.resize(1021, 630);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QLabel* max = part(window, "label_Max");
+    QCOMPARE(max->toolTip(), QString("最大化"));
+    QCOMPARE(part(window, "label_Mix")->toolTip(), QString("最小化"));
+    QTest::mousePress(max, Qt::RightButton);
+    QVERIFY(!window.isMaximized());
+    QTest::mouseClick(max, Qt::LeftButton);
+    QTRY_VERIFY(window.isMaximized());
+    QCOMPARE(max->toolTip(), QString("还原"));
+    QTest::mouseClick(max, Qt::LeftButton);
+    QTRY_VERIFY(!window.isMaximized());
+    QCOMPARE(max->toolTip(), QString("最大化"));
+}
+
+void TestMainWindow::settingsControlOpensMenu()
+{
+    RZMyMainWindow window;
+    window.resize(1021, 630);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QStringList texts;
+    bool downloadDirEnabled = true;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                texts << a->text();
+        downloadDirEnabled = menu->actions().value(1)->isEnabled();
+        menu->close();
+    });
+    RZAppStausInfoMgr::InitInstance()->SetDefaultPath("0");
+    QTest::mousePress(part(window, "label_Set"), Qt::LeftButton);
+    QCOMPARE(texts, QStringList({"   我的Rezmo   ", "   打开默认下载目录   ", "   设置   ", "   关于   ",
+                                 "   切换帐户   ", "   退出   "}));
+    QVERIFY(!downloadDirEnabled);
+}
+
+void TestMainWindow::selectionTextIsShortened()
+{
+    RZMyMainWindow window;
+    const QString longText(85, QChar('x'));
+    window.SetSelFileInfo(longText);
+    QCOMPARE(part(window, "label_FileSelInfo")->text(), QString(80, QChar('x')) + "...");
+    window.SetSelFileInfo("选中1个文件");
+    QCOMPARE(part(window, "label_FileSelInfo")->text(), QString("选中1个文件"));
+}
+
+void TestMainWindow::spaceTexts_data()
+{
+    QTest::addColumn<qint64>("used");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("bar");
+    const qint64 gib = 1ll << 30;
+    QTest::newRow("1536 bytes") << qint64(1536) << 2 * gib << "1.50K/2.00G" << 0;
+    QTest::newRow("exactly 1 MiB") << qint64(1048576) << 2 * gib << "1024.00K/2.00G" << 0;
+    QTest::newRow("1.5 MiB") << qint64(1572864) << 2 * gib << "1.50M/2.00G" << 0;
+    QTest::newRow("exactly 1 GiB") << gib << 2 * gib << "1024.00M/2.00G" << 50;
+    QTest::newRow("nothing used") << qint64(0) << 5 * gib << "0M/5.00G" << 0;
+    QTest::newRow("no total") << qint64(0) << qint64(0) << "0M/0G" << 0;
+    QTest::newRow("99.9 percent truncates") << qint64(999) << qint64(1000) << "0.98K/0.98K" << 99;
+    QTest::newRow("small bytes") << qint64(10) << qint64(1024) << "0.01K/1.00K" << 0;
+}
+
+void TestMainWindow::spaceTexts()
+{
+    QFETCH(qint64, used);
+    QFETCH(qint64, total);
+    QFETCH(QString, text);
+    QFETCH(int, bar);
+    QCOMPARE(SpaceText(used, false) + "/" + SpaceText(total, true), text);
+    QCOMPARE(SpaceBarValue(used, total), bar);
+}
+
+void TestMainWindow::spaceFromService()
+{
+    signIn(AccountType_Rezmo);
+    const std::string uid = service->uid().toStdString();
+    (*service)->setQuota(uid, 5ll << 30);
+    RZMyMainWindow window;
+    window.SetUseSpaceInfo();
+    const QString before = part(window, "label_TotalSize")->text();
+    QVERIFY2(before.endsWith("/5.00G"), qPrintable(before));
+    qint64 used = -1, total = -1;
+    RZAppStausInfoMgr::InitInstance()->GetUserSpaceInfo(used, total);
+    QCOMPARE(total, 5ll << 30);
+
+    // A failed request shows and stores 0 and 0.
+    (*service)->setFault("file/get_quota", rzdev::Fault::of(rzdev::Fault::EmptyBody));
+    window.SetUseSpaceInfo();
+    RZAppStausInfoMgr::InitInstance()->GetUserSpaceInfo(used, total);
+    QCOMPARE(used, 0);
+    QCOMPARE(total, 0);
+    QCOMPARE(part(window, "label_TotalSize")->text(), QString("0M/0G"));
+    QCOMPARE(window.findChild<RZProcessBar*>("progressBar")->value(), 0);
+}
+
+void TestMainWindow::avatarFallbacks_data()
+{
+    QTest::addColumn<int>("accountType");
+    QTest::addColumn<QByteArray>("avatar");  // empty: the stand-in's own answer
+    QTest::addColumn<QString>("expect");     // "jpeg", "empty", "default"
+    QTest::newRow("microblog, JPEG") << int(AccountType_Brixo) << jpegBytes(Qt::red) << "jpeg";
+    QTest::newRow("microblog, not an image") << int(AccountType_Brixo) << QByteArray("hello") << "empty";
+    QTest::newRow("disk account: none") << int(AccountType_Rezmo) << QByteArray() << "default";
+}
+
+void TestMainWindow::avatarFallbacks()
+{
+    QFETCH(int, accountType);
+    QFETCH(QByteArray, avatar);
+    QFETCH(QString, expect);
+    signIn(EnumAccountType(accountType));
+    if (!avatar.isEmpty())
+        (*service)->setFault(rzdev::endpoint::Avatar, rzdev::Fault::raw(avatar.toStdString()));
+    RZMyMainWindow window;
+    window.DispUserInfo();
+    QLabel* photo = part(window, "label_2");
+    const QString folder = GetAppStorePath() + "/image/";
+    if (expect == "jpeg") {
+        QCOMPARE(photo->pixmap().size(), QSize(40, 30));
+        QVERIFY(QFile::exists(folder + "photo.JPEG"));
+    } else if (expect == "empty") {
+        QVERIFY(photo->pixmap().isNull());
+        QVERIFY(!QFile::exists(folder + "photo.JPEG"));
+        QVERIFY(QFile::exists(folder + "photo.bmp"));
+    } else {
+        QCOMPARE(photo->pixmap().toImage(), QPixmap(":/RezmoDesk/image/DefaultUserPhoto.png").toImage());
+        QCOMPARE(part(window, "label")->text(), QString("Tazro用户"));
+        // The disk password never goes to the microblog proxy for a disk account.
+        QCOMPARE((*service)->requestCount(rzdev::endpoint::BrixoProfile), 0);
+        QCOMPARE((*service)->requestCount(rzdev::endpoint::Avatar), 0);
+    }
+    QVERIFY(photo->isVisible() || !window.isVisible());
+    QCOMPARE(photo->styleSheet(), QString("border:2px groove gray;border-radius:10px;"));
+}
+
+void TestMainWindow::failedAvatarDoesNotKeepOldOne()
+{
+    signIn(AccountType_Brixo);
+    (*service)->setFault(rzdev::endpoint::Avatar, rzdev::Fault::raw(jpegBytes(Qt::blue).toStdString()));
+    RZMyMainWindow window;
+    window.DispUserInfo();
+    QCOMPARE(part(window, "label_2")->pixmap().size(), QSize(40, 30));
+    (*service)->setFault(rzdev::endpoint::Avatar, rzdev::Fault::of(rzdev::Fault::Drop));
+    window.DispUserInfo();
+    QCOMPARE(part(window, "label_2")->pixmap().toImage(),
+             QPixmap(":/RezmoDesk/image/DefaultUserPhoto.png").toImage());
+}
+
+void TestMainWindow::longProfileNameShortened()
+{
+    const QString name = "一二三四五六七八九十";
+    (*service)->addAccount("long@rezmo.test", "Long-Pass-1", "", {rzdev::MicroblogAccount, rzdev::RezmoAccount},
+                           name.toStdString());
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    QString acc = "long@rezmo.test", pass = "Long-Pass-1";
+    settings->SetAccountType(AccountType_Brixo);
+    settings->SetUserInfo(acc, pass);
+    QCOMPARE(RZHttpMgr::InitInstance()->GetToken(acc.toStdString(), pass.toStdString()), 0);
+    RZMyMainWindow window;
+    window.DispUserInfo();
+    QCOMPARE(part(window, "label")->text(), QString("一二三四五六七八..."));
+    QCOMPARE(part(window, "label")->toolTip(), name);
+}
+
+RZ_TEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"

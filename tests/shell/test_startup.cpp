@@ -1,0 +1,155 @@
+// Start-up from the login to the populated main window, driven through its real dialogs.
+#include "CRZDataMgr.h"
+#include "CRZLogInDlg.h"
+#include "QEditLabel.h"
+#include "QLogWindowContrlLabel.h"
+#include "QPassWordLabel.h"
+#include "RZAppStausInfoMgr.h"
+#include "RZCredentialStoreMemory.h"
+#include "RZHelpers.h"
+#include "RZMyMainWindow.h"
+#include "RZStartUp.h"
+#include "RZWelcomWidget.h"
+#include "TestService.h"
+#include "rztest.h"
+
+#include <QLabel>
+#include <QSettings>
+#include <QTimer>
+
+namespace {
+
+// Records every main window that ever becomes visible.
+class ShowWatcher : public QObject {
+public:
+    bool mainWindowShown = false;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<RZMyMainWindow*>(watched))
+            mainWindowShown = true;
+        return false;
+    }
+};
+
+// Once the login dialog is up, hands it to `drive`.
+void WhenLoginShows(std::function<void(CRZLogInDlg*)> drive)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, drive] {
+        if (auto* dlg = qobject_cast<CRZLogInDlg*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            drive(dlg);
+        }
+    });
+    poll->start();
+}
+
+RZMyMainWindow* FindMainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<RZMyMainWindow*>(w))
+            return window;
+    return nullptr;
+}
+
+} // namespace
+
+class TestStartUp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void loginShowsMainWindowAfterTreeLoad();
+    // Last: the exit it requests would end any later modal run at once.
+    void cancelledLoginEndsWithoutEventLoop();
+
+private:
+    std::unique_ptr<TestService> service;
+    ShowWatcher watcher;
+};
+
+void TestStartUp::initTestCase()
+{
+    service = std::make_unique<TestService>();
+    QVERIFY2(service->isValid(), qPrintable(service->error()));
+    RZAppStausInfoMgr::InitInstance()->SetCredentialStore(std::make_unique<RZCredentialStoreMemory>());
+    RZStartUp::PrepareApplication(*qApp);
+    qApp->installEventFilter(&watcher);
+    QVERIFY(!qApp->quitOnLastWindowClosed());
+}
+
+void TestStartUp::cancelledLoginEndsWithoutEventLoop()
+{
+    (*service)->clearLog();
+    watcher.mainWindowShown = false;
+    WhenLoginShows([](CRZLogInDlg* dlg) {
+        QTest::mousePress(dlg->findChild<QLogWindowContrlLabel*>("Label_Close"), Qt::LeftButton);
+    });
+    bool loopRan = false;
+    const int code = RZStartUp::Run([&] {
+        loopRan = true;
+        return 1;
+    });
+    QCOMPARE(code, 0);
+    QVERIFY(!loopRan);
+    QVERIFY(!watcher.mainWindowShown);
+    QVERIFY(!FindMainWindow());
+    QCOMPARE((*service)->requestCount(rzdev::endpoint::Token), 0);
+}
+
+void TestStartUp::loginShowsMainWindowAfterTreeLoad()
+{
+    const std::string uid = service->uid().toStdString();
+    const std::string docs = (*service)->addFolder(uid, "0", "Docs");
+    QVERIFY(!docs.empty());
+    QVERIFY(!(*service)->addFolder(uid, docs, "2026").empty());
+    QVERIFY(!(*service)->addFolder(uid, "0", "照片").empty());
+    // A default folder chosen before anyone signed in reaches the new user's status file.
+    const QString chosen = QDir::tempPath();
+    RZAppStausInfoMgr::InitInstance()->SetDefaultPath(chosen);
+
+    watcher.mainWindowShown = false;
+    WhenLoginShows([this](CRZLogInDlg* dlg) {
+        dlg->findChild<QEditLabel*>("label_UserName")->SetEditText(service->account());
+        dlg->findChild<QPassWordLabel*>("label_PassWord")->SetEditText(service->password());
+        QTest::keyClick(dlg, Qt::Key_Return);
+    });
+    bool shownInLoop = false;
+    bool splashClosed = false;
+    bool animating = false;
+    QString dataFolder;
+    const int code = RZStartUp::Run([&] {
+        // The splash is up and animating before the tree arrives.
+        animating = RZWelcomWidget::InitInstance()->AnimationTimer()
+                    && RZWelcomWidget::InitInstance()->AnimationTimer()->isActive();
+        shownInLoop = QTest::qWaitFor([] { return FindMainWindow() && FindMainWindow()->isVisible(); }, 20000);
+        splashClosed = !RZWelcomWidget::InitInstance()->isVisible();
+        dataFolder = RZAppStausInfoMgr::InitInstance()->GetUserIniFolderPath();
+        return 0;
+    });
+    QCOMPARE(code, 0);
+    QVERIFY(shownInLoop);
+    QVERIFY(splashClosed);
+    QVERIFY(animating);
+    QVERIFY(watcher.mainWindowShown);
+
+    std::map<QString, _FileInfo> dirs;
+    CRZDataMgr::InitInstance()->GetServerDirsTree(dirs);
+    QStringList names;
+    for (const auto& [id, info] : dirs)
+        names << info.name;
+    QVERIFY2(names.contains("Docs") && names.contains("2026") && names.contains("照片"),
+             qPrintable(names.join(",")));
+
+    QSettings status(dataFolder + "/AppStatus.ini", QSettings::IniFormat);
+    QCOMPARE(status.value("DefaultPath").toString(), chosen);
+    // Without "remember" the account file still gets the machine code.
+    QSettings account(GetAppStorePath() + "/AutoAccount.Ini", QSettings::IniFormat);
+    QVERIFY(account.contains("AccountCode"));
+    QCOMPARE(account.value("UserName").toString(), QString());
+}
+
+RZ_TEST_MAIN(TestStartUp)
+#include "test_startup.moc"
