@@ -307,16 +307,16 @@ void DevServer::Impl::onPost(const httplib::Request& req, httplib::Response& res
                 LoggedPart& part = call.log.parts.back();
                 part.size += n;
                 call.log.bodySize += n;
-                if (partSha) {
+                if (upload && partSha && part.name == "file") {
+                    // The stored file: hashed once, into the upload's own digest.
+                    if (!sink.out)
+                        sink.out = std::fopen(sink.blob.c_str(), "wb");
+                    if (!sink.out || std::fwrite(data, 1, n, sink.out) != n)
+                        return false;
+                    sink.sha->update(data, n);
+                    sink.length += n;
+                } else if (partSha) {
                     partSha->update(data, n);
-                    if (upload && part.name == "file") {
-                        if (!sink.out)
-                            sink.out = std::fopen(sink.blob.c_str(), "wb");
-                        if (!sink.out || std::fwrite(data, 1, n, sink.out) != n)
-                            return false;
-                        sink.sha->update(data, n);
-                        sink.length += n;
-                    }
                 } else if (part.value.size() < kMaxLoggedTextPart) {
                     part.value.append(data, std::min(n, kMaxLoggedTextPart - part.value.size()));
                 }
@@ -324,6 +324,12 @@ void DevServer::Impl::onPost(const httplib::Request& req, httplib::Response& res
             });
         if (partSha && !call.log.parts.empty())
             call.log.parts.back().sha1 = partSha->hex();
+        if (upload) {
+            sink.sha1 = uploadSha.hex();
+            for (auto& part : call.log.parts)
+                if (part.name == "file" && !part.filename.empty())
+                    part.sha1 = sink.sha1;
+        }
     } else {
         complete = reader([&](const char*, size_t n) {
             call.log.bodySize += n;

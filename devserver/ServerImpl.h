@@ -88,6 +88,7 @@ struct UploadSink {
     std::string blob;
     FILE* out = nullptr;
     Sha1* sha = nullptr;
+    std::string sha1;  // hex, once the body was read
     uint64_t length = 0;
 };
 Answer finishUpload(DevServer::Impl& s, Call& call, UploadSink& sink, bool bodyComplete);

@@ -45,7 +45,7 @@ Answer finishUpload(DevServer::Impl& s, Call& call, UploadSink& sink, bool bodyC
     }
     upload->stored = true;
     upload->blob = sink.blob;
-    upload->sha1 = sink.sha->hex();
+    upload->sha1 = sink.sha1;
     upload->length = sink.length;
     if (call.field("success_action_status") != kUploadAccepted)
         return Answer{204, "", "application/xml"};

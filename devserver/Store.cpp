@@ -220,10 +220,9 @@ int Store::addFileBlob(const std::string& uid, const std::string& dirId, std::st
 int Store::renameFolder(const std::string& uid, const std::string& id, const std::string& name)
 {
     UserDisk* disk = diskOf(uid);
-    auto it = disk ? disk->folders.find(id) : decltype(disk->folders.end())();
-    if (!disk || it == disk->folders.end())
+    if (!disk || !disk->folders.count(id))
         return errc::NotFound;
-    return moveFolder(uid, id, name, it->second.pid);
+    return moveFolder(uid, id, name, disk->folders[id].pid);
 }
 
 int Store::renameFile(const std::string& uid, const std::string& id, const std::string& name)

@@ -9,6 +9,18 @@
 
 namespace {
 const std::string kApi = "http://api.rezmo.test";
+
+// Peak resident memory of this process, in bytes (0 when unknown).
+qint64 peakResident()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
 }
 
 class TestStorage : public QObject {
@@ -54,8 +66,8 @@ private slots:
         QTest::newRow("empty") << qint64(0);
         QTest::newRow("one byte") << qint64(1);
         QTest::newRow("several chunks") << qint64(5'000'000);
-        // Streamed both ways: large files keep memory flat (smaller under the sanitizers).
-        QTest::newRow("large") << (qEnvironmentVariableIsSet("REZMO_SANITIZED") ? qint64(64) << 20 : qint64(1) << 30);
+        // Streamed both ways, so memory stays flat (smaller under the sanitizers).
+        QTest::newRow("large") << (qEnvironmentVariableIsSet("REZMO_SANITIZED") ? qint64(64) << 20 : qint64(512) << 20);
     }
 
     void uploadThenDownloadGivesTheSameBytes()
@@ -84,6 +96,8 @@ private slots:
         QCOMPARE(down.status, 200L);
         QCOMPARE(QFileInfo(QString::fromStdString(client.writeTo)).size(), size);
         QCOMPARE(TestService::sha1OfFile(QString::fromStdString(client.writeTo)), sha);
+        if (size >= (qint64(512) << 20))
+            QVERIFY2(peakResident() < size / 4, qPrintable(QString::number(peakResident())));
     }
 
     void uploadKeyRules()
