@@ -3,12 +3,17 @@
 // the task panel. It shows the user's own files of one folder (rows or icons), the recycle bin
 // or the hot files, as the folder tree asks.
 #include "RZRecords.h"
+#include "RZXmlReader.h"
 
 #include <QMutex>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
+namespace Ui {
+class RZFileView;
+}
 class QGridLayout;
 class QSplitter;
 class QStandardItemModel;
@@ -18,7 +23,6 @@ class QToolBarWidgetTop;
 class RZListView;
 class RZMyMainWindow;
 class RZTreeView;
-class RZXmlReader;
 
 class RZFileView : public QWidget {
     Q_OBJECT
@@ -36,6 +40,7 @@ public:
     void GetSelFileIDs(std::vector<QString>& ids);
     void SelectAllItems();
     void SetSelFileInfo(const QString& text);
+    QString LastSelFileInfo() const { return selText; }
     void ChangeToolBarStatus();
 
     QString GetFileIconName(QString& name);
@@ -82,18 +87,25 @@ protected:
 
 private:
     void PlaceView(QWidget* view);
-    void ListFolder(const QString& id);
+    void ListFolder(const QString& id, bool asRows);
     void ShowFolderPath(const QString& id);
-    QList<QStandardItem*> BuildRow(const FileInfo& info, const QString& shownName, bool withColumns);
+    void ShowOwnFiles(ViewShowType type);
+    QStandardItem* BuildNameItem(const FileInfo& info, const QString& shownName);
+    QList<QStandardItem*> BuildRow(const FileInfo& info, const QString& shownName);
+    void SetRowTexts(int row, const FileInfo& info, const QString& shownName);
+    void ResetHeader(const QStringList& titles);
     void RemoveAllRows();
+    void RefreshSpace();
+    bool ShowsOwnFiles() const;
 
     QStandardItemModel* iconModel = nullptr;
     QStandardItemModel* rowModel = nullptr;
+    std::unique_ptr<Ui::RZFileView> ui;
     QGridLayout* layout = nullptr;
     QRZToolBarWidget* toolBar = nullptr;
     QSplitter* splitter = nullptr;
     QToolBarWidgetTop* pathBar = nullptr;
-    RZXmlReader* iconReader = nullptr;
+    RZXmlReader iconReader;
     RZTreeView* rowView = nullptr;
     RZListView* iconView = nullptr;
     ViewShowType viewType = ViewShow_Rows;
@@ -103,4 +115,5 @@ private:
     RZMyMainWindow* mainWindow = nullptr;
     QWidget* taskPanel = nullptr;
     int taskPanelHeight = 0;
+    QString selText;  // the selection text last passed to the main window
 };

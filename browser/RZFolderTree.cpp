@@ -1,33 +1,364 @@
 #include "RZFolderTree.h"
 
-RZFolderTree::RZFolderTree(QWidget* parent) : QTreeWidget(parent)
+#include "CRZDataMgr.h"
+#include "QWaitMessageWidget.h"
+#include "RZMyMainWindow.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace {
+
+const char kRootId[] = "0";
+const char kRootName[] = "我的Rezmo";
+const char kRecycleName[] = "回收站";
+const char kHotFilesName[] = "热门文件";
+const char kWaitText[] = "     请稍等...";
+
+// A press this far left of an item's rectangle lies on its branch indicator.
+constexpr int kBranchLeft = 15;
+constexpr int kBranchRight = 2;
+
+const char kTreeStyle[] =
+    "QTreeWidget{border-image:url(:/RezmoDesk/image/mainWindow/FolderArea.png);border:0px}"
+    "QTreeView::branch:has-children:!has-siblings:closed,QTreeView::branch:closed:has-children:has-siblings"
+    "{border-image:none;image:url(:/RezmoDesk/image/DropOpen.PNG);background:transparent}"
+    "QTreeView::branch:open:has-children:!has-siblings,QTreeView::branch:open:has-children:has-siblings"
+    "{border-image:none;image:url(:/RezmoDesk/image/DropDown.png);background:transparent}"
+    "QTreeView::item:hover{border:2px;border-image:url(:/RezmoDesk/image/mainWindow/FolderItemhover.png)}"
+    "QTreeView::item:selected{border-image:url(:/RezmoDesk/image/mainWindow/FolderItemSel.png)}"
+    "QTreeView::branch:selected{background:white}";
+const char kVerticalScrollStyle[] =
+    "QScrollBar:vertical{width:15px;background:rgba(255,255,255,100);margin:15px 0px 16px 0px;}"
+    "QScrollBar::handle:vertical{border-image:url(:/RezmoDesk/image/scroll/vertical bar.png);}"
+    "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{border-image:url(:/RezmoDesk/image/scroll/vertical surface.png);}"
+    "QScrollBar::sub-line:vertical{height:15px;subcontrol-position:top;border-image:url(:/RezmoDesk/image/scroll/up.png);}"
+    "QScrollBar::add-line:vertical{height:16px;subcontrol-position:bottom;border-image:url(:/RezmoDesk/image/scroll/down.png);}";
+const char kHorizontalScrollStyle[] =
+    "QScrollBar:horizontal{height:15px;background:rgba(255,255,255,100);margin:0px 15px 0px 15px;}"
+    "QScrollBar::handle:horizontal{border-image:url(:/RezmoDesk/image/scroll/horizontal bar.png);}"
+    "QScrollBar::add-page:horizontal,QScrollBar::sub-page:horizontal{border-image:url(:/RezmoDesk/image/scroll/horizontal surface.png);}"
+    "QScrollBar::sub-line:horizontal{width:15px;subcontrol-position:left;border-image:url(:/RezmoDesk/image/scroll/left.png);}"
+    "QScrollBar::add-line:horizontal{width:15px;subcontrol-position:right;border-image:url(:/RezmoDesk/image/scroll/right.png);}";
+
+QIcon NormalIcon(const char* path)
 {
-    setHeaderHidden(true);
+    QIcon icon;
+    icon.addPixmap(QPixmap(QString::fromUtf8(path)), QIcon::Normal, QIcon::Off);
+    return icon;
 }
 
-RZFolderTree::~RZFolderTree() = default;
+}  // namespace
+
+RZFolderTree::RZFolderTree(QWidget* parent) : QTreeWidget(parent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setObjectName("RZFolderTree");
+    resize(507, 371);
+    setMinimumSize(507, 0);
+    setColumnCount(1);
+    setHeaderHidden(true);
+    headerItem()->setText(0, "..");
+    headerItem()->setBackground(0, QBrush(QColor(2, 6, 7)));
+    clickedItem = nullptr;
+
+    QFont treeFont("宋体", 13);
+    treeFont.setWeight(QFont::Normal);
+    treeFont.setItalic(false);
+    setFont(treeFont);
+    setColumnWidth(0, 100);
+
+    setStyleSheet(kTreeStyle);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
+    verticalScrollBar()->setStyleSheet(kVerticalScrollStyle);
+    verticalScrollBar()->setAttribute(Qt::WA_TranslucentBackground);
+    horizontalScrollBar()->setStyleSheet(kHorizontalScrollStyle);
+
+    folderIcon = NormalIcon(":/RezmoDesk/image/folder_yellow.png");
+    hotFilesIcon = NormalIcon(":/RezmoDesk/image/HotFilesIcon.png");
+    recycleIcon = NormalIcon(":/RezmoDesk/image/RacycleIcon.png");
+
+    setAlternatingRowColors(false);
+    setFocusPolicy(Qt::NoFocus);
+    setIconSize(QSize(20, 20));
+}
+
+RZFolderTree::~RZFolderTree() { delete menu; }
 
 void RZFolderTree::SetMainWidgetPtr(RZMyMainWindow* window) { mainWindow = window; }
-int RZFolderTree::LoadAllTreeItems() { return 1; }
+
+QTreeWidgetItem* RZFolderTree::createItem(const QString& name, QTreeWidgetItem* parent, int position,
+                                          const QIcon& icon)
+{
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, name);
+    item->setIcon(0, icon);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    if (parent)
+        parent->insertChild(position, item);
+    else
+        insertTopLevelItem(position, item);
+    return item;
+}
+
+int RZFolderTree::LoadAllTreeItems()
+{
+    // The root's subtree is built detached and inserted once: one model insertion, not one
+    // per folder.
+    rootItem = createItem(kRootName, nullptr, 0, folderIcon);
+    takeTopLevelItem(0);
+    rootItem->setIcon(0, NormalIcon(":/RezmoDesk/image/RezmoTreeLogo.png"));
+
+    std::map<QString, FileInfo> folders;
+    CRZDataMgr::InitInstance()->GetServerDirsTree(folders);
+    // Children by parent, each list in ascending id order (the map's order).
+    std::map<QString, std::vector<const FileInfo*>> childrenOf;
+    for (const auto& entry : folders)
+        childrenOf[entry.second.pid].push_back(&entry.second);
+
+    // Passes in id order place a child in its parent's pass when its id sorts after the
+    // parent's, one pass later otherwise: so under a folder come first the children whose ids
+    // sort after its own, then the others, each group in id order. Under the root all children
+    // are placed in the first pass. Folders that cannot be reached from the root never appear,
+    // loops included.
+    std::vector<std::pair<QString, QTreeWidgetItem*>> pending{{QString(kRootId), rootItem}};
+    for (size_t next = 0; next < pending.size(); ++next) {
+        const QString parentId = pending[next].first;
+        QTreeWidgetItem* parentItem = pending[next].second;
+        auto found = childrenOf.find(parentId);
+        if (found == childrenOf.end())
+            continue;
+        const std::vector<const FileInfo*>& kids = found->second;
+        const bool isRoot = parentItem == rootItem;
+        auto split = isRoot ? kids.begin()
+                            : std::upper_bound(kids.begin(), kids.end(), parentId,
+                                               [](const QString& id, const FileInfo* r) { return id < r->id; });
+        auto place = [&](const FileInfo* record) {
+            if (idToItem.count(record->id))
+                return;
+            QTreeWidgetItem* item = createItem(record->name, parentItem, parentItem->childCount(), folderIcon);
+            itemToFile[item] = *record;
+            idToItem[record->id] = item;
+            pending.emplace_back(record->id, item);
+        };
+        for (auto it = split; it != kids.end(); ++it)
+            place(*it);
+        for (auto it = kids.begin(); it != split; ++it)
+            place(*it);
+        childrenOf.erase(found);
+    }
+
+    insertTopLevelItem(0, rootItem);
+    recycleItem = createItem(kRecycleName, nullptr, 1, recycleIcon);
+    hotFilesItem = createItem(kHotFilesName, nullptr, 2, hotFilesIcon);
+    rootItem->setExpanded(true);
+    return 1;
+}
+
 void RZFolderTree::SigFolderClick(QString id) { emit FolderClick(id); }
-void RZFolderTree::ClearAll() { FreshAll(); }
+
+void RZFolderTree::ClearIndexes()
+{
+    itemToFile.clear();
+    idToItem.clear();
+}
+
+void RZFolderTree::ClearAll()
+{
+    CRZDataMgr::InitInstance()->SetCurrentDirID(kRootId);
+    FreshAll();
+}
+
+void RZFolderTree::FreshAll()
+{
+    ClearIndexes();
+    clickedItem = nullptr;
+    clear();
+    LoadAllTreeItems();
+    emit FolderClick(CRZDataMgr::InitInstance()->GetCurrentDirID());
+    QWaitMessageWidget::InitInstance()->close();
+}
+
+void RZFolderTree::FreshAllOnly()
+{
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    ClearIndexes();
+    model->ClearAllMapData();
+    model->LoadServerFileMap();
+    FileInfo current;
+    if (!model->GetFileInfo(model->GetCurrentDirID(), current))
+        model->SetCurrentDirID(kRootId);
+    clickedItem = nullptr;
+    clear();
+    LoadAllTreeItems();
+}
+
 QTreeWidgetItem* RZFolderTree::ItemOfFolder(const QString& id) const
 {
     auto it = idToItem.find(id);
     return it == idToItem.end() ? nullptr : it->second;
 }
-QString RZFolderTree::FolderOfItem(QTreeWidgetItem*) const { return QString(); }
-void RZFolderTree::SlotFolderAdd(QString, QString) {}
-void RZFolderTree::SlotFoldersDel(std::vector<QString>) {}
-void RZFolderTree::SlotFolderReName(QString, QString) {}
-void RZFolderTree::SlotFolderMove(QString, QString, QString) {}
-void RZFolderTree::FreshAll() {}
-void RZFolderTree::FreshAllOnly() {}
-void RZFolderTree::mousePressEvent(QMouseEvent* event) { QTreeWidget::mousePressEvent(event); }
-void RZFolderTree::mouseDoubleClickEvent(QMouseEvent*) {}
+
+QString RZFolderTree::FolderOfItem(QTreeWidgetItem* item) const
+{
+    if (item && item == rootItem)
+        return kRootId;
+    auto it = itemToFile.find(item);
+    return it == itemToFile.end() ? QString() : it->second.id;
+}
+
+QTreeWidgetItem* RZFolderTree::ParentItemOf(const QString& pid) const
+{
+    return pid == QLatin1String(kRootId) ? rootItem : ItemOfFolder(pid);
+}
+
+void RZFolderTree::ForgetSubtree(QTreeWidgetItem* item)
+{
+    std::vector<QTreeWidgetItem*> stack{item};
+    while (!stack.empty()) {
+        QTreeWidgetItem* current = stack.back();
+        stack.pop_back();
+        auto found = itemToFile.find(current);
+        if (found != itemToFile.end()) {
+            idToItem.erase(found->second.id);
+            itemToFile.erase(found);
+        }
+        if (current == clickedItem)
+            clickedItem = nullptr;
+        for (int i = 0; i < current->childCount(); ++i)
+            stack.push_back(current->child(i));
+    }
+}
+
+void RZFolderTree::SlotFolderAdd(QString id, QString pid)
+{
+    FileInfo record;
+    if (!CRZDataMgr::InitInstance()->GetFileInfo(id, record))
+        return;
+    QTreeWidgetItem* parentItem = ParentItemOf(pid);
+    if (!parentItem)
+        return;
+    const QString name = record.name.mid(record.name.lastIndexOf(QLatin1Char('/')) + 1);
+    QTreeWidgetItem* item = createItem(name, parentItem, parentItem->childCount(), folderIcon);
+    itemToFile[item] = record;
+    idToItem[id] = item;
+}
+
+void RZFolderTree::SlotFoldersDel(std::vector<QString> ids)
+{
+    for (const QString& id : ids) {
+        QTreeWidgetItem* item = ItemOfFolder(id);
+        if (!item)
+            continue;
+        if (!ParentItemOf(itemToFile[item].pid))
+            continue;
+        ForgetSubtree(item);
+        delete item;
+    }
+}
+
+void RZFolderTree::SlotFolderReName(QString id, QString name)
+{
+    QTreeWidgetItem* item = ItemOfFolder(id);
+    if (!item)
+        return;
+    item->setText(0, name);
+    itemToFile[item].name = name;
+}
+
+void RZFolderTree::SlotFolderMove(QString id, QString oldPid, QString newPid)
+{
+    QTreeWidgetItem* item = ItemOfFolder(id);
+    if (!item)
+        return;
+    itemToFile[item].pid = newPid;
+    QTreeWidgetItem* oldParent = ParentItemOf(oldPid);
+    QTreeWidgetItem* newParent = ParentItemOf(newPid);
+    // A folder moved below itself would cut its subtree off the root: leave it where it is.
+    for (QTreeWidgetItem* up = newParent; up; up = up->parent()) {
+        if (up == item)
+            return;
+    }
+    if (!oldParent || item->parent() != oldParent)
+        return;  // still hangs under a parent the move did not name
+    oldParent->removeChild(item);
+    if (newParent) {
+        newParent->addChild(item);
+    } else {
+        // Its new parent is not shown: the folder leaves the tree with its subtree.
+        ForgetSubtree(item);
+        delete item;
+    }
+}
+
+void RZFolderTree::ShowOverlay()
+{
+    if (!mainWindow)
+        return;
+    QWaitMessageWidget* overlay = QWaitMessageWidget::InitInstance();
+    overlay->setParent(mainWindow);
+    overlay->ShowMessage(kWaitText);
+    overlay->ShowWidget();
+    mainWindow->setUpdatesEnabled(false);
+    mainWindow->setUpdatesEnabled(true);
+    mainWindow->repaint();
+}
+
+void RZFolderTree::mousePressEvent(QMouseEvent* event)
+{
+    QTreeWidget::mousePressEvent(event);
+    clearFocus();
+    const QPoint pos = event->position().toPoint();
+
+    if (clickedItem) {
+        const QModelIndex edited = indexAt(pressPos);
+        if (QWidget* editor = edited.isValid() ? indexWidget(edited) : nullptr) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+        }
+    }
+
+    QTreeWidgetItem* item = itemAt(pos);
+    if (event->button() == Qt::LeftButton && item) {
+        clickedItem = item;
+        pressPos = pos;
+        const int left = visualItemRect(item).left();
+        const bool onBranch = pos.x() > left - kBranchLeft && pos.x() < left - kBranchRight;
+        if (!onBranch)
+            item->setExpanded(true);
+
+        auto folder = itemToFile.find(item);
+        if (folder != itemToFile.end()) {
+            emit FolderClick(folder->second.id);
+        } else if (item == rootItem) {
+            emit FolderClick(kRootId);
+        } else if (item == hotFilesItem || item == recycleItem) {
+            const QString key = item->text(0);
+            ShowOverlay();
+            emit FolderClick(key);
+        }
+    } else if (event->button() == Qt::RightButton && item) {
+        clickedItem = item;
+        menuIndex = indexAt(pos);
+    }
+    clearFocus();
+    pressPos = pos;
+}
+
+void RZFolderTree::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTreeWidgetItem* item = itemAt(event->position().toPoint());
+    if (!item)
+        return;
+    auto folder = itemToFile.find(item);
+    if (folder != itemToFile.end())
+        emit FolderClick(folder->second.id);
+    else if (item == rootItem)
+        emit FolderClick(kRootId);
+}
+
 void RZFolderTree::contextMenuEvent(QContextMenuEvent* event) { QAbstractScrollArea::contextMenuEvent(event); }
-QTreeWidgetItem* RZFolderTree::createItem(const QString&, QTreeWidgetItem*, int, const QIcon&) { return nullptr; }
-QTreeWidgetItem* RZFolderTree::ParentItemOf(const QString&) const { return nullptr; }
-void RZFolderTree::ForgetSubtree(QTreeWidgetItem*) {}
-void RZFolderTree::ClearIndexes() {}
-void RZFolderTree::ShowOverlayFor(QTreeWidgetItem*) {}

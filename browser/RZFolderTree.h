@@ -58,7 +58,7 @@ private:
     QTreeWidgetItem* ParentItemOf(const QString& pid) const;
     void ForgetSubtree(QTreeWidgetItem* item);
     void ClearIndexes();
-    void ShowOverlayFor(QTreeWidgetItem* item);
+    void ShowOverlay();
 
     QIcon folderIcon;
     QIcon hotFilesIcon;

@@ -1,0 +1,109 @@
+#include "DragLabel.h"
+
+#include "QRZToolBarWidget.h"
+
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPointer>
+
+namespace {
+
+struct ButtonSpec {
+    const char* key;
+    const char* images[4];  // normal, hover, pressed, disabled
+    void (QRZToolBarWidget::*action)();
+    bool normalAfterAction;
+};
+
+const ButtonSpec kButtons[] = {
+    {"向前", {"Back.png", "BackHover.png", "BackSel.png", "BackUnable.png"}, &QRZToolBarWidget::PreDir, false},
+    {"向后", {"ComOn1.png", "ComOnHover.png", "ComOnSel.png", "FrontUnable.png"}, &QRZToolBarWidget::BackDir, false},
+    {"刷新", {"Fresh1.png", "FreshHover.png", "FreshPress.png", "FreshUnable.png"}, &QRZToolBarWidget::FreshAll, false},
+    {"上传", {"UpLoad1.png", "UpLoadHover.png", "UpLoadPress.png", "UploadUnable.png"}, &QRZToolBarWidget::UpLoadFiles, true},
+    {"下载", {"DownLoad1.png", "DownLoadHover.png", "DownLoadPress.png", "DownLoadUnable.png"}, &QRZToolBarWidget::DownLoadCurFils, true},
+    {"删除", {"Delete1.png", "DeleteHover.png", "DeleteSel.png", "DeleteUnable.png"}, &QRZToolBarWidget::DeleteCurlFiles, false},
+    {"移动", {"Move1.png", "MoveHover.png", "MovePress.png", "MoveUnable.png"}, &QRZToolBarWidget::MoveServerFiles, true},
+    {"分享", {"ShareBt.png", "ShareHover.png", "SharePress.png", "ShareUnable.png"}, &QRZToolBarWidget::ShareFile, true},
+    {"还原", {"ReBackBT.png", "ReBackHover.png", "ReBackPress.png", "ReBackUnable.png"}, &QRZToolBarWidget::ReStoreRacycelFiles, false},
+    {"清空回收站", {"ClearRecycle.png", "ClearRecycleHover.png", "ClearRecycleSel.png", "ClearUnable.png"}, &QRZToolBarWidget::ClearRacycleFiles, false},
+};
+
+const ButtonSpec* FindButton(const QString& key)
+{
+    for (const ButtonSpec& spec : kButtons) {
+        if (key == QString::fromUtf8(spec.key))
+            return &spec;
+    }
+    return nullptr;
+}
+
+const char kImageFolder[] = ":/RezmoDesk/image/";
+
+}  // namespace
+
+DragLabel::DragLabel(const QString& key, QRZToolBarWidget* bar) : QBaseLabel(bar), textKey(key), toolBar(bar)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setStyleSheet("QLabel{background: transparent; border:0px groove gray;padding:2px 4px;border-radius:0px;"
+                  "border-left-width:0px;border-right-width:0px}");
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(key);
+    SetAllowDragFlag(true);
+    SetLabelType(AppLabel_Tool);
+}
+
+QString DragLabel::ImagePath(const QString& key, ImageState state)
+{
+    const ButtonSpec* spec = FindButton(key);
+    if (!spec)
+        return QString();
+    return QLatin1String(kImageFolder) + QLatin1String(spec->images[state]);
+}
+
+void DragLabel::ShowImage(ImageState state)
+{
+    const QString path = ImagePath(textKey, state);
+    if (!path.isEmpty())
+        setPixmap(QPixmap(path));
+}
+
+void DragLabel::SetStatus(bool enabled)
+{
+    actionEnabled = enabled;
+    ShowImage(enabled ? Image_Normal : Image_Disabled);
+}
+
+void DragLabel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !actionEnabled)
+        return;
+    const ButtonSpec* spec = FindButton(textKey);
+    if (!spec)
+        return;
+    ShowImage(Image_Pressed);
+    // The action may rebuild the bar and destroy this label; keep only what is needed after it.
+    QPointer<DragLabel> self(this);
+    (toolBar->*(spec->action))();
+    if (self && spec->normalAfterAction)
+        ShowImage(Image_Normal);
+}
+
+void DragLabel::mouseReleaseEvent(QMouseEvent*)
+{
+    if (actionEnabled)
+        ShowImage(Image_Normal);
+}
+
+void DragLabel::enterEvent(QEnterEvent*)
+{
+    if (actionEnabled)
+        ShowImage(Image_Hover);
+}
+
+void DragLabel::leaveEvent(QEvent*)
+{
+    if (actionEnabled)
+        ShowImage(Image_Normal);
+}
+
+void DragLabel::contextMenuEvent(QContextMenuEvent*) {}

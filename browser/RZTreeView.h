@@ -1,0 +1,68 @@
+#pragma once
+// The row view of the file pane: own files, the recycle bin or the hot files, one row each.
+// It adds the context menus per content mode, opening folders by double click, the selection
+// text, and the inline rename, new folder and delete of the own files.
+#include <QAbstractItemDelegate>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QString>
+#include <QTreeView>
+#include <set>
+
+class QMenu;
+class QStandardItem;
+class QStandardItemModel;
+class RZFileView;
+
+class RZTreeView : public QTreeView {
+    Q_OBJECT
+
+public:
+    static constexpr int kIdRole = Qt::UserRole + 1;
+
+    explicit RZTreeView(QWidget* parent = nullptr);
+    ~RZTreeView() override;
+
+    void SetFileViewPtr(RZFileView* view) { fileView = view; }
+    void SetModel(QAbstractItemModel* model);
+
+    bool IsEmpty() const;
+    QStandardItem* FindItemByName(const QString& name) const;
+    void GetSelIndexs(std::set<QString>& ids) const;
+    int DelFile(const QString& id);
+
+    // The context menu for a press at a viewport position; it stays owned by the view.
+    QMenu* BuildMenu(const QPoint& pos);
+    QMenu* GetMenu() const { return menu; }
+    // The name cell of the row under the last right press; null once that row is gone.
+    QStandardItem* CurItem() const;
+    QWidget* GetEditor() const { return editor; }
+
+public slots:
+    void Slot_MenuDel();
+    void Slot_MenuReName();
+    void Slot_MenuFolderAdd();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    QStandardItemModel* ItemModel() const;
+    void CommitOpenEditor(const QPoint& pressPos);
+    void ShowMenu(const QPoint& pos);
+    QString SelectionText(const std::set<QString>& ids) const;
+    void CommitRename();
+    void ShowNotice(const QString& text);
+
+    RZFileView* fileView = nullptr;
+    // The row can be rebuilt under an open menu or editor: hold it by a persistent index.
+    QPersistentModelIndex curIndex;
+    QPersistentModelIndex menuIndex;
+    QString oldName;
+    QMenu* menu = nullptr;
+    QPointer<QWidget> editor;
+};

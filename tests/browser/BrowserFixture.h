@@ -1,0 +1,100 @@
+#pragma once
+// Small builders for the browser tests: records and a seeded disk model.
+#include "CRZDataMgr.h"
+#include "RZRecords.h"
+
+#include <QStandardItem>
+#include <QStandardItemModel>
+#include <QStringList>
+#include <vector>
+
+namespace fixture {
+
+inline FileInfo Folder(const QString& id, const QString& pid, const QString& name)
+{
+    FileInfo info;
+    info.id = id;
+    info.pid = pid;
+    info.name = name;
+    info.isDir = true;
+    info.ltime = "1700000000";
+    return info;
+}
+
+inline FileInfo File(const QString& id, const QString& pid, const QString& name, const QString& length = "1024",
+                     const QString& ltime = "1700000000")
+{
+    FileInfo info;
+    info.id = id;
+    info.pid = pid;
+    info.name = name;
+    info.length = length;
+    info.ltime = ltime;
+    info.sha1 = "da39a3ee5e6b4b0d3255bfef95601890afd80709";
+    return info;
+}
+
+// Replaces the model's disk with these records, added in order (the server's order).
+inline void SeedDisk(const std::vector<FileInfo>& records)
+{
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    model->ClearAllMapData();
+    model->CleadDirIDStack();
+    model->SetCurrentDirID("0");
+    for (const FileInfo& record : records)
+        model->AddFileInfo(record.id, record.pid, record);
+}
+
+// Column-0 texts of a model, top to bottom.
+inline QStringList Names(const QAbstractItemModel* model)
+{
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->index(row, 0).data().toString();
+    return names;
+}
+
+inline int RowOf(const QAbstractItemModel* model, const QString& name)
+{
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 0).data().toString() == name)
+            return row;
+    }
+    return -1;
+}
+
+}  // namespace fixture
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QTimer>
+
+namespace fixture {
+
+// Answers every modal dialog that opens while it lives, and remembers the texts it showed.
+class ModalAnswerer : public QObject {
+public:
+    explicit ModalAnswerer(int answer) : answer(answer)
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            QStringList texts;
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    texts << label->text();
+            shown << texts.join(' ');
+            dialog->done(this->answer);
+        });
+        timer.start(10);
+    }
+    QStringList shown;
+
+private:
+    int answer;
+    QTimer timer;
+};
+
+}  // namespace fixture

@@ -1,0 +1,158 @@
+// The row view's own behaviour: its context menu per mode and selection, the selection text
+// and the double click.
+#include "BrowserFixture.h"
+#include "RZFileView.h"
+#include "RZTreeView.h"
+#include "rztest.h"
+
+#include <QMenu>
+
+using namespace fixture;
+
+namespace {
+
+const QStringList kOwnFileItems{"   新建文件夹         ", "   上传         ", "   下载        ", "   删除         ",
+                                "   改名        ",     "   移动        ",   "   分享        "};
+
+void Select(RZTreeView* rows, const QStringList& names)
+{
+    rows->clearSelection();
+    for (const QString& name : names)
+        rows->selectionModel()->select(rows->model()->index(RowOf(rows->model(), name), 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void DoubleClick(RZTreeView* rows, const QString& name)
+{
+    const QPoint pos = rows->visualRect(rows->model()->index(RowOf(rows->model(), name), 0)).center();
+    QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, pos);
+}
+
+QStringList Enabled(QMenu* menu)
+{
+    QStringList enabled;
+    for (QAction* action : menu->actions())
+        if (action->isEnabled())
+            enabled << action->text().trimmed();
+    return enabled;
+}
+
+}  // namespace
+
+class RowViewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<RZFileView> pane;
+    RZTreeView* rows() const { return pane->GetRowView(); }
+
+private slots:
+    void init()
+    {
+        SeedDisk({Folder("7", "0", "Photos"), Folder("9", "7", "2011"), File("8", "0", "a.txt", "0"),
+                  File("6", "0", "b", "1536"), File("5", "9", "deep.txt")});
+        pane = std::make_unique<RZFileView>();
+        pane->resize(900, 700);
+        pane->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pane.get()));
+        pane->SlotFolderClick("0");
+    }
+    void cleanup() { pane.reset(); }
+
+    void ownFilesMenu_data()
+    {
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::newRow("nothing") << QStringList() << QStringList{"新建文件夹", "上传"};
+        QTest::newRow("one folder") << QStringList{"Photos"}
+                                    << QStringList{"新建文件夹", "上传", "下载", "删除", "改名", "移动"};
+        QTest::newRow("one file") << QStringList{"a.txt"}
+                                  << QStringList{"新建文件夹", "上传", "下载", "删除", "改名", "移动", "分享"};
+        QTest::newRow("two files") << QStringList{"a.txt", "b"}
+                                   << QStringList{"新建文件夹", "上传", "下载", "删除", "改名", "移动"};
+    }
+    void ownFilesMenu()
+    {
+        QFETCH(QStringList, selected);
+        QFETCH(QStringList, enabled);
+        Select(rows(), selected);
+        QMenu* menu = rows()->BuildMenu(QPoint(5, rows()->viewport()->height() - 5));
+        QStringList texts;
+        for (QAction* action : menu->actions()) {
+            texts << action->text();
+            QVERIFY(!action->icon().isNull());
+        }
+        QCOMPARE(texts, kOwnFileItems);
+        QCOMPARE(Enabled(menu), enabled);
+        QVERIFY(menu->parent() == nullptr);
+        QPointer<QMenu> first(menu);
+        rows()->BuildMenu(QPoint(5, 5));
+        QVERIFY(!first);  // each press builds a new menu
+    }
+
+    void otherModesMenu()
+    {
+        pane->ChangeShowType(ViewShow_Icons);
+        QVERIFY(rows()->BuildMenu(QPoint(5, 5))->actions().isEmpty());
+
+        pane->SlotFolderClick("回收站");
+        auto* model = qobject_cast<QStandardItemModel*>(rows()->model());
+        auto* entry = new QStandardItem("old.txt");
+        entry->setData("r1", RZTreeView::kIdRole);
+        model->appendRow(entry);
+        QMenu* menu = rows()->BuildMenu(QPoint(5, 5));
+        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions()[0]->text(), QString("   彻底删除        "));
+        QCOMPARE(menu->actions()[1]->text(), QString("   还原        "));
+        QVERIFY(Enabled(menu).isEmpty());
+        Select(rows(), {"old.txt"});
+        QCOMPARE(Enabled(rows()->BuildMenu(QPoint(5, 5))).size(), 2);
+    }
+
+    void selectionText()
+    {
+        Select(rows(), {"Photos"});
+        QCOMPARE(pane->LastSelFileInfo(), QString("文件夹名:Photos "));
+        Select(rows(), {"a.txt"});
+        QCOMPARE(pane->LastSelFileInfo(), QString("文件名:a.txt 文件大小:0 "));
+        Select(rows(), {"b"});
+        QCOMPARE(pane->LastSelFileInfo(), QString("文件名:b 文件大小:1.50K "));
+        Select(rows(), {"b", "a.txt"});
+        QCOMPARE(pane->LastSelFileInfo(), QString("您共选择了2个文件"));
+        rows()->clearSelection();
+        QCOMPARE(pane->LastSelFileInfo(), QString("您共选择了2个文件"));
+        QTest::mousePress(rows()->viewport(), Qt::LeftButton, {}, QPoint(5, rows()->viewport()->height() - 5));
+        QCOMPARE(pane->LastSelFileInfo(), QString());
+
+        pane->SlotFolderClick("回收站");
+        auto* entry = new QStandardItem("old.txt");
+        entry->setData("r1", RZTreeView::kIdRole);
+        qobject_cast<QStandardItemModel*>(rows()->model())->appendRow(entry);
+        pane->SetSelFileInfo("before");
+        Select(rows(), {"old.txt"});
+        QCOMPARE(pane->LastSelFileInfo(), QString());
+    }
+
+    void doubleClick()
+    {
+        CRZDataMgr* model = CRZDataMgr::InitInstance();
+        DoubleClick(rows(), "a.txt");  // a file: only selected
+        QCOMPARE(model->GetCurrentDirID(), QString("0"));
+        QCOMPARE(rows()->selectionModel()->selectedRows().size(), 1);
+
+        DoubleClick(rows(), "Photos");
+        QCOMPARE(model->GetCurrentDirID(), QString("7"));
+        QCOMPARE(Names(rows()->model()), QStringList({"2011"}));
+        DoubleClick(rows(), "2011");
+        QCOMPARE(Names(rows()->model()), QStringList({"deep.txt"}));
+        QString from = "7";
+        QCOMPARE(model->GetNextDirFromStack(from), QString("9"));
+
+        // A row whose record is gone does nothing.
+        model->EraseFileInfo("5", "9");
+        DoubleClick(rows(), "deep.txt");
+        QCOMPARE(model->GetCurrentDirID(), QString("9"));
+    }
+};
+
+RZ_TEST_MAIN(RowViewTest)
+#include "test_rowview.moc"
