@@ -18,7 +18,14 @@
 
 namespace {
 
-QLabel* part(RZMyMainWindow& w, const char* name) { return w.findChild<QLabel*>(name); }
+// Names like "label" recur in the file pane's own forms: look inside the window's bands.
+QLabel* part(RZMyMainWindow& w, const char* name)
+{
+    for (const char* band : {"widget_Top", "widget_UserInfo", "widget_Mid_Left", "widget_Bottom"})
+        if (QLabel* label = w.findChild<QWidget*>(band)->findChild<QLabel*>(name))
+            return label;
+    return nullptr;
+}
 
 QByteArray jpegBytes(const QColor& colour)
 {
