@@ -1,6 +1,7 @@
 // The main window: layout and splitter rules, dragging, the title-bar controls, the user box.
 #include "RZAppStausInfoMgr.h"
 #include "RZCredentialStoreMemory.h"
+#include "RZFileView.h"
 #include "RZFloatWidget.h"
 #include "RZHelpers.h"
 #include "RZHttpMgr.h"
