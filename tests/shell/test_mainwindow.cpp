@@ -1,6 +1,7 @@
 // The main window: layout and splitter rules, dragging, the title-bar controls, the user box.
 #include "RZAppStausInfoMgr.h"
 #include "RZCredentialStoreMemory.h"
+#include "RZFileView.h"
 #include "RZFloatWidget.h"
 #include "RZHelpers.h"
 #include "RZHttpMgr.h"
@@ -18,7 +19,14 @@
 
 namespace {
 
-QLabel* part(RZMyMainWindow& w, const char* name) { return w.findChild<QLabel*>(name); }
+// The file pane has labels of the same names (its path bar's "label"): look outside it.
+QLabel* part(RZMyMainWindow& w, const char* name)
+{
+    for (QLabel* label : w.findChildren<QLabel*>(name))
+        if (!w.FileView() || !w.FileView()->isAncestorOf(label))
+            return label;
+    return nullptr;
+}
 
 QByteArray jpegBytes(const QColor& colour)
 {
