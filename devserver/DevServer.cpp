@@ -283,6 +283,41 @@ std::string DevServer::addFile(const std::string& uid, const std::string& dirId,
     return file.st.id;
 }
 
+std::string DevServer::addFileFromPath(const std::string& uid, const std::string& dirId, const std::string& name,
+                                       const std::string& localPath)
+{
+    constexpr size_t kCopyChunk = 1 << 20;
+    std::string blob;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        blob = d->store->newBlobPath();
+    }
+    // Copied without the lock: a large file must not hold up the listeners.
+    std::ifstream in(localPath, std::ios::binary);
+    std::ofstream out(blob, std::ios::binary | std::ios::trunc);
+    Sha1 sha;
+    uint64_t length = 0;
+    std::vector<char> buffer(kCopyChunk);
+    while (in && out) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const auto got = static_cast<size_t>(in.gcount());
+        if (got == 0)
+            break;
+        out.write(buffer.data(), static_cast<std::streamsize>(got));
+        sha.update(buffer.data(), got);
+        length += got;
+    }
+    const bool copied = in.eof() && out.flush().good();
+    out.close();
+    StoredFile file;
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (!copied || d->store->addFileBlob(uid, dirId, name, blob, sha.hex(), length, false, file) != 0) {
+        std::remove(blob.c_str());
+        return {};
+    }
+    return file.st.id;
+}
+
 bool DevServer::addLoop(const std::string& uid, const std::string& dirId, const std::string& ancestorId)
 {
     std::lock_guard<std::mutex> lock(d->mutex);

@@ -190,6 +190,9 @@ public:
                                         int count, const std::string& namePrefix);
     std::string addFile(const std::string& uid, const std::string& dirId, const std::string& name,
                         const std::string& bytes, int64_t ltime = 0);
+    // The same from a local file, copied in chunks (for large seeded downloads).
+    std::string addFileFromPath(const std::string& uid, const std::string& dirId, const std::string& name,
+                                const std::string& localPath);
     // Makes the listing of `dirId` also show the folder `ancestorId` (a loop in the server data).
     bool addLoop(const std::string& uid, const std::string& dirId, const std::string& ancestorId);
     // Hot files: categories (pid "0" = top level) and public files copied from bytes.

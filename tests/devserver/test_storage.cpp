@@ -100,6 +100,22 @@ private slots:
             QVERIFY2(peakResident() < size / 4, qPrintable(QString::number(peakResident())));
     }
 
+    void seededFromALocalFile()
+    {
+        TestService service;
+        QVERIFY(service.isValid());
+        const QString local = service.makeFileOfSize("seed.bin", 3'000'001);
+        const std::string fid = service->addFileFromPath(rzdev::DevServer::DefaultUid, "0", "seed.bin", local.toStdString());
+        QVERIFY(!fid.empty());
+        const rzdev::DiskState disk = service->disk(rzdev::DevServer::DefaultUid);
+        const rzdev::FileState* file = disk.fileById(fid);
+        QVERIFY(file);
+        QCOMPARE(file->sha1, TestService::sha1OfFile(local).toStdString());
+        QCOMPARE(file->length, uint64_t(3'000'001));
+        QVERIFY(service->addFileFromPath(rzdev::DevServer::DefaultUid, "0", "missing", "/nonexistent/x").empty());
+        QVERIFY(service->addFileFromPath(rzdev::DevServer::DefaultUid, "0", "seed.bin", local.toStdString()).empty());
+    }
+
     void uploadKeyRules()
     {
         TestService service;
