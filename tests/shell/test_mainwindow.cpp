@@ -19,11 +19,11 @@
 
 namespace {
 
-// The file pane has labels of the same names (its path bar's "label"): look outside it.
+// Names like "label" recur in the file pane's own forms: look inside the window's bands.
 QLabel* part(RZMyMainWindow& w, const char* name)
 {
-    for (QLabel* label : w.findChildren<QLabel*>(name))
-        if (!w.FileView() || !w.FileView()->isAncestorOf(label))
+    for (const char* band : {"widget_Top", "widget_UserInfo", "widget_Mid_Left", "widget_Bottom"})
+        if (QLabel* label = w.findChild<QWidget*>(band)->findChild<QLabel*>(name))
             return label;
     return nullptr;
 }

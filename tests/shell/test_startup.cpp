@@ -8,6 +8,7 @@
 #include "RZCredentialStoreMemory.h"
 #include "RZHelpers.h"
 #include "RZMyMainWindow.h"
+#include "RZFolderTree.h"
 #include "RZStartUp.h"
 #include "RZWelcomWidget.h"
 #include "TestService.h"
@@ -120,6 +121,7 @@ void TestStartUp::loginShowsMainWindowAfterTreeLoad()
     bool splashClosed = false;
     bool animating = false;
     QString dataFolder;
+    QStringList treeFolders;
     const int code = RZStartUp::Run([&] {
         // The splash is up and animating before the tree arrives.
         animating = RZWelcomWidget::InitInstance()->AnimationTimer()
@@ -127,6 +129,20 @@ void TestStartUp::loginShowsMainWindowAfterTreeLoad()
         shownInLoop = QTest::qWaitFor([] { return FindMainWindow() && FindMainWindow()->isVisible(); }, 20000);
         splashClosed = !RZWelcomWidget::InitInstance()->isVisible();
         dataFolder = RZAppStausInfoMgr::InitInstance()->GetUserIniFolderPath();
+        if (shownInLoop) {
+            // Walk the folder tree as the user sees it, below "我的Rezmo".
+            std::function<void(QTreeWidgetItem*, const QString&)> walk = [&](QTreeWidgetItem* item,
+                                                                            const QString& path) {
+                for (int i = 0; i < item->childCount(); ++i) {
+                    const QString child = path + "/" + item->child(i)->text(0);
+                    treeFolders << child;
+                    walk(item->child(i), child);
+                }
+            };
+            QTreeWidgetItem* root = FindMainWindow()->FolderTree()->GetRootItem();
+            if (root && root->text(0) == QString("我的Rezmo"))
+                walk(root, "");
+        }
         return 0;
     });
     QCOMPARE(code, 0);
@@ -134,6 +150,9 @@ void TestStartUp::loginShowsMainWindowAfterTreeLoad()
     QVERIFY(splashClosed);
     QVERIFY(animating);
     QVERIFY(watcher.mainWindowShown);
+
+    treeFolders.sort();
+    QCOMPARE(treeFolders, QStringList({"/Docs", "/Docs/2026", "/照片"}));
 
     std::map<QString, _FileInfo> dirs;
     CRZDataMgr::InitInstance()->GetServerDirsTree(dirs);

@@ -65,6 +65,8 @@ void roundedPanel(QPainter& p, const QRectF& r, const QBrush& fill, const QColor
 void cloud(QPainter& p, const QRectF& r, const QBrush& fill)
 {
     QPainterPath path;
+    // Winding fill: where the puffs overlap they add up instead of cutting holes.
+    path.setFillRule(Qt::WindingFill);
     const qreal w = r.width(), h = r.height();
     path.addEllipse(QRectF(r.left(), r.top() + h * 0.35, w * 0.45, h * 0.6));
     path.addEllipse(QRectF(r.left() + w * 0.22, r.top(), w * 0.5, h * 0.85));
@@ -72,7 +74,7 @@ void cloud(QPainter& p, const QRectF& r, const QBrush& fill)
     path.addRect(QRectF(r.left() + w * 0.2, r.top() + h * 0.6, w * 0.6, h * 0.35));
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
-    p.drawPath(path.simplified());
+    p.drawPath(path);
 }
 
 struct Canvas {
