@@ -309,8 +309,11 @@ int CRZDataMgr::EraseFileInfo(const QString& id, const QString& pid)
 void CRZDataMgr::TranseServerFileMap(const FileMap& byId, FileMap& byPath)
 {
     DirPathCache dirPaths(byId);
-    for (const auto& [id, info] : byId)
-        byPath.emplace(dirPaths.PathOf(info.pid) + kPathSeparator + info.name, info);  // first wins
+    for (const auto& [id, info] : byId) {
+        // A record's own cached path shares its text with the key; "0" is no record's id.
+        QString path = id == kRootId ? dirPaths.PathOf(info.pid) + kPathSeparator + info.name : dirPaths.PathOf(id);
+        byPath.emplace(std::move(path), info);  // the first record under a path wins
+    }
 }
 
 void CRZDataMgr::FreshFileInfoMapForPath()
