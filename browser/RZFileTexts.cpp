@@ -1,6 +1,9 @@
 #include "RZFileTexts.h"
 
+#include <QAbstractItemView>
 #include <QDateTime>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLocale>
 #include <QStringList>
 #include <QTextDocument>
@@ -78,4 +81,17 @@ QString PlainToolTip(const QString& text)
     if (text.isEmpty())
         return text;
     return Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
+}
+
+bool ShowPlainItemToolTip(QAbstractItemView* view, QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return false;
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = view->indexAt(help->pos()).data(Qt::ToolTipRole).toString();
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), PlainToolTip(tip), view->viewport());
+    return true;
 }

@@ -23,3 +23,8 @@ QString ToolTip(const FileInfo& info);
 
 // Texts from the service may look like markup; a tool tip shows them literally.
 QString PlainToolTip(const QString& text);
+
+class QAbstractItemView;
+class QEvent;
+// Shows the tool tip of the entry under a help event as plain text. True when it handled it.
+bool ShowPlainItemToolTip(QAbstractItemView* view, QEvent* event);

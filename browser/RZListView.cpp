@@ -1,6 +1,7 @@
 #include "RZListView.h"
 
 #include "CRZDataMgr.h"
+#include "RZFileTexts.h"
 #include "RZFileView.h"
 #include "RZTreeView.h"
 
@@ -74,4 +75,9 @@ void RZListView::selectionChanged(const QItemSelection& selected, const QItemSel
     if (fileView)
         fileView->ChangeToolBarStatus();
     QListView::selectionChanged(selected, deselected);
+}
+
+bool RZListView::viewportEvent(QEvent* event)
+{
+    return ShowPlainItemToolTip(this, event) || QListView::viewportEvent(event);
 }

@@ -24,6 +24,7 @@ public:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     QStandardItemModel* ItemModel() const;

@@ -11,13 +11,11 @@
 
 #include <QCursor>
 #include <QDateTime>
-#include <QHelpEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSet>
 #include <QStandardItemModel>
-#include <QToolTip>
 
 namespace {
 
@@ -244,16 +242,7 @@ void RZTreeView::selectionChanged(const QItemSelection& selected, const QItemSel
 
 bool RZTreeView::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        const QString tip = indexAt(help->pos()).data(Qt::ToolTipRole).toString();
-        if (tip.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), PlainToolTip(tip), viewport());
-        return true;
-    }
-    return QTreeView::viewportEvent(event);
+    return ShowPlainItemToolTip(this, event) || QTreeView::viewportEvent(event);
 }
 
 void RZTreeView::Slot_MenuReName()
