@@ -1,6 +1,7 @@
 #include "RZMyMainWindow.h"
 
 #include "CRZDataMgr.h"
+#include "QRZWorkingThreadMgr.h"
 #include "RZFileView.h"
 #include "RZFloatWidget.h"
 #include "RZFolderTree.h"
@@ -98,6 +99,8 @@ void RZMyMainWindow::BuildLayouts()
     fileView = new RZFileView(ui->widget_Mid);
     fileView->SetMainWidget(this);
     fileView->setStyleSheet("QFrame{border-right-width:1px,border-right-color::rgb(0,0,0)}");
+    // The dispatcher (and its tick) exists from the file pane's construction on.
+    QRZWorkingThreadMgr::InitStatnce();
 
     splitter = new QSplitter(Qt::Horizontal, ui->widget_Mid);
     splitter->addWidget(ui->widget_Mid_Left);
