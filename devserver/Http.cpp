@@ -378,11 +378,13 @@ void DevServer::Impl::onGet(const httplib::Request& req, httplib::Response& res,
     const bool faulted = takeFault(key, fault);
     record(call.log);
 
+    if (faulted && fault.kind == Fault::Stall)
+        holdAtGate();
     if (key == endpoint::StorageDownload && !(faulted && replacesAnswer(fault.kind) && fault.kind != Fault::Drop)) {
         serveDownload(*this, call, res, faulted ? &fault : nullptr);
         return;
     }
-    if (faulted && (fault.kind == Fault::Stall || fault.kind == Fault::Gate))
+    if (faulted && fault.kind == Fault::Gate)
         holdAtGate();
     if (faulted && replacesAnswer(fault.kind)) {
         respond(res, Answer{}, &fault, isMicroblog(key));

@@ -91,24 +91,45 @@ private slots:
         QVERIFY(service->disk(rzdev::DevServer::DefaultUid).folder("0", "new"));
     }
 
+    void stallHoldsUntilReleasedAndStopEndsIt_data()
+    {
+        QTest::addColumn<bool>("download");
+        QTest::newRow("api request") << false;
+        QTest::newRow("storage download") << true;
+    }
+
     void stallHoldsUntilReleasedAndStopEndsIt()
     {
+        QFETCH(bool, download);
         TestService service;
         QVERIFY(service.isValid());
-        service->setFault(rzdev::endpoint::ServerTime, rzdev::Fault::of(rzdev::Fault::Stall));
-        auto first = std::async(std::launch::async, [&] {
+        std::string url = "http://api.rezmo.test/?a=get_now_time";
+        std::string key = rzdev::endpoint::ServerTime;
+        if (download) {
+            const std::string token = service->issueToken(rzdev::DevServer::DefaultUid);
+            const std::string fid = service->addFile(rzdev::DevServer::DefaultUid, "0", "s.bin", "stalled");
             CurlClient client(service.server());
-            return client.post("http://api.rezmo.test/?a=get_now_time", CurlForm{});
-        });
+            url = client.post("http://api.rezmo.test/?m=file&a=get_file_info", CurlForm{{{"token", token}, {"fid", fid}}, {}, {}})
+                      .json()["data"]["s3_url"].asString();
+            key = rzdev::endpoint::StorageDownload;
+        }
+        service->setFault(key, rzdev::Fault::of(rzdev::Fault::Stall));
+        auto request = [&] {
+            return std::async(std::launch::async, [&] {
+                CurlClient client(service.server());
+                return download ? client.get(url) : client.post(url, CurlForm{});
+            });
+        };
+        auto first = request();
         QVERIFY(service->waitGateReached(10'000));
         QCOMPARE(first.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
         service->releaseGate();
-        QCOMPARE(first.get().status, 200L);
+        const CurlReply released = first.get();
+        QCOMPARE(released.status, 200L);
+        if (download)
+            QCOMPARE(released.body, std::string("stalled"));
 
-        auto second = std::async(std::launch::async, [&] {
-            CurlClient client(service.server());
-            return client.post("http://api.rezmo.test/?a=get_now_time", CurlForm{});
-        });
+        auto second = request();
         QVERIFY(service->waitGateReached(10'000));
         service->stop();  // must not hang on the held request
         second.get();
