@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSettings>
 
 namespace {
@@ -39,7 +38,6 @@ constexpr int kScramblePrefixLength = 10;
 constexpr int kScrambleMinLength = kScramblePrefixLength + 2;
 
 // A uid names a folder only when it cannot climb out of the data folder.
-constexpr int kMaxUidLength = 64;
 
 QString scramble(const QString& value)
 {
@@ -66,12 +64,6 @@ int unsignedOrZero(const QVariant& value)
     bool ok = false;
     const uint n = value.toString().toUInt(&ok);
     return ok ? int(n) : 0;
-}
-
-bool isSafeUid(const QString& uid)
-{
-    static const QRegularExpression re(QStringLiteral("\\A[0-9A-Za-z_-]{1,%1}\\z").arg(kMaxUidLength));
-    return re.match(uid).hasMatch();
 }
 
 QString accountFilePath() { return GetAppStorePath() + "/" + kAccountFileName; }
@@ -288,7 +280,7 @@ QString RZAppStausInfoMgr::GetUserIniFolderPath()
 {
     const QString dataFolder = GetAppStorePath();
     const QString uid = QString::fromStdString(RZHttpMgr::InitInstance()->GetUID());
-    if (!isSafeUid(uid))
+    if (!IsSafeUid(uid))
         return dataFolder;
     const QString folder = dataFolder + "/" + uid;
     QDir().mkpath(folder);

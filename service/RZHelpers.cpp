@@ -22,6 +22,7 @@ constexpr int kTipMinLineLength = 41;
 
 constexpr int kHmacDigestSize = 32;
 constexpr int kMacInterfaceIndex = 2;
+constexpr int kMaxUidLength = 64;
 
 // The scramble: two letters per byte, each shifted by its nibble and by a position-dependent
 // offset so that equal bytes look different along the text. 'A' + 15 + 10 stays within 'Z'.
@@ -160,4 +161,10 @@ QString GetFileVesion(QString& path)
 {
     Q_UNUSED(path);
     return QString();
+}
+
+bool IsSafeUid(const QString& uid)
+{
+    static const QRegularExpression re(QStringLiteral("\\A[0-9A-Za-z_-]{1,%1}\\z").arg(kMaxUidLength));
+    return re.match(uid).hasMatch();
 }

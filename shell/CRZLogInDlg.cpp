@@ -113,6 +113,12 @@ int CRZLogInDlg::LogIn()
         ui->label_ErroTxt->setText(IsCredentialError(result) ? kTextBadCredentials : kTextNoServer);
         return result;
     }
+    // The uid names the user's settings folder: an answer that could leave the data folder is unusable.
+    if (!IsSafeUid(QString::fromStdString(RZHttpMgr::InitInstance()->GetUID()))) {
+        logSuccess = false;
+        ui->label_ErroTxt->setText(kTextNoServer);
+        return kNoUsableAnswer;
+    }
     RememberOutcome(name, password);
     logSuccess = true;
     return 0;

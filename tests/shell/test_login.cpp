@@ -23,6 +23,7 @@ RZCheckLabel* brixoBox(CRZLogInDlg& d) { return d.findChild<RZCheckLabel*>("labe
 RZCheckLabel* rememberBox(CRZLogInDlg& d) { return d.findChild<RZCheckLabel*>("label_CheckRecordPassWord"); }
 QString errorText(CRZLogInDlg& d) { return d.findChild<QLabel*>("label_ErroTxt")->text(); }
 QString accountFile() { return GetAppStorePath() + "/AutoAccount.Ini"; }
+const QString kUnsafeUidAccount = QStringLiteral("escape@rezmo.test");
 
 } // namespace
 
@@ -54,6 +55,7 @@ void TestLogin::initTestCase()
 {
     service = std::make_unique<TestService>();
     QVERIFY2(service->isValid(), qPrintable(service->error()));
+    (*service)->addAccount(kUnsafeUidAccount.toStdString(), rzdev::DevServer::DefaultPassword, "../escape");
     auto memory = std::make_unique<RZCredentialStoreMemory>();
     store = memory.get();
     RZAppStausInfoMgr::InitInstance()->SetCredentialStore(std::move(memory));
@@ -97,6 +99,8 @@ void TestLogin::errorTexts_data()
     // Codes that are no credential error say the service could not be used, not that the password is wrong.
     QTest::newRow("expired token code") << acc << pw << 1000 + 702 << 702 << "无法连接服务器." << true;
     QTest::newRow("bad signature") << acc << pw << 1000 + 1003 << 1003 << "无法连接服务器." << true;
+    // A uid that could name a folder outside the data folder fails the login.
+    QTest::newRow("unsafe uid") << kUnsafeUidAccount << pw << -1 << 99 << "无法连接服务器." << true;
     QTest::newRow("success") << acc << pw << -1 << 0 << "" << true;
 }
 
