@@ -8,6 +8,7 @@
 #include "RZHelpers.h"
 #include "RZListView.h"
 #include "RZMyMainWindow.h"
+#include "RZScrollBarStyle.h"
 #include "RZTreeView.h"
 #include "ui_RZFileView.h"
 
@@ -55,18 +56,6 @@ const char kIconViewStyle[] =
     "QListView{border-right-color::rgb(0,0,0)}"
     "QListView::item:hover{border-image:url(:/RezmoDesk/image/mainWindow/MouseOverItem.png)}"
     "QListView::item:selected{border-image:url(:/RezmoDesk/image/mainWindow/ListViewItemSel.png);border:1px}";
-const char kVerticalScrollStyle[] =
-    "QScrollBar:vertical{width:15px;background:rgba(255,255,255,100);margin:15px 0px 16px 0px;}"
-    "QScrollBar::handle:vertical{border-image:url(:/RezmoDesk/image/scroll/vertical bar.png);}"
-    "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{border-image:url(:/RezmoDesk/image/scroll/vertical surface.png);}"
-    "QScrollBar::sub-line:vertical{height:15px;subcontrol-position:top;border-image:url(:/RezmoDesk/image/scroll/up.png);}"
-    "QScrollBar::add-line:vertical{height:16px;subcontrol-position:bottom;border-image:url(:/RezmoDesk/image/scroll/down.png);}";
-const char kHorizontalScrollStyle[] =
-    "QScrollBar:horizontal{height:15px;background:rgba(255,255,255,100);margin:0px 15px 0px 15px;}"
-    "QScrollBar::handle:horizontal{border-image:url(:/RezmoDesk/image/scroll/horizontal bar.png);}"
-    "QScrollBar::add-page:horizontal,QScrollBar::sub-page:horizontal{border-image:url(:/RezmoDesk/image/scroll/horizontal surface.png);}"
-    "QScrollBar::sub-line:horizontal{width:15px;subcontrol-position:left;border-image:url(:/RezmoDesk/image/scroll/left.png);}"
-    "QScrollBar::add-line:horizontal{width:15px;subcontrol-position:right;border-image:url(:/RezmoDesk/image/scroll/right.png);}";
 
 }  // namespace
 
@@ -125,10 +114,7 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     splitter->setStyleSheet("QSplitter{background-color :white;}");
 
     rowView->setStyleSheet(kRowViewStyle);
-    rowView->verticalScrollBar()->setStyleSheet(kVerticalScrollStyle);
-    rowView->verticalScrollBar()->setWindowFlags(rowView->verticalScrollBar()->windowFlags() | Qt::FramelessWindowHint);
-    rowView->verticalScrollBar()->setAttribute(Qt::WA_TranslucentBackground);
-    rowView->horizontalScrollBar()->setStyleSheet(kHorizontalScrollStyle);
+    ApplySharedScrollBarStyle(rowView);
     rowView->setWindowFlags(rowView->windowFlags() | Qt::FramelessWindowHint);
     rowView->setAttribute(Qt::WA_TranslucentBackground);
     iconView->setStyleSheet(kIconViewStyle);

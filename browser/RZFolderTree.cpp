@@ -3,6 +3,7 @@
 #include "CRZDataMgr.h"
 #include "QWaitMessageWidget.h"
 #include "RZMyMainWindow.h"
+#include "RZScrollBarStyle.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -30,18 +31,6 @@ const char kTreeStyle[] =
     "QTreeView::item:hover{border:2px;border-image:url(:/RezmoDesk/image/mainWindow/FolderItemhover.png)}"
     "QTreeView::item:selected{border-image:url(:/RezmoDesk/image/mainWindow/FolderItemSel.png)}"
     "QTreeView::branch:selected{background:white}";
-const char kVerticalScrollStyle[] =
-    "QScrollBar:vertical{width:15px;background:rgba(255,255,255,100);margin:15px 0px 16px 0px;}"
-    "QScrollBar::handle:vertical{border-image:url(:/RezmoDesk/image/scroll/vertical bar.png);}"
-    "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{border-image:url(:/RezmoDesk/image/scroll/vertical surface.png);}"
-    "QScrollBar::sub-line:vertical{height:15px;subcontrol-position:top;border-image:url(:/RezmoDesk/image/scroll/up.png);}"
-    "QScrollBar::add-line:vertical{height:16px;subcontrol-position:bottom;border-image:url(:/RezmoDesk/image/scroll/down.png);}";
-const char kHorizontalScrollStyle[] =
-    "QScrollBar:horizontal{height:15px;background:rgba(255,255,255,100);margin:0px 15px 0px 15px;}"
-    "QScrollBar::handle:horizontal{border-image:url(:/RezmoDesk/image/scroll/horizontal bar.png);}"
-    "QScrollBar::add-page:horizontal,QScrollBar::sub-page:horizontal{border-image:url(:/RezmoDesk/image/scroll/horizontal surface.png);}"
-    "QScrollBar::sub-line:horizontal{width:15px;subcontrol-position:left;border-image:url(:/RezmoDesk/image/scroll/left.png);}"
-    "QScrollBar::add-line:horizontal{width:15px;subcontrol-position:right;border-image:url(:/RezmoDesk/image/scroll/right.png);}";
 
 QIcon NormalIcon(const char* path)
 {
@@ -74,9 +63,7 @@ RZFolderTree::RZFolderTree(QWidget* parent) : QTreeWidget(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
-    verticalScrollBar()->setStyleSheet(kVerticalScrollStyle);
-    verticalScrollBar()->setAttribute(Qt::WA_TranslucentBackground);
-    horizontalScrollBar()->setStyleSheet(kHorizontalScrollStyle);
+    ApplySharedScrollBarStyle(this);
 
     folderIcon = NormalIcon(":/RezmoDesk/image/folder_yellow.png");
     hotFilesIcon = NormalIcon(":/RezmoDesk/image/HotFilesIcon.png");
