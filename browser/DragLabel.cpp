@@ -30,9 +30,9 @@ const ButtonSpec kButtons[] = {
 
 const ButtonSpec* FindButton(const QString& key)
 {
-    for (const ButtonSpec& spec : kButtons) {
-        if (key == QString::fromUtf8(spec.key))
-            return &spec;
+    for (const ButtonSpec& button : kButtons) {
+        if (key == QString::fromUtf8(button.key))
+            return &button;
     }
     return nullptr;
 }
@@ -54,10 +54,10 @@ DragLabel::DragLabel(const QString& key, QRZToolBarWidget* bar) : QBaseLabel(bar
 
 QString DragLabel::ImagePath(const QString& key, ImageState state)
 {
-    const ButtonSpec* spec = FindButton(key);
-    if (!spec)
+    const ButtonSpec* button = FindButton(key);
+    if (!button)
         return QString();
-    return QLatin1String(kImageFolder) + QLatin1String(spec->images[state]);
+    return QLatin1String(kImageFolder) + QLatin1String(button->images[state]);
 }
 
 void DragLabel::ShowImage(ImageState state)
@@ -77,14 +77,14 @@ void DragLabel::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !actionEnabled)
         return;
-    const ButtonSpec* spec = FindButton(textKey);
-    if (!spec)
+    const ButtonSpec* button = FindButton(textKey);
+    if (!button)
         return;
     ShowImage(Image_Pressed);
     // The action may rebuild the bar and destroy this label; keep only what is needed after it.
     QPointer<DragLabel> self(this);
-    (toolBar->*(spec->action))();
-    if (self && spec->normalAfterAction)
+    (toolBar->*(button->action))();
+    if (self && button->normalAfterAction)
         ShowImage(Image_Normal);
 }
 

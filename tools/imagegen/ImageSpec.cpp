@@ -16,15 +16,15 @@ std::optional<ImageSpec> parseImageSpec(const QString& line, QString* error)
         *error = QStringLiteral("malformed line: ") + trimmed;
         return std::nullopt;
     }
-    ImageSpec spec;
-    spec.path = fields.at(0).trimmed();
-    spec.size = QSize(sizeMatch.captured(1).toInt(), sizeMatch.captured(2).toInt());
-    spec.args = fields.at(2).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (spec.path.isEmpty() || spec.path.contains(QLatin1String("..")) || spec.args.isEmpty()
-        || spec.size.isEmpty()) {
+    ImageSpec entry;
+    entry.path = fields.at(0).trimmed();
+    entry.size = QSize(sizeMatch.captured(1).toInt(), sizeMatch.captured(2).toInt());
+    entry.args = fields.at(2).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (entry.path.isEmpty() || entry.path.contains(QLatin1String("..")) || entry.args.isEmpty()
+        || entry.size.isEmpty()) {
         *error = QStringLiteral("incomplete line: ") + trimmed;
         return std::nullopt;
     }
-    spec.kind = spec.args.takeFirst();
-    return spec;
+    entry.kind = entry.args.takeFirst();
+    return entry;
 }

@@ -80,25 +80,25 @@ void cloud(QPainter& p, const QRectF& r, const QBrush& fill)
 struct Canvas {
     QPainter& p;
     QRectF r;
-    const ImageSpec& spec;
+    const ImageSpec& entry;
     QString* error;
 
     bool state(int i, State* s) const
     {
-        if (parseState(spec.arg(i), s))
+        if (parseState(entry.arg(i), s))
             return true;
-        *error = QStringLiteral("unknown state '%1' in %2").arg(spec.arg(i), spec.path);
+        *error = QStringLiteral("unknown state '%1' in %2").arg(entry.arg(i), entry.path);
         return false;
     }
     bool glyph(const QString& name, const QRectF& box, const QColor& c) const
     {
         if (drawGlyph(p, name, box, c))
             return true;
-        *error = QStringLiteral("unknown glyph '%1' in %2").arg(name, spec.path);
+        *error = QStringLiteral("unknown glyph '%1' in %2").arg(name, entry.path);
         return false;
     }
     // Arguments from index i on, joined: a caption may hold blanks.
-    QString text(int i) const { return spec.args.mid(i).join(QLatin1Char(' ')); }
+    QString text(int i) const { return entry.args.mid(i).join(QLatin1Char(' ')); }
 };
 
 using KindFn = std::function<bool(Canvas&)>;
@@ -245,7 +245,7 @@ bool drawControl(Canvas& c)
     State s;
     if (!c.state(1, &s))
         return false;
-    const bool isClose = c.spec.arg(0) == QLatin1String("close");
+    const bool isClose = c.entry.arg(0) == QLatin1String("close");
     if (s == State::Hover)
         roundedPanel(c.p, c.r.adjusted(2, 2, -2, -2),
                      isClose ? QColor(224, 72, 64) : QColor(255, 255, 255, 70), Qt::transparent, 3);
@@ -255,7 +255,7 @@ bool drawControl(Canvas& c)
     const qreal side = qMin(c.r.width(), c.r.height()) * 0.62;
     QRectF box(0, 0, side, side);
     box.moveCenter(c.r.center() + QPointF(0, s == State::Press ? 1 : 0));
-    return c.glyph(c.spec.arg(0), box, Qt::white);
+    return c.glyph(c.entry.arg(0), box, Qt::white);
 }
 
 // Tool-bar buttons: glyph (and caption) on a backdrop that marks hover and press.
@@ -268,17 +268,17 @@ bool drawTool(Canvas& c)
         roundedPanel(c.p, c.r.adjusted(1, 1, -1, -1), QColor(230, 242, 254), QColor(130, 178, 230), 4);
     else if (s == State::Press)
         roundedPanel(c.p, c.r.adjusted(1, 1, -1, -1), QColor(176, 210, 244), QColor(60, 120, 196), 4);
-    const QColor ink = s == State::Disabled ? kDisabled : glyphColor(c.spec.arg(0));
+    const QColor ink = s == State::Disabled ? kDisabled : glyphColor(c.entry.arg(0));
     const QPointF shift(0, s == State::Press ? 1 : 0);
     const QString caption = c.text(2);
     const qreal side = 24;
     QRectF box(0, 0, side, side);
     if (caption.isEmpty()) {
         box.moveCenter(c.r.center() + shift);
-        return c.glyph(c.spec.arg(0), box, ink);
+        return c.glyph(c.entry.arg(0), box, ink);
     }
     box.moveTopLeft(QPointF(8, (c.r.height() - side) / 2) + shift);
-    if (!c.glyph(c.spec.arg(0), box, ink))
+    if (!c.glyph(c.entry.arg(0), box, ink))
         return false;
     c.p.setPen(s == State::Disabled ? kDisabled : QColor(40, 60, 90));
     c.p.setFont(captionFont(14));
@@ -289,7 +289,7 @@ bool drawTool(Canvas& c)
 
 bool drawMenuIcon(Canvas& c)
 {
-    return c.glyph(c.spec.arg(0), c.r, glyphColor(c.spec.arg(0)));
+    return c.glyph(c.entry.arg(0), c.r, glyphColor(c.entry.arg(0)));
 }
 
 bool drawSwitch(Canvas& c)
@@ -302,7 +302,7 @@ bool drawSwitch(Canvas& c)
                  : QBrush(QColor(246, 249, 252)), pressed ? kBrandDark : QColor(170, 186, 206), 3);
     QRectF box(0, 0, 16, 16);
     box.moveCenter(c.r.center());
-    return c.glyph(c.spec.arg(0), box, pressed ? Qt::white : QColor(80, 100, 125));
+    return c.glyph(c.entry.arg(0), box, pressed ? Qt::white : QColor(80, 100, 125));
 }
 
 bool drawField(Canvas& c)
@@ -325,7 +325,7 @@ bool drawCombo(Canvas& c)
 
 bool drawCheck(Canvas& c)
 {
-    const bool on = c.spec.arg(0) == QLatin1String("on");
+    const bool on = c.entry.arg(0) == QLatin1String("on");
     roundedPanel(c.p, c.r.adjusted(1, 1, -1, -1), on ? QBrush(kBrand) : QBrush(Qt::white),
                  on ? kBrandDark : QColor(130, 150, 175), 3);
     if (on) {
@@ -340,9 +340,9 @@ bool drawCheck(Canvas& c)
 bool drawProcess(Canvas& c)
 {
     constexpr int kDots = 8;
-    const int frame = c.spec.arg(0).toInt();
+    const int frame = c.entry.arg(0).toInt();
     if (frame < 1 || frame > kDots) {
-        *c.error = QStringLiteral("frame out of range in ") + c.spec.path;
+        *c.error = QStringLiteral("frame out of range in ") + c.entry.path;
         return false;
     }
     const qreal step = c.r.width() / kDots;
@@ -362,9 +362,9 @@ bool drawProcess(Canvas& c)
 // File-type icon: a page with a folded corner and a coloured band naming the type.
 bool drawFileIcon(Canvas& c)
 {
-    const QColor colour(c.spec.arg(0));
+    const QColor colour(c.entry.arg(0));
     if (!colour.isValid()) {
-        *c.error = QStringLiteral("bad colour in ") + c.spec.path;
+        *c.error = QStringLiteral("bad colour in ") + c.entry.path;
         return false;
     }
     const qreal w = c.r.width(), h = c.r.height(), fold = w * 0.28;
@@ -380,7 +380,7 @@ bool drawFileIcon(Canvas& c)
     c.p.drawPath(page);
     c.p.setBrush(QColor(225, 229, 234));
     c.p.drawPolygon(QPolygonF({{w * 0.84 - fold, 1}, {w * 0.84 - fold, 1 + fold}, {w * 0.84, 1 + fold}}));
-    const QString tag = c.spec.arg(1);
+    const QString tag = c.entry.arg(1);
     if (tag.isEmpty()) {
         c.p.setPen(QPen(colour, 1.2));
         for (int i = 0; i < 4; ++i)
@@ -436,11 +436,11 @@ bool drawAvatar(Canvas& c)
 
 bool drawMessageIcon(Canvas& c)
 {
-    const QString what = c.spec.arg(0);
+    const QString what = c.entry.arg(0);
     static const QHash<QString, QColor> colours = {{"ask", QColor(47, 120, 196)},
         {"notice", QColor(235, 150, 30)}, {"ok", QColor(50, 160, 80)}, {"error", QColor(210, 55, 50)}};
     if (!colours.contains(what)) {
-        *c.error = QStringLiteral("unknown message icon in ") + c.spec.path;
+        *c.error = QStringLiteral("unknown message icon in ") + c.entry.path;
         return false;
     }
     const qreal side = qMin(c.r.width(), c.r.height()) - 2;
@@ -470,7 +470,7 @@ bool drawMessageIcon(Canvas& c)
 
 bool drawScroll(Canvas& c)
 {
-    const QString part = c.spec.arg(0);
+    const QString part = c.entry.arg(0);
     const bool vertical = c.r.height() >= c.r.width();
     if (part == QLatin1String("track")) {
         c.p.fillRect(c.r, QColor(236, 241, 247, 200));
@@ -485,7 +485,7 @@ bool drawScroll(Canvas& c)
     }
     static const QHash<QString, qreal> turns = {{"up", 0}, {"right", 90}, {"down", 180}, {"left", 270}};
     if (!turns.contains(part)) {
-        *c.error = QStringLiteral("unknown scroll part in ") + c.spec.path;
+        *c.error = QStringLiteral("unknown scroll part in ") + c.entry.path;
         return false;
     }
     c.p.fillRect(c.r, QColor(226, 234, 244));
@@ -500,7 +500,7 @@ bool drawScroll(Canvas& c)
 
 bool drawBranch(Canvas& c)
 {
-    const bool open = c.spec.arg(0) == QLatin1String("open");
+    const bool open = c.entry.arg(0) == QLatin1String("open");
     c.p.setPen(Qt::NoPen);
     c.p.setBrush(QColor(100, 118, 140));
     const qreal w = c.r.width(), h = c.r.height();
@@ -514,7 +514,7 @@ bool drawBranch(Canvas& c)
 // Highlight behind list and tree items: a light wash for hover, a stronger one for selection.
 bool drawItem(Canvas& c)
 {
-    const bool selected = c.spec.arg(0) == QLatin1String("select");
+    const bool selected = c.entry.arg(0) == QLatin1String("select");
     QLinearGradient g(c.r.topLeft(), c.r.bottomLeft());
     g.setColorAt(0, selected ? QColor(196, 222, 250) : QColor(236, 245, 254));
     g.setColorAt(1, selected ? QColor(168, 204, 244) : QColor(222, 237, 252));
@@ -526,7 +526,7 @@ bool drawArrow(Canvas& c)
 {
     QRectF box = c.r.adjusted(2, 2, -2, -2);
     roundedPanel(c.p, box, QColor(240, 246, 252), QColor(170, 190, 214), box.width() / 2);
-    return c.glyph(c.spec.arg(0), box.adjusted(2, 2, -2, -2), kBrand);
+    return c.glyph(c.entry.arg(0), box.adjusted(2, 2, -2, -2), kBrand);
 }
 
 bool drawTab(Canvas& c)
@@ -563,7 +563,7 @@ bool drawPill(Canvas& c)
     roundedPanel(c.p, c.r.adjusted(0.5, 0.5, -0.5, -0.5), QColor(255, 255, 255, 60),
                  QColor(255, 255, 255, 150), c.r.height() / 2);
     const qreal side = c.r.height() - 4;
-    if (!c.glyph(c.spec.arg(0), QRectF(3, 2, side, side), Qt::white))
+    if (!c.glyph(c.entry.arg(0), QRectF(3, 2, side, side), Qt::white))
         return false;
     c.p.setPen(Qt::white);
     c.p.setFont(captionFont(int(c.r.height() * 0.62)));
@@ -588,21 +588,21 @@ const QHash<QString, KindFn>& kinds()
 
 } // namespace
 
-QImage drawImage(const ImageSpec& spec, QString* error)
+QImage drawImage(const ImageSpec& entry, QString* error)
 {
-    const auto it = kinds().constFind(spec.kind);
+    const auto it = kinds().constFind(entry.kind);
     if (it == kinds().constEnd()) {
-        *error = QStringLiteral("unknown kind '%1' for %2").arg(spec.kind, spec.path);
+        *error = QStringLiteral("unknown kind '%1' for %2").arg(entry.kind, entry.path);
         return {};
     }
-    QImage image(spec.size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(entry.size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     bool ok;
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
-        Canvas canvas{p, QRectF(QPointF(0, 0), QSizeF(spec.size)), spec, error};
+        Canvas canvas{p, QRectF(QPointF(0, 0), QSizeF(entry.size)), entry, error};
         ok = (*it)(canvas);
     }
     return ok ? image : QImage();

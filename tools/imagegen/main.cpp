@@ -47,16 +47,16 @@ int main(int argc, char* argv[])
     while (!in.atEnd()) {
         ++lineNo;
         QString error;
-        const auto spec = parseImageSpec(in.readLine(), &error);
-        if (!spec) {
+        const auto entry = parseImageSpec(in.readLine(), &error);
+        if (!entry) {
             if (!error.isEmpty()) {
                 err << args.at(1) << ":" << lineNo << ": " << error << "\n";
                 return 1;
             }
             continue;
         }
-        const QImage image = drawImage(*spec, &error);
-        const QString target = out.filePath(spec->path);
+        const QImage image = drawImage(*entry, &error);
+        const QString target = out.filePath(entry->path);
         if (image.isNull() || !QDir().mkpath(QFileInfo(target).path()) || !saveImage(image, target)) {
             err << args.at(1) << ":" << lineNo << ": "
                 << (error.isEmpty() ? QStringLiteral("cannot write ") + target : error) << "\n";
