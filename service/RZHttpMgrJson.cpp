@@ -7,13 +7,24 @@ namespace rzjson {
 
 bool Parse(const std::string& body, Json::Value& root)
 {
+    root = Json::Value();
+    if (body.size() > kMaxAnswerBytes)
+        return false;
     Json::CharReaderBuilder builder;
     builder["allowComments"] = true;
     builder["collectComments"] = false;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
+    builder["failIfExtra"] = true;  // a document followed by anything but blanks is no answer
+    builder["stackLimit"] = kMaxJsonDepth;
+    try {
+        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        std::string errors;
+        if (reader->parse(body.data(), body.data() + body.size(), &root, &errors))
+            return true;
+    } catch (const std::exception&) {
+        // jsoncpp throws past its nesting limit; a hostile answer must not end the process.
+    }
     root = Json::Value();
-    return reader->parse(body.data(), body.data() + body.size(), &root, &errors);
+    return false;
 }
 
 const Json::Value& Member(const Json::Value& obj, const char* key)

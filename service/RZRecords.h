@@ -5,6 +5,10 @@
 #include <QString>
 #include <vector>
 
+// Folder levels below the root that the listing walks and the path index holds: generous for
+// real disks, and a bound on what a service that keeps handing out sub-folders can make us hold.
+constexpr int kMaxFolderDepth = 256;
+
 struct _FileInfo {
     QString name;      // entry name; the local path in an upload action
     QString sha1Copy;  // set by the upload worker only
