@@ -97,8 +97,8 @@ int RZHttpMgr::GetSpaceInfo(qint64& used, qint64& total)
     RZApiCall call(RZApiCall::ApiUrl("/index.php?m=file&a=get_quota"), RZApiCall::Renews);
     const int result = call.Token().Send();
     if (call.Answered()) {
-        used = qint64(rzjson::UnsignedFromText(rzjson::Text(Member(call.Data(), "used"))));
-        total = qint64(rzjson::UnsignedFromText(rzjson::Text(Member(call.Data(), "total"))));
+        used = rzjson::ByteCountFromText(rzjson::Text(Member(call.Data(), "used")));
+        total = rzjson::ByteCountFromText(rzjson::Text(Member(call.Data(), "total")));
     }
     return result;
 }

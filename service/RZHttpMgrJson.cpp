@@ -1,5 +1,6 @@
 #include "RZHttpMgrJson.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -108,6 +109,18 @@ quint64 UnsignedFromText(const QString& text)
     bool ok = false;
     const quint64 value = text.toULongLong(&ok, 10);
     return ok ? value : 0;
+}
+
+qint64 ByteCountFromText(const QString& text)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    bool ok = false;
+    const quint64 value = text.toULongLong(&ok, 10);
+    if (ok)
+        return value > quint64(kMax) ? kMax : qint64(value);
+    const bool allDigits = !text.isEmpty()
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return allDigits ? kMax : 0;  // digits beyond 64 bits
 }
 
 Json::ArrayIndex Count(const Json::Value& v)

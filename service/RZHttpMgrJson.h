@@ -35,6 +35,9 @@ QString Local8(const Json::Value& v);
 bool TextOrInt(const Json::Value& v, QString& out);
 // Text read as an unsigned decimal number: 0 when it is not one.
 quint64 UnsignedFromText(const QString& text);
+// A byte count given as decimal text: 0 when it is no number; counts of 2^63 or more (however
+// many digits) read as the largest qint64, never as a negative number.
+qint64 ByteCountFromText(const QString& text);
 
 // Number of entries of an array; 0 when v is not an array.
 Json::ArrayIndex Count(const Json::Value& v);
