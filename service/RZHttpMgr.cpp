@@ -3,8 +3,8 @@
 
 #include "RZAppStausInfoMgr.h"
 #include "RZHelpers.h"
-#include "RZHttpMgrApiCall.h"
-#include "RZHttpMgrJson.h"
+#include "RZApiCall.h"
+#include "RZJson.h"
 #include "RZRequest.h"
 #include "RZServiceConfig.h"
 

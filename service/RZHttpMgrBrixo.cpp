@@ -2,8 +2,8 @@
 #include "RZHttpMgr.h"
 
 #include "RZAppStausInfoMgr.h"
-#include "RZHttpMgrFileSink.h"
-#include "RZHttpMgrJson.h"
+#include "RZFileSink.h"
+#include "RZJson.h"
 #include "RZRequest.h"
 #include "RZServiceConfig.h"
 

@@ -2,8 +2,8 @@
 // hot files and sharing. Each is the shared API skeleton with its path, fields and answer keys.
 #include "RZHttpMgr.h"
 
-#include "RZHttpMgrApiCall.h"
-#include "RZHttpMgrJson.h"
+#include "RZApiCall.h"
+#include "RZJson.h"
 
 #include <climits>
 #include <set>

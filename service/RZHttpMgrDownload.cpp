@@ -3,9 +3,9 @@
 #include "RZHttpMgr.h"
 
 #include "CTaskDispModel.h"
-#include "RZHttpMgrApiCall.h"
-#include "RZHttpMgrFileSink.h"
-#include "RZHttpMgrJson.h"
+#include "RZApiCall.h"
+#include "RZFileSink.h"
+#include "RZJson.h"
 #include "RZRequest.h"
 #include "RZServiceConfig.h"
 

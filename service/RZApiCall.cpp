@@ -1,7 +1,7 @@
-#include "RZHttpMgrApiCall.h"
+#include "RZApiCall.h"
 
 #include "RZHttpMgr.h"
-#include "RZHttpMgrJson.h"
+#include "RZJson.h"
 #include "RZRequest.h"
 #include "RZServiceConfig.h"
 
