@@ -3,8 +3,8 @@
 
 #include "RZAppStausInfoMgr.h"
 #include "RZHelpers.h"
-#include "RZHttpMgrApiCall.h"
-#include "RZHttpMgrJson.h"
+#include "RZApiCall.h"
+#include "RZJson.h"
 #include "RZRequest.h"
 #include "RZServiceConfig.h"
 
@@ -73,11 +73,29 @@ void RZHttpMgr::RenewToken()
     GetToken(account.toLocal8Bit().toStdString(), password.toLocal8Bit().toStdString());
 }
 
-size_t RZHttpMgr::WriteMemoryCallback(void* contents, size_t size, size_t nmemb, void* userdata)
+std::string RZHttpMgr::ApiUrl(const char* pathAndQuery)
 {
-    const size_t bytes = size * nmemb;
-    static_cast<std::string*>(userdata)->append(static_cast<const char*>(contents), bytes);
-    return bytes;
+    return "http://" + RZServiceConfig::Current().apiHost.toStdString() + pathAndQuery;
+}
+
+RZApiCall RZHttpMgr::ApiCall(const char* pathAndQuery, Renewal renewal)
+{
+    return CallTo(ApiUrl(pathAndQuery), renewal);
+}
+
+RZApiCall RZHttpMgr::CallTo(std::string url, Renewal renewal)
+{
+    RZApiCall::TokenRenewal renew;
+    if (renewal == Renews)
+        renew = [this] { RenewToken(); };
+    return RZApiCall(RZServiceConfig::Current(), UserProxy(), std::move(url), Token(), std::move(renew));
+}
+
+ProxyInfo RZHttpMgr::UserProxy()
+{
+    ProxyInfo proxy;
+    RZAppStausInfoMgr::InitInstance()->GetProxyInfo(proxy);
+    return proxy;
 }
 
 int RZHttpMgr::GetServerTime(int& time)
@@ -88,7 +106,7 @@ int RZHttpMgr::GetServerTime(int& time)
         return kNoAnswer;
     request.EnableTrace();
     request.SetLongTimeout();
-    request.ApplyUserProxy();
+    request.SetProxy(UserProxy());
     const std::string url = "http://" + config.apiHost.toStdString() + "/?a=get_now_time";
     if (request.Perform(url) != CURLE_OK || request.Status() != kHttpOk || request.Body().empty())
         return kNoAnswer;
@@ -127,7 +145,7 @@ int RZHttpMgr::GetToken(std::string account, std::string password)
     const std::string appKey = config.appKey.toStdString();
     const std::string base = "account=" + account + "&appkey=" + appKey + "&password=" + password + "&time=" + time;
 
-    RZApiCall call("https://" + config.apiHost.toStdString() + "/?m=auth&a=get_token", RZApiCall::DoesNotRenew);
+    RZApiCall call = CallTo("https://" + config.apiHost.toStdString() + "/?m=auth&a=get_token", DoesNotRenew);
     call.Bytes("account", account)
         .Bytes("password", password)
         .Bytes("appkey", appKey)

@@ -2,8 +2,8 @@
 #include "RZHttpMgr.h"
 
 #include "RZAppStausInfoMgr.h"
-#include "RZHttpMgrFileSink.h"
-#include "RZHttpMgrJson.h"
+#include "RZFileSink.h"
+#include "RZJson.h"
 #include "RZRequest.h"
 #include "RZServiceConfig.h"
 
@@ -17,6 +17,7 @@ using rzjson::Member;
 namespace {
 const int kNoAnswer = 99;
 const int kProxyWorks = 0;
+const int kHttpProxyType = 1;
 const long kFirstErrorStatus = 400;
 
 std::string BrixoUrl(const RZServiceConfig& config, const char* pathAndQuery)
@@ -26,13 +27,13 @@ std::string BrixoUrl(const RZServiceConfig& config, const char* pathAndQuery)
 
 // Sends the microblog request and parses its answer; false when no usable answer came.
 bool SendToBrixo(RZRequest& request, const std::string& url, RZRequest::Method method, const QString& user,
-                 const QString& password, Json::Value& root)
+                 const QString& password, const ProxyInfo& proxy, Json::Value& root)
 {
     if (!request.IsValid())
         return false;
     // Credentials travel in the Authorization header, so these requests are never traced.
     request.SetBasicAuth(user.toLocal8Bit().toStdString(), password.toLocal8Bit().toStdString());
-    request.ApplyUserProxy();
+    request.SetProxy(proxy);
     return request.Perform(url, method) == CURLE_OK && !request.Body().empty() && request.Status() >= 0 &&
            rzjson::Parse(request.Body(), root);
 }
@@ -47,7 +48,7 @@ void RZHttpMgr::GetBrixoInfo(const QString& user, const QString& password, Brixo
     RZRequest request(config);
     Json::Value root;
     if (!SendToBrixo(request, BrixoUrl(config, "/brixo/?m=users&a=show_profile&source="), RZRequest::Get, user,
-                     password, root))
+                     password, UserProxy(), root))
         return;
     info.screen_name = rzjson::Text(Member(root, "screen_name"));
     info.profile_image_url = rzjson::Local8(Member(root, "profile_image_url"));
@@ -60,7 +61,7 @@ int RZHttpMgr::ShareToBrixo(const QString& user, const QString& password, const 
     request.AddField("status", text.toUtf8().toStdString());
     Json::Value root;
     if (!SendToBrixo(request, BrixoUrl(config, "/brixo/?m=statuses&a=update&source="), RZRequest::Post, user,
-                     password, root))
+                     password, UserProxy(), root))
         return kNoAnswer;
     // The microblog gives its code as text or as a number; a number is not success.
     const Json::Value& code = Member(root, "error_code");
@@ -80,7 +81,7 @@ void RZHttpMgr::GetUserPicFile(const QString& url, QString& path)
     request.RestrictToHttp();
     request.EnableTrace();
     request.SetWriter(&RZHttpMgr::writefunc, &sink);
-    request.ApplyUserProxy();
+    request.SetProxy(UserProxy());
     const CURLcode code = request.Perform(url.toLocal8Bit().toStdString(), RZRequest::Get);
     sink.Close();
     const long status = request.Status();
@@ -100,7 +101,11 @@ int RZHttpMgr::TestProxy(QString url, QString addr, QString port, QString user, 
     request.AddField("testProxy", "helloRezmo");
     if (addr.isEmpty())
         return kNoAnswer;
-    request.SetProxy(addr.toLocal8Bit().toStdString(), port.toLocal8Bit().toStdString());
+    ProxyInfo proxy;
+    proxy.addr = addr;
+    proxy.port = port;
+    proxy.type = kHttpProxyType;
+    request.SetProxy(proxy);
     request.EnableTrace();
     if (request.Perform(url.toLocal8Bit().toStdString()) != CURLE_OK)
         return kNoAnswer;

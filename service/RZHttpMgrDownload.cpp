@@ -3,9 +3,9 @@
 #include "RZHttpMgr.h"
 
 #include "CTaskDispModel.h"
-#include "RZHttpMgrApiCall.h"
-#include "RZHttpMgrFileSink.h"
-#include "RZHttpMgrJson.h"
+#include "RZApiCall.h"
+#include "RZFileSink.h"
+#include "RZJson.h"
 #include "RZRequest.h"
 #include "RZServiceConfig.h"
 
@@ -24,9 +24,8 @@ int DownloadProgress(void* context, curl_off_t dltotal, curl_off_t dlnow, curl_o
     return RZHttpMgr::GetDownloadProcess(context, double(dltotal), double(dlnow), double(ultotal), double(ulnow));
 }
 
-int AddressRequest(const char* path, const QString* ownerUid, const QString& fid, QString& url)
+int AddressRequest(RZApiCall call, const QString* ownerUid, const QString& fid, QString& url)
 {
-    RZApiCall call(RZApiCall::ApiUrl(path), RZApiCall::Renews);
     call.Token();
     if (ownerUid)
         call.Local8("uid", *ownerUid);
@@ -47,12 +46,12 @@ QString DownloadSizeText(double total)
 
 int RZHttpMgr::GetFileS3Url(const QString& fid, QString& url)
 {
-    return AddressRequest("/?m=file&a=get_file_info", nullptr, fid, url);
+    return AddressRequest(ApiCall("/?m=file&a=get_file_info", Renews), nullptr, fid, url);
 }
 
 int RZHttpMgr::GetShareFileS3Url(const QString& fid, const QString& uid, QString& url)
 {
-    return AddressRequest("/?m=file&a=get_file_info_anon", &uid, fid, url);
+    return AddressRequest(ApiCall("/?m=file&a=get_file_info_anon", Renews), &uid, fid, url);
 }
 
 size_t RZHttpMgr::writefunc(void* data, size_t size, size_t count, void* context)
@@ -90,7 +89,7 @@ int RZHttpMgr::GetFileWithCurl(QString& url, QString& dir, QString name, QString
     request.SetWriter(&RZHttpMgr::writefunc, &sink);
     request.SetProgress(&DownloadProgress, &progress);
     request.SetLongTimeout();
-    request.ApplyUserProxy();
+    request.SetProxy(UserProxy());
     request.SetDownloadBufferSize(kDownloadBufferBytes);
     const CURLcode code = request.Perform(url.toLocal8Bit().toStdString(), RZRequest::Get);
     sink.Close();

@@ -3,9 +3,10 @@
 // deep, can exhaust the thread's stack, and it stops descending at kMaxFolderDepth.
 #include "RZHttpMgr.h"
 
-#include "RZHttpMgrApiCall.h"
-#include "RZHttpMgrJson.h"
+#include "RZApiCall.h"
+#include "RZJson.h"
 
+#include <functional>
 #include <set>
 
 using rzjson::Member;
@@ -61,8 +62,12 @@ std::vector<_FileInfo> ReadEntries(const Json::Value& list)
 // walked: server data that loops (a folder that is its own ancestor) is never listed again.
 class ListingWalk {
 public:
-    ListingWalk(std::map<QString, _FileInfo>& fileById, std::map<QString, std::vector<QString>>& childrenOfDir)
-        : fileById(fileById)
+    using ListCall = std::function<RZApiCall()>;  // one folder's request, without its fields
+
+    ListingWalk(ListCall listCall, std::map<QString, _FileInfo>& fileById,
+                std::map<QString, std::vector<QString>>& childrenOfDir)
+        : listCall(std::move(listCall))
+        , fileById(fileById)
         , childrenOfDir(childrenOfDir)
     {
     }
@@ -75,6 +80,7 @@ private:
     // A folder entry of the frame on top: linked to its parent, then listed unless it cannot be.
     int Enter(const _FileInfo& folder);
 
+    ListCall listCall;
     std::map<QString, _FileInfo>& fileById;
     std::map<QString, std::vector<QString>>& childrenOfDir;
     std::vector<Frame> stack;
@@ -86,7 +92,7 @@ private:
 int ListingWalk::Open(const QString& dirId)
 {
     listed.insert(dirId);
-    RZApiCall call(RZApiCall::ApiUrl("/index.php?m=dir&a=getlist"), RZApiCall::Renews);
+    RZApiCall call = listCall();
     const int result = call.Token().Local8("dir_id", dirId).Send();
     if (result != 0)
         return result;
@@ -144,7 +150,7 @@ int ListingWalk::Run(const QString& top)
 int RZHttpMgr::GetFileList(QString dirId, std::map<QString, _FileInfo>& fileById,
                            std::map<QString, std::vector<QString>>& childrenOfDir, bool* deeperNotListed)
 {
-    ListingWalk walk(fileById, childrenOfDir);
+    ListingWalk walk([this] { return ApiCall("/index.php?m=dir&a=getlist", Renews); }, fileById, childrenOfDir);
     const int result = walk.Run(dirId);
     if (deeperNotListed)
         *deeperNotListed = walk.DeeperNotListed();

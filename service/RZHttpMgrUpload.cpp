@@ -3,8 +3,9 @@
 #include "RZHttpMgr.h"
 
 #include "CTaskDispModel.h"
-#include "RZHttpMgrApiCall.h"
-#include "RZHttpMgrJson.h"
+#include "RZApiCall.h"
+#include "RZHelpers.h"
+#include "RZJson.h"
 #include "RZRequest.h"
 #include "RZServiceConfig.h"
 
@@ -25,7 +26,7 @@ int UploadProgress(void* key, curl_off_t dltotal, curl_off_t dlnow, curl_off_t u
 
 int RZHttpMgr::UpLoadSign(QString& localPath, std::map<QString, QString>& fields)
 {
-    RZApiCall call(RZApiCall::ApiUrl("/?m=file&a=upload_sign"), RZApiCall::DoesNotRenew);
+    RZApiCall call = ApiCall("/?m=file&a=upload_sign", DoesNotRenew);
     const int result = call.Token().Text("file_name", LastComponent(localPath)).Send();
     if (result != 0)
         return result;
@@ -55,7 +56,7 @@ int RZHttpMgr::UploadFileToS3(std::map<QString, QString> fields, QString dirId, 
     const int stored = CurlPostFileToS3(postUrl, fields, localPath, taskKey);
     if (stored != kStorageStored)
         return stored;
-    const QString confirmUrl = QString::fromStdString(RZApiCall::ApiUrl("//?m=file&a=upload_back"));
+    const QString confirmUrl = QString::fromStdString(ApiUrl("//?m=file&a=upload_back"));
     return CurlCheckFileToS3(confirmUrl, dirId, localPath, uploadKey, fid, sha1, size, ltime);
 }
 
@@ -77,7 +78,7 @@ int RZHttpMgr::CurlPostFileToS3(QString postUrl, std::map<QString, QString> fiel
     request.EnableTrace();
     request.SetProgress(&UploadProgress, &progressKey);
     request.SetLongTimeout();
-    request.ApplyUserProxy();
+    request.SetProxy(UserProxy());
     request.SetUploadBufferSize(kUploadBufferBytes);
     if (request.Perform(postUrl.toUtf8().toStdString()) != CURLE_OK)
         return kNoAnswer;
@@ -101,7 +102,7 @@ int RZHttpMgr::GetUploadProcess(void* key, double dltotal, double dlnow, double 
 int RZHttpMgr::CurlCheckFileToS3(QString url, QString dirId, QString& name, QString uploadKey, QString& fid,
                                  QString& sha1, QString& size, QString& ltime)
 {
-    RZApiCall call(url.toUtf8().toStdString(), RZApiCall::Renews);
+    RZApiCall call = CallTo(url.toUtf8().toStdString(), Renews);
     const int result = call.Token()
                            .Text("dir_id", dirId)
                            .Text("file_name", LastComponent(name))

@@ -1,8 +1,5 @@
 #include "RZRequest.h"
 
-#include "RZAppStausInfoMgr.h"
-#include "RZHttpMgr.h"
-
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -10,6 +7,7 @@
 
 namespace {
 const char kHttpOnly[] = "http,https";
+const int kHttpProxyType = 1;
 
 void GlobalInitOnce()
 {
@@ -50,8 +48,8 @@ RZRequest::RZRequest(const RZServiceConfig& config)
     if (!config.caFile.isEmpty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, config.caFile.toLocal8Bit().constData());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // requests run on pool threads
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");     // direct unless a proxy is applied
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &RZHttpMgr::WriteMemoryCallback);
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");     // direct unless a proxy is set
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &RZRequest::WriteMemoryCallback);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
 }
 
@@ -132,20 +130,13 @@ void RZRequest::SetLongTimeout()
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSecs);
 }
 
-void RZRequest::ApplyUserProxy()
+void RZRequest::SetProxy(const ProxyInfo& proxy)
 {
-    ProxyInfo proxy;
-    RZAppStausInfoMgr::InitInstance()->GetProxyInfo(proxy);
-    if (proxy.type == 1)
-        SetProxy(proxy.addr.toLocal8Bit().toStdString(), proxy.port.toLocal8Bit().toStdString());
-}
-
-void RZRequest::SetProxy(const std::string& addr, const std::string& port)
-{
-    if (!curl)
+    if (!curl || proxy.type != kHttpProxyType || proxy.addr.isEmpty())
         return;
-    const std::string proxy = addr.empty() ? std::string() : "http://" + addr + ":" + port;
-    curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+    const std::string url =
+        "http://" + proxy.addr.toLocal8Bit().toStdString() + ":" + proxy.port.toLocal8Bit().toStdString();
+    curl_easy_setopt(curl, CURLOPT_PROXY, url.c_str());
 }
 
 void RZRequest::SetBasicAuth(const std::string& user, const std::string& password)
@@ -192,6 +183,13 @@ void RZRequest::SetDownloadBufferSize(long bytes)
 {
     if (curl)
         curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, bytes);
+}
+
+size_t RZRequest::WriteMemoryCallback(void* data, size_t size, size_t count, void* context)
+{
+    const size_t bytes = size * count;
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), bytes);
+    return bytes;
 }
 
 CURLcode RZRequest::Perform(const std::string& url, Method method)
