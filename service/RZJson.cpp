@@ -9,8 +9,6 @@ namespace rzjson {
 bool Parse(const std::string& body, Json::Value& root)
 {
     root = Json::Value();
-    if (body.size() > kMaxAnswerBytes)
-        return false;
     Json::CharReaderBuilder builder;
     builder["allowComments"] = true;
     builder["collectComments"] = false;

@@ -2,14 +2,11 @@
 // Typed reads of service answers. A value of another type than the one asked for reads as
 // absent, and a missing level of an object path reads as null: no answer stops the process.
 #include <QString>
-#include <cstddef>
 #include <json/json.h>
 #include <string>
 
 namespace rzjson {
 
-// Service answers are small documents: an API answer beyond this is no usable answer.
-constexpr size_t kMaxAnswerBytes = 4u << 20;
 // Real answers nest a few levels; deeper ones are refused before they can exhaust the stack.
 constexpr int kMaxJsonDepth = 64;
 
