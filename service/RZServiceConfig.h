@@ -12,7 +12,7 @@ struct RZServiceConfig {
     // Every request: no byte for this long ends it.
     static constexpr int kDefaultStallTimeoutSecs = 60;
     // Requests on the GUI thread, whole: the window must never wait minutes for a service.
-    static constexpr int kDefaultGuiRequestTimeoutSecs = 30;
+    static constexpr int kDefaultGuiRequestTimeoutSecs = 20;
 
     QString apiHost;
     QString brixoProxyHost;
