@@ -5,6 +5,7 @@
 #include "RZApiCall.h"
 #include "RZHelpers.h"
 #include "RZJson.h"
+#include "RZResultCodes.h"
 
 #include <climits>
 #include <functional>
@@ -13,8 +14,6 @@
 using rzjson::Member;
 
 namespace {
-const int kNoAnswer = 99;
-const int kTokenExpired = 702;
 // The microblog's private-message folder ends a listing.
 const char kPrivateMessageFolder[] = "Brixo私信文件";
 
@@ -81,7 +80,7 @@ int ListingWalk::List(const QString& dirId)
     listed.insert(dirId);
     RZApiCall call = listCall();
     const int result = call.Token().Local8("dir_id", dirId).Send();
-    if (result != 0)
+    if (result != rzresult::kOk)
         return result;
     ancestors.insert(dirId);
     const Json::Value& list = Member(call.Data(), "list");
@@ -104,7 +103,7 @@ int ListingWalk::List(const QString& dirId)
             childrenOfDir[info.pid].push_back(info.id);
             if (!listed.count(info.id)) {
                 const int sub = List(info.id);
-                if (sub != 0)
+                if (sub != rzresult::kOk)
                     return sub;
             }
         } else {
@@ -117,7 +116,7 @@ int ListingWalk::List(const QString& dirId)
         fileById.emplace(info.id, info);
     }
     ancestors.erase(dirId);
-    return 0;
+    return rzresult::kOk;
 }
 }  // namespace
 
@@ -211,7 +210,7 @@ int RZHttpMgr::GetRacycleFileList(QString page, QString pageSize, std::map<QStri
     RZApiCall call = ApiCall("/?m=recycle&a=get_list", DoesNotRenew);
     const int result = call.Token().Local8("page_size", pageSize).Local8("page", page).Send();
     if (!call.Answered())
-        return kNoAnswer;
+        return rzresult::kNoAnswer;
     ReadList(call.Data(), entries, ids, &ReadRecycleEntry);
     return result;
 }
@@ -250,7 +249,7 @@ int RZHttpMgr::GetHotFileList(QString pageNo, QString pageSize, std::map<QString
                            .Text("page_size", pageSize)
                            .Text("cid", cid)
                            .Send();
-    if (!call.Answered() || result == kTokenExpired)
+    if (!call.Answered() || result == rzresult::kTokenExpired)
         return result;
     const Json::Value& totalValue = Member(call.Data(), "total");
     if (rzjson::IsInteger(totalValue))
@@ -265,7 +264,7 @@ int RZHttpMgr::GetHotFileCateList(const QString& pid, std::map<QString, HotFileC
 {
     RZApiCall call = ApiCall("/?m=cate&a=getList", Renews);
     const int result = call.Bytes("cuid", GetUID()).Text("pid", pid).Send();
-    if (result != 0)
+    if (result != rzresult::kOk)
         return result;
     const Json::Value& data = call.Data();
     for (Json::ArrayIndex i = 0; i < rzjson::Count(data); ++i) {
@@ -279,7 +278,7 @@ int RZHttpMgr::GetHotFileCateList(const QString& pid, std::map<QString, HotFileC
         if (parent != categories.end() && info.pid != info.id)
             parent->second.children.push_back(info.id);
     }
-    return 0;
+    return rzresult::kOk;
 }
 
 int RZHttpMgr::SaveHotFileToMyRezmo(QString& fid, QString& name)

@@ -7,7 +7,6 @@
 
 namespace {
 const char kHttpOnly[] = "http,https";
-const int kHttpProxyType = 1;
 
 void GlobalInitOnce()
 {
@@ -132,7 +131,7 @@ void RZRequest::SetLongTimeout()
 
 void RZRequest::SetProxy(const ProxyInfo& proxy)
 {
-    if (!curl || proxy.type != kHttpProxyType || proxy.addr.isEmpty())
+    if (!curl || proxy.type != ProxyType_Http || proxy.addr.isEmpty())
         return;
     const std::string url =
         "http://" + proxy.addr.toLocal8Bit().toStdString() + ":" + proxy.port.toLocal8Bit().toStdString();
