@@ -385,6 +385,44 @@ private slots:
             QVERIFY(header.second.find("proxy-secret") == std::string::npos);
     }
 
+    // A proxy the user switched on is never bypassed: without an address nothing is sent.
+    void switchedOnProxyWithoutAddress()
+    {
+        ProxyInfo info;
+        info.port = "8080";
+        info.type = ProxyType_Http;
+        RZAppStausInfoMgr::InitInstance()->SetProxyInfo(info);
+        qint64 used = -1, total = -1;
+        QCOMPARE(RZHttpMgr::InitInstance()->GetSpaceInfo(used, total), kNoAnswer);
+        int time = -1;
+        QCOMPARE(RZHttpMgr::InitInstance()->GetServerTime(time), kNoAnswer);
+        QCOMPARE(used, qint64(-1));
+        QCOMPARE(service->requestCount("file/get_quota"), 0);
+        QCOMPARE(service->requestCount(rzdev::endpoint::ServerTime), 0);
+    }
+
+    // Without a proxy set, the environment's proxy variables (here a dead port) never apply.
+    void environmentProxyIgnored()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const QByteArray dead = "http://127.0.0.1:" + QByteArray::number(probe.serverPort());
+        probe.close();
+        const char* const names[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "ALL_PROXY",
+                                     "all_proxy"};
+        for (const char* name : names)
+            qputenv(name, dead);
+        RZAppStausInfoMgr::InitInstance()->SetProxyInfo(ProxyInfo());
+        qint64 used = -1, total = -1;
+        const int result = RZHttpMgr::InitInstance()->GetSpaceInfo(used, total);
+        for (const char* name : names)
+            qunsetenv(name);
+        QCOMPARE(result, 0);
+        const auto logged = service->requests("file/get_quota");
+        QCOMPARE(int(logged.size()), 1);
+        QVERIFY(!logged[0].viaProxy);
+    }
+
     void proxyUnreachable()
     {
         QTcpServer probe;
