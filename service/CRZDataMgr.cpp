@@ -1,6 +1,7 @@
 #include "CRZDataMgr.h"
 
 #include "RZHttpMgr.h"
+#include "RZResultCodes.h"
 
 #include <QHash>
 #include <QMutexLocker>
@@ -14,7 +15,6 @@ namespace {
 const QChar kPathSeparator = QLatin1Char('/');
 const QChar kDisplaySeparator = QLatin1Char('\\');
 const QString kRootId = QStringLiteral("0");
-const int kTokenExpiredResult = 702;
 
 // Paths in the index have at most this many names: the folders the listing walks and their
 // entries. Deeper records are not indexed, so the index stays linear in the records.
@@ -165,7 +165,7 @@ int CRZDataMgr::LoadServerFileMap()
     bool deeperNotListed = false;
     RZHttpMgr* http = RZHttpMgr::InitInstance();
     int result = http->GetFileList(kRootId, loadedById, loadedDirs, &deeperNotListed);
-    if (result == kTokenExpiredResult) {
+    if (result == rzresult::kTokenExpired) {
         // The failing listing renewed the token; one more walk with it, from scratch.
         loadedById.clear();
         loadedDirs.clear();

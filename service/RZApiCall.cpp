@@ -2,11 +2,7 @@
 
 #include "RZJson.h"
 #include "RZRequest.h"
-
-namespace {
-const int kErrTokenExpired = 702;
-const int kNoAnswer = 99;
-}  // namespace
+#include "RZResultCodes.h"
 
 RZApiCall::RZApiCall(RZServiceConfig config, ProxyInfo proxy, std::string url, std::string token,
                      TokenRenewal renewal)
@@ -54,11 +50,11 @@ int RZApiCall::Send()
 {
     root = Json::Value();
     answered = false;
-    int code = kNoAnswer;
+    int code = rzresult::kNoAnswer;
     {
         RZRequest request(config);
         if (!request.IsValid())
-            return kNoAnswer;
+            return rzresult::kNoAnswer;
         for (const Field& field : fields)
             request.AddField(field.name, field.value);
         request.EnableTrace();
@@ -67,14 +63,14 @@ int RZApiCall::Send()
         request.SetProxy(proxy);
         // Any status with a body is read: the service's JSON counts, not the HTTP status.
         if (request.Perform(url) != CURLE_OK || request.Body().empty() || request.Status() < 0)
-            return kNoAnswer;
+            return rzresult::kNoAnswer;
         if (!rzjson::Parse(request.Body(), root))
-            return kNoAnswer;
+            return rzresult::kNoAnswer;
         answered = true;
         code = rzjson::Code(rzjson::Member(root, "err_code"));
     }
     // The renewal is a request of its own; this one's handle is already released.
-    if (code == kErrTokenExpired && renewal)
+    if (code == rzresult::kTokenExpired && renewal)
         renewal();
     return code;
 }

@@ -6,6 +6,7 @@
 #include "RZApiCall.h"
 #include "RZJson.h"
 #include "RZRequest.h"
+#include "RZResultCodes.h"
 #include "RZServiceConfig.h"
 
 #include <QDateTime>
@@ -13,8 +14,6 @@
 #include <climits>
 
 namespace {
-const int kNoAnswer = 99;
-const long kHttpOk = 200;
 const char kBrixoAppType[] = "tazrot";
 }  // namespace
 
@@ -103,21 +102,21 @@ int RZHttpMgr::GetServerTime(int& time)
     const RZServiceConfig config = RZServiceConfig::Current();
     RZRequest request(config);
     if (!request.IsValid())
-        return kNoAnswer;
+        return rzresult::kNoAnswer;
     request.EnableTrace();
     request.SetLongTimeout();
     request.SetProxy(UserProxy());
     const std::string url = "http://" + config.apiHost.toStdString() + "/?a=get_now_time";
-    if (request.Perform(url) != CURLE_OK || request.Status() != kHttpOk || request.Body().empty())
-        return kNoAnswer;
+    if (request.Perform(url) != CURLE_OK || request.Status() != rzresult::kHttpOk || request.Body().empty())
+        return rzresult::kNoAnswer;
     Json::Value root;
     if (!rzjson::Parse(request.Body(), root))
-        return kNoAnswer;
+        return rzresult::kNoAnswer;
     if (rzjson::IsInteger(root))
         time = rzjson::Code(root);
     else if (root.isString())
         time = int(qBound<quint64>(0, rzjson::UnsignedFromText(rzjson::Text(root)), quint64(INT_MAX)));
-    return 0;
+    return rzresult::kOk;
 }
 
 std::string RZHttpMgr::MakeSignature(std::string key, std::string message)
@@ -138,7 +137,7 @@ std::string RZHttpMgr::MakeSignature(std::string key, std::string message)
 int RZHttpMgr::GetToken(std::string account, std::string password)
 {
     int serverTime = 0;
-    const std::string time = GetServerTime(serverTime) == 0
+    const std::string time = GetServerTime(serverTime) == rzresult::kOk
                                  ? std::to_string(serverTime)
                                  : std::to_string(QDateTime::currentSecsSinceEpoch());
     const RZServiceConfig config = RZServiceConfig::Current();
@@ -156,7 +155,7 @@ int RZHttpMgr::GetToken(std::string account, std::string password)
         call.Bytes("app_type", kBrixoAppType);
     const int result = call.Send();
     if (!call.Answered())
-        return kNoAnswer;
+        return rzresult::kNoAnswer;
     // Any parsed answer replaces both; an error answer, which has no "data", empties them.
     SetTokenAndUid(rzjson::Bytes(rzjson::Member(call.Data(), "token")),
                    rzjson::Bytes(rzjson::Member(call.Data(), "uid")));

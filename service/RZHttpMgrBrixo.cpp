@@ -5,6 +5,7 @@
 #include "RZFileSink.h"
 #include "RZJson.h"
 #include "RZRequest.h"
+#include "RZResultCodes.h"
 #include "RZServiceConfig.h"
 
 #include <QFile>
@@ -17,9 +18,6 @@ using rzjson::Member;
 namespace {
 // An avatar is a small picture; anything larger is refused rather than held.
 constexpr std::uint64_t kMaxAvatarBytes = std::uint64_t(4) << 20;
-const int kNoAnswer = 99;
-const int kProxyWorks = 0;
-const int kHttpProxyType = 1;
 const long kFirstErrorStatus = 400;
 
 std::string BrixoUrl(const RZServiceConfig& config, const char* pathAndQuery)
@@ -64,7 +62,7 @@ int RZHttpMgr::ShareToBrixo(const QString& user, const QString& password, const 
     Json::Value root;
     if (!SendToBrixo(request, BrixoUrl(config, "/brixo/?m=statuses&a=update&source="), RZRequest::Post, user,
                      password, UserProxy(), root))
-        return kNoAnswer;
+        return rzresult::kNoAnswer;
     // The microblog gives its code as text or as a number; a number is not success.
     const Json::Value& code = Member(root, "error_code");
     if (rzjson::IsInteger(code))
@@ -99,19 +97,19 @@ int RZHttpMgr::TestProxy(QString url, QString addr, QString port, QString user, 
     Q_UNUSED(password);
     RZRequest request(RZServiceConfig::Current());
     if (!request.IsValid())
-        return kNoAnswer;
+        return rzresult::kNoAnswer;
     request.AddField("testProxy", "helloRezmo");
     if (addr.isEmpty())
-        return kNoAnswer;
+        return rzresult::kNoAnswer;
     ProxyInfo proxy;
     proxy.addr = addr;
     proxy.port = port;
-    proxy.type = kHttpProxyType;
+    proxy.type = ProxyType_Http;
     request.SetProxy(proxy);
     request.EnableTrace();
     if (request.Perform(url.toLocal8Bit().toStdString()) != CURLE_OK)
-        return kNoAnswer;
+        return rzresult::kNoAnswer;
     // Through a forward proxy every error status (407, 502, ...) is the proxy's or beyond it.
     const long status = request.Status();
-    return (status < 0 || status >= kFirstErrorStatus) ? kNoAnswer : kProxyWorks;
+    return (status < 0 || status >= kFirstErrorStatus) ? rzresult::kNoAnswer : rzresult::kOk;
 }

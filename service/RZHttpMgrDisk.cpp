@@ -5,14 +5,13 @@
 #include "RZApiCall.h"
 #include "RZHelpers.h"
 #include "RZJson.h"
+#include "RZResultCodes.h"
 
 #include <climits>
 
 using rzjson::Member;
 
 namespace {
-const int kNoAnswer = 99;
-const int kTokenExpired = 702;
 
 // Answer keys that hold an id either as text or as an integer.
 QString IdText(const Json::Value& v)
@@ -144,7 +143,7 @@ int RZHttpMgr::GetRacycleFileList(QString page, QString pageSize, std::map<QStri
     RZApiCall call = ApiCall("/?m=recycle&a=get_list", DoesNotRenew);
     const int result = call.Token().Local8("page_size", pageSize).Local8("page", page).Send();
     if (!call.Answered())
-        return kNoAnswer;
+        return rzresult::kNoAnswer;
     ReadList(call.Data(), entries, ids, &ReadRecycleEntry);
     return result;
 }
@@ -183,7 +182,7 @@ int RZHttpMgr::GetHotFileList(QString pageNo, QString pageSize, std::map<QString
                            .Text("page_size", pageSize)
                            .Text("cid", cid)
                            .Send();
-    if (!call.Answered() || result == kTokenExpired)
+    if (!call.Answered() || result == rzresult::kTokenExpired)
         return result;
     const Json::Value& totalValue = Member(call.Data(), "total");
     if (rzjson::IsInteger(totalValue))
@@ -198,7 +197,7 @@ int RZHttpMgr::GetHotFileCateList(const QString& pid, std::map<QString, HotFileC
 {
     RZApiCall call = ApiCall("/?m=cate&a=getList", Renews);
     const int result = call.Bytes("cuid", GetUID()).Text("pid", pid).Send();
-    if (result != 0)
+    if (result != rzresult::kOk)
         return result;
     const Json::Value& data = call.Data();
     for (Json::ArrayIndex i = 0; i < rzjson::Count(data); ++i) {
@@ -212,7 +211,7 @@ int RZHttpMgr::GetHotFileCateList(const QString& pid, std::map<QString, HotFileC
         if (parent != categories.end() && info.pid != info.id)
             parent->second.children.push_back(info.id);
     }
-    return 0;
+    return rzresult::kOk;
 }
 
 int RZHttpMgr::SaveHotFileToMyRezmo(QString& fid, QString& name)

@@ -7,14 +7,12 @@
 #include "RZFileSink.h"
 #include "RZJson.h"
 #include "RZRequest.h"
+#include "RZResultCodes.h"
 #include "RZServiceConfig.h"
 
 using rzjson::Member;
 
 namespace {
-const int kNoHandle = 99;
-const int kTransferFailed = 23;
-const long kHttpOk = 200;
 const long kDownloadBufferBytes = 512 * 1024;
 const double kBytesPerKilo = 1024.0;
 const double kBytesPerMega = 1024.0 * 1024.0;
@@ -30,7 +28,7 @@ int AddressRequest(RZApiCall call, const QString* ownerUid, const QString& fid, 
     if (ownerUid)
         call.Local8("uid", *ownerUid);
     const int result = call.Local8("fid", fid).Send();
-    if (result == 0)
+    if (result == rzresult::kOk)
         url = rzjson::Local8(Member(call.Data(), "s3_url"));
     return result;
 }
@@ -77,7 +75,7 @@ int RZHttpMgr::GetFileWithCurl(QString& url, QString& dir, QString name, QString
 {
     RZRequest request(RZServiceConfig::Current());
     if (!request.IsValid())
-        return kNoHandle;
+        return rzresult::kNoAnswer;
     RZFileSink sink(dir);
     DownLoadFileData progress;
     progress.name = name;
@@ -95,19 +93,19 @@ int RZHttpMgr::GetFileWithCurl(QString& url, QString& dir, QString name, QString
     sink.Close();
     dir = sink.Path();
 
-    int result = kTransferFailed;
+    int result = rzresult::kDownloadFailed;
     if (code == CURLE_OK) {
         result = int(request.Status());
         curl_off_t expected = -1;
         curl_easy_getinfo(request.Handle(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
         const bool complete = sink.Created() && (expected < 0 || curl_off_t(sink.Written()) == expected);
         // A 200 stands only for a whole file on disk: not an empty or short answer.
-        if (result == kHttpOk && !complete)
-            result = kTransferFailed;
+        if (result == rzresult::kHttpOk && !complete)
+            result = rzresult::kDownloadFailed;
         if (result < 0)
-            result = kTransferFailed;
+            result = rzresult::kDownloadFailed;
     }
-    if (result != kHttpOk)
+    if (result != rzresult::kHttpOk)
         sink.Discard();
     return result;
 }

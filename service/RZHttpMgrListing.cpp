@@ -5,6 +5,7 @@
 
 #include "RZApiCall.h"
 #include "RZJson.h"
+#include "RZResultCodes.h"
 
 #include <functional>
 #include <set>
@@ -94,7 +95,7 @@ int ListingWalk::Open(const QString& dirId)
     listed.insert(dirId);
     RZApiCall call = listCall();
     const int result = call.Token().Local8("dir_id", dirId).Send();
-    if (result != 0)
+    if (result != rzresult::kOk)
         return result;
     onPath.insert(dirId);
     stack.push_back(Frame{dirId, ReadEntries(Member(call.Data(), "list")), 0});

@@ -9,7 +9,6 @@
 
 namespace {
 const char kHttpOnly[] = "http,https";
-const int kHttpProxyType = 1;
 
 bool OnGuiThread()
 {
@@ -144,8 +143,10 @@ void RZRequest::SetLongTimeout()
 
 void RZRequest::SetProxy(const ProxyInfo& proxy)
 {
-    if (!curl || proxy.type != kHttpProxyType || proxy.addr.isEmpty())
+    if (!curl || proxy.type != ProxyType_Http)
         return;
+    // A proxy the user switched on is never bypassed: without an address nothing is sent.
+    proxyMissing = proxy.addr.isEmpty();
     const std::string url =
         "http://" + proxy.addr.toLocal8Bit().toStdString() + ":" + proxy.port.toLocal8Bit().toStdString();
     curl_easy_setopt(curl, CURLOPT_PROXY, url.c_str());
@@ -212,6 +213,8 @@ CURLcode RZRequest::Perform(const std::string& url, Method method)
 {
     if (!curl)
         return CURLE_FAILED_INIT;
+    if (proxyMissing)
+        return CURLE_COULDNT_RESOLVE_PROXY;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     if (method == Get) {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);

@@ -32,8 +32,8 @@ public:
     void EnableTrace();
     // The overall limit of the long requests.
     void SetLongTimeout();
-    // Type 1 with an address: through the HTTP proxy "http://" + addr + ":" + port, never its
-    // credentials. Otherwise direct.
+    // Type 1: through the HTTP proxy "http://" + addr + ":" + port, never its credentials; without
+    // an address Perform fails rather than go direct. Otherwise direct.
     void SetProxy(const ProxyInfo& proxy);
     // HTTP Basic authentication; user and password go separately so a ":" in either is kept.
     void SetBasicAuth(const std::string& user, const std::string& password);
@@ -72,5 +72,6 @@ private:
     curl_mime* form = nullptr;
     curl_slist* headers = nullptr;
     curl_slist* connectTo = nullptr;
+    bool proxyMissing = false;
     std::string body;
 };

@@ -2,6 +2,7 @@
 #include "CRZDataMgr.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZHttpMgr.h"
+#include "RZResultCodes.h"
 #include "TestService.h"
 #include "rztest.h"
 
@@ -313,7 +314,7 @@ void TestDataModelLoad::expiredTokenInASubFolderWalksAgainOnce()
     const std::string folder = s.addFolder(uid, "0", QString("Renewed%1").arg(faultCount).toStdString());
     const std::string inner = s.addFile(uid, folder, "inner.txt", "i");
 
-    rzdev::Fault fault = rzdev::Fault::err(702, faultCount);
+    rzdev::Fault fault = rzdev::Fault::err(rzresult::kTokenExpired, faultCount);
     fault.skip = 1;
     (*service)->setFault(kListing, fault);
     QCOMPARE(model->LoadServerFileMap(), loaded);

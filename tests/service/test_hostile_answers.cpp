@@ -3,6 +3,7 @@
 #include "CRZDataMgr.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZHttpMgr.h"
+#include "RZResultCodes.h"
 #include "RZServiceConfig.h"
 #include "SignedIn.h"
 #include "TestService.h"
@@ -17,6 +18,8 @@
 #include <sys/resource.h>
 
 using rzdev::Fault;
+using rzresult::kNoAnswer;
+using rzresult::kOk;
 
 namespace {
 
@@ -72,7 +75,7 @@ private slots:
     void limitsComeFromTheConfiguration();
 
 private:
-    // The request of a family; 0 when it read a usable answer, else its failure code.
+    // The request of a family; kOk when it read a usable answer, else its failure code.
     int Run(Family family);
 
     TestService service;
@@ -115,7 +118,7 @@ int TestHostileAnswers::Run(Family family)
     case Quota: {
         qint64 used = 0, total = 0;
         const int result = http->GetSpaceInfo(used, total);
-        return result == 0 && used == 7 && total == 9 ? 0 : result == 0 ? -1 : result;
+        return result == kOk && used == 7 && total == 9 ? kOk : result == kOk ? -1 : result;
     }
     case ServerTime: {
         int time = 0;
@@ -124,20 +127,20 @@ int TestHostileAnswers::Run(Family family)
     case Listing: {
         CRZDataMgr* model = CRZDataMgr::InitInstance();
         model->ClearAllMapData();
-        return model->LoadServerFileMap() == 1 ? 0 : 99;
+        return model->LoadServerFileMap() == 1 ? kOk : kNoAnswer;
     }
     case Profile: {
         RZAppStausInfoMgr::InitInstance()->SetAccountType(AccountType_Brixo);
         BrixoInfo info;
         http->GetBrixoInfo(service.account(), service.password(), info);
-        return info.screen_name.isEmpty() ? 99 : 0;
+        return info.screen_name.isEmpty() ? kNoAnswer : kOk;
     }
     case Avatar: {
         QString path = service.localDir() + "/photo.JPEG";
         QFile::remove(path);
         http->GetUserPicFile(QString::fromStdString(service->storageBaseUrl()) + "/avatar/" + service.uid() + ".jpg",
                              path);
-        return QFile::exists(path) ? 0 : 99;
+        return QFile::exists(path) ? kOk : kNoAnswer;
     }
     case ProxyTest:
         // A proxy that takes the connection and never answers.
@@ -166,38 +169,38 @@ void TestHostileAnswers::answers_data()
     for (const auto& [name, family] : {std::pair{"quota", Quota}, {"server time", ServerTime}, {"listing", Listing},
                                        {"profile", Profile}}) {
         QTest::addRow("%s: 1000 nested arrays", name)
-            << int(family) << Fault::raw(Nested(1000, '[', ']')) << int(GuiThread) << 99 << quick << 16;
+            << int(family) << Fault::raw(Nested(1000, '[', ']')) << int(GuiThread) << kNoAnswer << quick << 16;
         QTest::addRow("%s: 100000 nested objects", name)
-            << int(family) << Fault::raw(NestedObjects(100000)) << int(GuiThread) << 99 << quick << 64;
+            << int(family) << Fault::raw(NestedObjects(100000)) << int(GuiThread) << kNoAnswer << quick << 64;
     }
-    QTest::newRow("quota: a well-formed answer") << int(Quota) << fine << int(GuiThread) << 0 << quick << 16;
+    QTest::newRow("quota: a well-formed answer") << int(Quota) << fine << int(GuiThread) << kOk << quick << 16;
     QTest::newRow("quota: blanks after the document")
-        << int(Quota) << Fault::raw(fine.body + "  \r\n\t ") << int(GuiThread) << 0 << quick << 16;
+        << int(Quota) << Fault::raw(fine.body + "  \r\n\t ") << int(GuiThread) << kOk << quick << 16;
     QTest::newRow("quota: garbage after the document")
-        << int(Quota) << Fault::raw(fine.body + " trailing") << int(GuiThread) << 99 << quick << 16;
+        << int(Quota) << Fault::raw(fine.body + " trailing") << int(GuiThread) << kNoAnswer << quick << 16;
     QTest::newRow("quota: a second document")
-        << int(Quota) << Fault::raw(fine.body + R"({"err_code":5})") << int(GuiThread) << 99 << quick << 16;
+        << int(Quota) << Fault::raw(fine.body + R"({"err_code":5})") << int(GuiThread) << kNoAnswer << quick << 16;
     QTest::newRow("quota: raw binary")
-        << int(Quota) << Fault::raw(std::string("\x00\xff\xfe{\x01", 5)) << int(GuiThread) << 99 << quick << 16;
+        << int(Quota) << Fault::raw(std::string("\x00\xff\xfe{\x01", 5)) << int(GuiThread) << kNoAnswer << quick << 16;
 
     // Size: an answer at the cap reads, one byte past it does not, a huge one is cut short.
-    QTest::newRow("quota: answer of 4 MiB") << int(Quota) << Sized(4 * kMiB) << int(GuiThread) << 0 << quick << 64;
+    QTest::newRow("quota: answer of 4 MiB") << int(Quota) << Sized(4 * kMiB) << int(GuiThread) << kOk << quick << 64;
     QTest::newRow("quota: answer of 4 MiB + 1")
-        << int(Quota) << Sized(4 * kMiB + 1) << int(GuiThread) << 99 << quick << 64;
-    QTest::newRow("quota: 300 MB of blanks") << int(Quota) << Sized(300 * kMiB) << int(GuiThread) << 99 << quick << 64;
-    QTest::newRow("avatar: 300 MB picture") << int(Avatar) << Sized(300 * kMiB) << int(GuiThread) << 99 << quick << 64;
-    QTest::newRow("avatar: the real picture") << int(Avatar) << none << int(GuiThread) << 0 << quick << 16;
+        << int(Quota) << Sized(4 * kMiB + 1) << int(GuiThread) << kNoAnswer << quick << 64;
+    QTest::newRow("quota: 300 MB of blanks") << int(Quota) << Sized(300 * kMiB) << int(GuiThread) << kNoAnswer << quick << 64;
+    QTest::newRow("avatar: 300 MB picture") << int(Avatar) << Sized(300 * kMiB) << int(GuiThread) << kNoAnswer << quick << 64;
+    QTest::newRow("avatar: the real picture") << int(Avatar) << none << int(GuiThread) << kOk << quick << 16;
 
     // Time: a silent service ends at the stall limit on a pool thread, at the overall limit on
     // the GUI thread (which comes first here), also after part of an answer.
     QTest::newRow("listing: stall, pool thread")
-        << int(Listing) << Fault::of(Fault::Stall) << int(PoolThread) << 99 << limited << 16;
+        << int(Listing) << Fault::of(Fault::Stall) << int(PoolThread) << kNoAnswer << limited << 16;
     QTest::newRow("quota: stall after 100 bytes, pool thread")
-        << int(Quota) << Fault::after(Fault::StallAfterBytes, 100) << int(PoolThread) << 99 << limited << 16;
+        << int(Quota) << Fault::after(Fault::StallAfterBytes, 100) << int(PoolThread) << kNoAnswer << limited << 16;
     for (const auto& [name, family] : {std::pair{"quota", Quota}, {"server time", ServerTime},
                                        {"profile", Profile}, {"avatar", Avatar}, {"proxy test", ProxyTest}})
         QTest::addRow("%s: stall, GUI thread", name)
-            << int(family) << Fault::of(Fault::Stall) << int(GuiThread) << 99 << limited << 16;
+            << int(family) << Fault::of(Fault::Stall) << int(GuiThread) << kNoAnswer << limited << 16;
 }
 
 void TestHostileAnswers::answers()

@@ -9,6 +9,7 @@
 #include "RZHelpers.h"
 #include "RZMyMainWindow.h"
 #include "RZFolderTree.h"
+#include "RZResultCodes.h"
 #include "RZServiceConfig.h"
 #include "RZStartUp.h"
 #include "RZWelcomWidget.h"
@@ -187,7 +188,7 @@ void TestStartUp::brokenServiceStillShowsTheWindowAndSaysSo()
     CRZDataMgr::InitInstance()->ClearAllMapData();
     (*service)->clearLog();
     (*service)->setFault(rzdev::endpoint::BrixoProfile, rzdev::Fault::of(rzdev::Fault::Stall));
-    rzdev::Fault expired = rzdev::Fault::err(702);
+    rzdev::Fault expired = rzdev::Fault::err(rzresult::kTokenExpired);
     expired.skip = 1;  // the root listing goes through, every listing after it expires
     (*service)->setFault("dir/getlist", expired);
 
