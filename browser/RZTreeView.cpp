@@ -353,12 +353,7 @@ void RZTreeView::Slot_MenuDel()
     }
 
     QWidget* parent = fileView->GetMainWidget() ? static_cast<QWidget*>(fileView->GetMainWidget()) : window();
-    overlay->setParent(parent);
-    overlay->ShowMessage("     正在删除...");
-    overlay->ShowWidget();
-    parent->setUpdatesEnabled(false);
-    parent->setUpdatesEnabled(true);
-    parent->repaint();
+    QWaitMessageWidget::ShowOver(parent, "     正在删除...");
 
     const RZFileItemOps::DeleteResult result = RZFileItemOps::DeleteItems(ids);
     // The tree drops only what the service really moved to the recycle bin.
