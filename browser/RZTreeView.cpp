@@ -195,9 +195,7 @@ void RZTreeView::mouseDoubleClickEvent(QMouseEvent* event)
         if (!model->GetFileInfo(id, record))
             return;
         if (record.isDir) {
-            fileView->LoadSynFileList(id);  // rebuilds the rows: cell is gone after this
-            model->InsertDirIDtoStack(id, record.pid);
-            model->SetCurrentDirID(id);
+            fileView->EnterFolder(id, FolderStep::Down);  // rebuilds the rows: cell is gone after this
         } else {
             // Opening a file downloads it; until downloads exist the row is only selected.
             setCurrentIndex(cell);
