@@ -16,18 +16,23 @@
 
 #include <QLabel>
 #include <QSettings>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
 
-// Records every main window that ever becomes visible.
+// Records whether a main window ever became visible, and keeps the last one made.
 class ShowWatcher : public QObject {
 public:
     bool mainWindowShown = false;
+    QPointer<RZMyMainWindow> lastWindow;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && qobject_cast<RZMyMainWindow*>(watched))
-            mainWindowShown = true;
+        if (auto* window = qobject_cast<RZMyMainWindow*>(watched)) {
+            lastWindow = window;
+            if (event->type() == QEvent::Show)
+                mainWindowShown = true;
+        }
         return false;
     }
 };
@@ -85,6 +90,7 @@ void TestStartUp::cancelledLoginEndsWithoutEventLoop()
 {
     (*service)->clearLog();
     watcher.mainWindowShown = false;
+    watcher.lastWindow = nullptr;
     WhenLoginShows([](CRZLogInDlg* dlg) {
         QTest::mousePress(dlg->findChild<QLogWindowContrlLabel*>("Label_Close"), Qt::LeftButton);
     });
@@ -96,6 +102,8 @@ void TestStartUp::cancelledLoginEndsWithoutEventLoop()
     QCOMPARE(code, 0);
     QVERIFY(!loopRan);
     QVERIFY(!watcher.mainWindowShown);
+    // The window made for the session is gone again, not left behind unseen.
+    QVERIFY(watcher.lastWindow.isNull());
     QVERIFY(!FindMainWindow());
     QCOMPARE((*service)->requestCount(rzdev::endpoint::Token), 0);
 }
