@@ -12,6 +12,7 @@
 #include "RZStartUp.h"
 #include "RZWelcomWidget.h"
 #include "TestService.h"
+#include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QLabel>
@@ -36,21 +37,6 @@ public:
         return false;
     }
 };
-
-// Once the login dialog is up, hands it to `drive`.
-void WhenLoginShows(std::function<void(CRZLogInDlg*)> drive)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, drive] {
-        if (auto* dlg = qobject_cast<CRZLogInDlg*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            drive(dlg);
-        }
-    });
-    poll->start();
-}
 
 RZMyMainWindow* FindMainWindow()
 {
@@ -91,7 +77,7 @@ void TestStartUp::cancelledLoginEndsWithoutEventLoop()
     (*service)->clearLog();
     watcher.mainWindowShown = false;
     watcher.lastWindow = nullptr;
-    WhenLoginShows([](CRZLogInDlg* dlg) {
+    rztest::ModalDriver<CRZLogInDlg> login([](CRZLogInDlg* dlg) {
         QTest::mousePress(dlg->findChild<QLogWindowContrlLabel*>("Label_Close"), Qt::LeftButton);
     });
     bool loopRan = false;
@@ -120,7 +106,7 @@ void TestStartUp::loginShowsMainWindowAfterTreeLoad()
     RZAppStausInfoMgr::InitInstance()->SetDefaultPath(chosen);
 
     watcher.mainWindowShown = false;
-    WhenLoginShows([this](CRZLogInDlg* dlg) {
+    rztest::ModalDriver<CRZLogInDlg> login([this](CRZLogInDlg* dlg) {
         dlg->findChild<QEditLabel*>("label_UserName")->SetEditText(service->account());
         dlg->findChild<QPassWordLabel*>("label_PassWord")->SetEditText(service->password());
         QTest::keyClick(dlg, Qt::Key_Return);
