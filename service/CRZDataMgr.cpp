@@ -14,7 +14,7 @@ namespace {
 
 const QChar kPathSeparator = QLatin1Char('/');
 const QChar kDisplaySeparator = QLatin1Char('\\');
-const QString kRootId = QStringLiteral("0");
+const QString kRootId = QString::fromLatin1(kRootDirId);
 
 // Paths in the index have at most this many names: the folders the listing walks and their
 // entries. Deeper records are not indexed, so the index stays linear in the records.

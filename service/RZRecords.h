@@ -9,6 +9,9 @@
 // real disks, and a bound on what a service that keeps handing out sub-folders can make us hold.
 constexpr int kMaxFolderDepth = 256;
 
+// The id of the disk's root folder: the parent of every top-level entry and no record's own id.
+inline constexpr char kRootDirId[] = "0";
+
 struct _FileInfo {
     QString name;      // entry name; the local path in an upload action
     QString sha1Copy;  // set by the upload worker only
