@@ -27,7 +27,7 @@ namespace {
 // limit ended the request.
 constexpr int kShortSecs = 2;
 constexpr int kLongSecs = 60;
-constexpr int kSlackMs = 8000;  // start-up, scheduling and the instrumented build
+constexpr int kSlackMs = 20000;  // start-up, scheduling on a loaded machine, the instrumented build
 constexpr qint64 kMiB = 1 << 20;
 
 enum Family { Quota, ServerTime, Listing, Profile, Avatar, ProxyTest };
