@@ -2,7 +2,9 @@
 //   rows client|bare N   N files in one folder: the pane's row view, or a bare
 //                        QStandardItemModel + QTreeView with the same four columns
 //   tree client|bare N   N folders: the folder tree's build, or a bare QTreeWidget
-// Each fill is timed up to and including the first paint of the shown view.
+// Each fill is timed up to and including the first paint of the list it fills. The pane shows
+// its rows already (the root's, as after sign-in); what is timed is its listing of a folder,
+// not the rebuild of its tool bar that a folder click also does.
 #include "BenchSupport.h"
 #include "CRZDataMgr.h"
 #include "RZFileView.h"
@@ -29,11 +31,14 @@ const int kFanOut = 100;  // folders: N/100 below the root, the rest below those
 // Names of a few common types, so the rows show several icons as a real folder does.
 const std::array<const char*, 6> kSuffixes{".txt", ".jpg", ".zip", ".pdf", ".mp3", ""};
 
+// Files are listed in folder kListedFolder; the root holds only that folder.
+const char kListedFolder[] = "1";
+
 FileInfo FileRecord(int i)
 {
     FileInfo info;
-    info.id = QString::number(i + 1);
-    info.pid = QStringLiteral("0");
+    info.id = QString::number(i + 2);
+    info.pid = QString::fromLatin1(kListedFolder);
     info.name = QStringLiteral("file%1").arg(i) + QLatin1String(kSuffixes[size_t(i) % kSuffixes.size()]);
     info.length = QString::number(1000 + 37 * qint64(i));
     info.ltime = QString::number(kFirstTime + 60 * qint64(i));
@@ -70,15 +75,16 @@ void Seed(const std::vector<FileInfo>& records)
         model->AddFileInfo(record.id, record.pid, record);
 }
 
+// `shown` is the window, `view` the list that the fill paints into.
 template <typename Fill>
-double TimedUntilPainted(QWidget& shown, Fill&& fill)
+double TimedUntilPainted(QWidget& shown, QWidget& view, Fill&& fill)
 {
     shown.resize(900, 600);
     shown.show();
     QApplication::processEvents();
     return bench::Seconds([&] {
         fill();
-        shown.repaint();
+        view.repaint();
     });
 }
 
@@ -88,9 +94,13 @@ double ClientRows(int count)
     records.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
         records.push_back(FileRecord(i));
+    records.push_back(FolderRecord(0, QStringLiteral("0")));
     Seed(records);
     RZFileView pane;
-    const double seconds = TimedUntilPainted(pane, [&] { pane.SlotFolderClick("0"); });
+    // The pane shows the root's rows first, as after sign-in; then it lists the folder.
+    pane.SlotFolderClick("0");
+    const double seconds =
+        TimedUntilPainted(pane, *pane.GetRowView(), [&] { pane.LoadSynFileList(kListedFolder); });
     return pane.GetRowView()->model()->rowCount() == count ? seconds : -1;
 }
 
@@ -100,6 +110,7 @@ double BareRows(int count)
     records.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
         records.push_back(FileRecord(i));
+    Seed(records);  // the same records in memory as the client holds
     QStandardItemModel model(0, 4);
     model.setHorizontalHeaderLabels({"文件名", "大小", "格式", "时间"});
     QTreeView view;
@@ -109,7 +120,7 @@ double BareRows(int count)
     const QIcon icon(":/RezmoDesk/image/fileicon/page_white.png");
     const QLocale locale;
     const QTimeZone zone = QTimeZone::systemTimeZone();
-    const double seconds = TimedUntilPainted(view, [&] {
+    const double seconds = TimedUntilPainted(view, view, [&] {
         for (const FileInfo& info : records) {
             const QDateTime when = QDateTime::fromSecsSinceEpoch(info.ltime.toLongLong(), zone);
             model.appendRow({new QStandardItem(icon, info.name),
@@ -125,7 +136,7 @@ double ClientTree(int count)
 {
     Seed(Folders(count));
     RZFolderTree tree;
-    const double seconds = TimedUntilPainted(tree, [&] { tree.LoadAllTreeItems(); });
+    const double seconds = TimedUntilPainted(tree, tree, [&] { tree.LoadAllTreeItems(); });
     return tree.ItemOfFolder(QString::number(count)) ? seconds : -1;
 }
 
@@ -136,7 +147,7 @@ double BareTree(int count)
     tree.setHeaderHidden(true);
     const QIcon icon(":/RezmoDesk/image/folder_yellow.png");
     int built = 0;
-    const double seconds = TimedUntilPainted(tree, [&] {
+    const double seconds = TimedUntilPainted(tree, tree, [&] {
         std::map<QString, QTreeWidgetItem*> items;
         auto* root = new QTreeWidgetItem(QStringList{"我的Rezmo"});
         items[QStringLiteral("0")] = root;
