@@ -160,6 +160,9 @@ void DevServer::Impl::install(httplib::Server& server, bool tlsListener)
     server.set_keep_alive_timeout(kKeepAliveSeconds);
     server.set_read_timeout(kReadTimeoutSeconds);
     server.set_write_timeout(kReadTimeoutSeconds);
+    // Headers and body go out in separate writes; without this a kept-alive request waits on
+    // the peer's delayed ACK, and benchmarks of connection reuse would measure the server.
+    server.set_tcp_nodelay(true);
     server.Post(".*", [this, tlsListener](const httplib::Request& req, httplib::Response& res,
                                           const httplib::ContentReader& reader) {
         onPost(req, res, reader, tlsListener);

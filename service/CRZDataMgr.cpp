@@ -223,6 +223,23 @@ bool CRZDataMgr::GetDirFiles(const QString& dirId, std::vector<QString>& out)
     return true;
 }
 
+bool CRZDataMgr::GetDirRecords(const QString& dirId, std::vector<_FileInfo>& out)
+{
+    // Files before dirs, in the order every writer takes them.
+    QMutexLocker files(&mutexFiles);
+    QMutexLocker dirs(&mutexDirs);
+    const auto it = childrenOfDir.find(dirId);
+    if (it == childrenOfDir.end())
+        return false;
+    out.reserve(out.size() + it->second.size());
+    for (const QString& id : it->second) {
+        const auto record = fileById.find(id);
+        if (record != fileById.end())
+            out.push_back(record->second);
+    }
+    return true;
+}
+
 void CRZDataMgr::GetServerDirsTree(std::map<QString, _FileInfo>& out)
 {
     QMutexLocker files(&mutexFiles);

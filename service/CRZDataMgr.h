@@ -30,6 +30,9 @@ public:
     // Reading the disk.
     bool GetFileInfo(QString id, _FileInfo& out);
     bool GetDirFiles(const QString& dirId, std::vector<QString>& out);
+    // The records of a folder's children in the folder's order, under one lock; children
+    // without a record are left out. False when the folder has no child list.
+    bool GetDirRecords(const QString& dirId, std::vector<_FileInfo>& out);
     void GetServerDirsTree(std::map<QString, _FileInfo>& out);
     bool GetIDFromPath(const QString& path, QString& id);
     bool GetFileInfoFromServerPath(const QString& path, _FileInfo& out);
