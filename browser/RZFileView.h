@@ -41,6 +41,9 @@ public:
     void SelectAllItems();
     void SetSelFileInfo(const QString& text);
     QString LastSelFileInfo() const { return selText; }
+    // Tells the user of a failure in a tray message; the text last told stays readable.
+    void Notify(const QString& text);
+    QString LastNotice() const { return lastNotice; }
     void ChangeToolBarStatus();
 
     QString GetFileIconName(QString& name);
@@ -82,6 +85,14 @@ public slots:
     void FolderDel(std::vector<QString> ids);
     void LoadFileTypeIconName();
 
+    // Lists of the service and the whole disk.
+    void StartFresh();
+    void LoadRacycleFiles();
+    void LoadHotFilesWithCate(QString qsCateID);
+    void LoadHotFilesWithCateAndPageNum(QString qsCateID, int page);
+    void LoadHotFiles();
+    void SaveHotFiles();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -116,4 +127,5 @@ private:
     QWidget* taskPanel = nullptr;
     int taskPanelHeight = 0;
     QString selText;  // the selection text last passed to the main window
+    QString lastNotice;
 };

@@ -2,6 +2,8 @@
 
 #include "CRZDataMgr.h"
 #include "QWaitMessageWidget.h"
+#include "RZFolderPlacement.h"
+#include "RZHotFilePageWidget.h"
 #include "RZMyMainWindow.h"
 #include "RZScrollBarStyle.h"
 
@@ -102,42 +104,12 @@ int RZFolderTree::LoadAllTreeItems()
 
     std::map<QString, FileInfo> folders;
     CRZDataMgr::InitInstance()->GetServerDirsTree(folders);
-    // Children by parent, each list in ascending id order (the map's order).
-    std::map<QString, std::vector<const FileInfo*>> childrenOf;
-    for (const auto& entry : folders)
-        childrenOf[entry.second.pid].push_back(&entry.second);
-
-    // Passes in id order place a child in its parent's pass when its id sorts after the
-    // parent's, one pass later otherwise: so under a folder come first the children whose ids
-    // sort after its own, then the others, each group in id order. Under the root all children
-    // are placed in the first pass. Folders that cannot be reached from the root never appear,
-    // loops included.
-    std::vector<std::pair<QString, QTreeWidgetItem*>> pending{{QString(kRootId), rootItem}};
-    for (size_t next = 0; next < pending.size(); ++next) {
-        const QString parentId = pending[next].first;
-        QTreeWidgetItem* parentItem = pending[next].second;
-        auto found = childrenOf.find(parentId);
-        if (found == childrenOf.end())
-            continue;
-        const std::vector<const FileInfo*>& kids = found->second;
-        const bool isRoot = parentItem == rootItem;
-        auto split = isRoot ? kids.begin()
-                            : std::upper_bound(kids.begin(), kids.end(), parentId,
-                                               [](const QString& id, const FileInfo* r) { return id < r->id; });
-        auto place = [&](const FileInfo* record) {
-            if (idToItem.count(record->id))
-                return;
-            QTreeWidgetItem* item = createItem(record->name, parentItem, parentItem->childCount(), folderIcon);
-            itemToFile[item] = *record;
-            idToItem[record->id] = item;
-            pending.emplace_back(record->id, item);
-        };
-        for (auto it = split; it != kids.end(); ++it)
-            place(*it);
-        for (auto it = kids.begin(); it != split; ++it)
-            place(*it);
-        childrenOf.erase(found);
-    }
+    RZFolderPlacement::PlaceFolders(folders, rootItem, [this](const FileInfo& record, QTreeWidgetItem* parent) {
+        QTreeWidgetItem* item = createItem(record.name, parent, parent->childCount(), folderIcon);
+        itemToFile[item] = record;
+        idToItem[record.id] = item;
+        return item;
+    });
 
     insertTopLevelItem(0, rootItem);
     recycleItem = createItem(kRecycleName, nullptr, 1, recycleIcon);
@@ -282,18 +254,7 @@ void RZFolderTree::SlotFolderMove(QString id, QString oldPid, QString newPid)
     }
 }
 
-void RZFolderTree::ShowOverlay()
-{
-    if (!mainWindow)
-        return;
-    QWaitMessageWidget* overlay = QWaitMessageWidget::InitInstance();
-    overlay->setParent(mainWindow);
-    overlay->ShowMessage(kWaitText);
-    overlay->ShowWidget();
-    mainWindow->setUpdatesEnabled(false);
-    mainWindow->setUpdatesEnabled(true);
-    mainWindow->repaint();
-}
+void RZFolderTree::ShowOverlay() { QWaitMessageWidget::InitInstance()->ShowOver(mainWindow, kWaitText); }
 
 void RZFolderTree::mousePressEvent(QMouseEvent* event)
 {
@@ -325,7 +286,14 @@ void RZFolderTree::mousePressEvent(QMouseEvent* event)
             emit FolderClick(kRootId);
         } else if (item == hotFilesItem || item == recycleItem) {
             const QString key = item->text(0);
+            const bool hotFiles = item == hotFilesItem;
             ShowOverlay();
+            if (hotFiles && mainWindow) {
+                RZHotFilePageWidget* pager = RZHotFilePageWidget::InitInstance();
+                pager->setParent(mainWindow);
+                pager->ShowWidget();
+                pager->ShowMessage(QString());
+            }
             emit FolderClick(key);
         }
     } else if (event->button() == Qt::RightButton && item) {

@@ -7,6 +7,8 @@
 #include "RZFileTexts.h"
 #include "RZFileView.h"
 #include "RZHelpers.h"
+#include "RZHotFileCtrlLabel.h"
+#include "RZHotFileOps.h"
 #include "RZMyMainWindow.h"
 
 #include <QCursor>
@@ -21,6 +23,7 @@ namespace {
 
 constexpr int kTypeColumn = 2;
 constexpr int kTimeColumn = 3;
+constexpr int kSaveLinkColumn = 4;
 constexpr int kEditorExtraHeight = 5;
 const char kMenuIcons[] = ":/RezmoDesk/image/mainWindow/";
 
@@ -364,4 +367,37 @@ void RZTreeView::Slot_MenuDel()
     fileView->FolderDel(result.deletedIds);
     fileView->FreshDir(result.lastParent);
     overlay->close();
+}
+
+int RZTreeView::SaveHotFiles(QModelIndex index)
+{
+    RZMyMainWindow* mainWindow = fileView ? fileView->GetMainWidget() : nullptr;
+    QWaitMessageWidget* overlay = QWaitMessageWidget::InitInstance();
+    overlay->ShowOver(mainWindow, "     正在保存...");
+    if (!model() || !index.isValid()) {
+        overlay->close();
+        return 99;
+    }
+    // The link sits in the last column; the id lives in the row's name cell.
+    const QString id = index.siblingAtColumn(0).data(kIdRole).toString();
+    const int r = RZHotFileOps::SaveHotFile(id);
+    if (RZHotFileOps::IsSaved(r) && mainWindow)
+        mainWindow->SetUseSpaceInfo();
+    overlay->close();
+    return r;
+}
+
+void RZTreeView::SetHotFileSaveStatus(std::map<QString, QString> status)
+{
+    QAbstractItemModel* rows = model();
+    if (!rows)
+        return;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        const auto found = status.find(rows->index(row, 0).data(kIdRole).toString());
+        if (found == status.end())
+            continue;
+        const QModelIndex linkCell = rows->index(row, kSaveLinkColumn);
+        if (auto* link = qobject_cast<RZHotFileCtrlLabel*>(indexWidget(linkCell)))
+            link->SetCtrlText(found->second);
+    }
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTreeView>
+#include <map>
 #include <set>
 
 class QMenu;
@@ -30,6 +31,12 @@ public:
     QStandardItem* FindItemByName(const QString& name) const;
     void GetSelIndexs(std::set<QString>& ids) const;
     int DelFile(const QString& id);
+
+    // Saves the hot file of index's row into the own disk; the request's result, 99 when the
+    // index has no cell.
+    int SaveHotFiles(QModelIndex index);
+    // Sets the save link of every row whose id the map holds to the mapped text.
+    void SetHotFileSaveStatus(std::map<QString, QString> status);
 
     // The context menu for a press at a viewport position; it stays owned by the view.
     QMenu* BuildMenu(const QPoint& pos);

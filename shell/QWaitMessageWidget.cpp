@@ -50,3 +50,15 @@ void QWaitMessageWidget::ShowWidget()
 {
     show();
 }
+
+void QWaitMessageWidget::ShowOver(QWidget* window, const QString& text)
+{
+    if (!window)
+        return;
+    setParent(window);
+    ShowMessage(text);
+    ShowWidget();
+    window->setUpdatesEnabled(false);
+    window->setUpdatesEnabled(true);
+    window->repaint();
+}

@@ -16,6 +16,9 @@ public:
 
     void ShowMessage(const QString& text);
     void ShowWidget();
+    // The whole order above in one call: over window (none: nothing is shown), with text,
+    // painted at once so it shows before the request blocks the GUI thread.
+    void ShowOver(QWidget* window, const QString& text);
 
     QLabel* MessageLabel() const { return label; }
 
