@@ -4,6 +4,7 @@
 #include "QRZToolBarWidget.h"
 #include "QToolBarWidgetTop.h"
 #include "QWaitMessageWidget.h"
+#include "RZBrowserKeys.h"
 #include "RZFileTexts.h"
 #include "RZHelpers.h"
 #include "RZListView.h"
@@ -24,10 +25,6 @@
 
 namespace {
 
-const char kRootId[] = "0";
-const char kHotFilesKey[] = "热门文件";
-const char kRecycleKey[] = "回收站";
-const char kRootPathText[] = "    我的Rezmo";
 const char kFolderIcon[] = ":/RezmoDesk/image/folder_yellow.png";
 const char kFolderType[] = "文件夹";
 const char kIconMapFile[] = "/iconXml/FileExt.xml";
@@ -224,7 +221,7 @@ void RZFileView::ShowOwnFiles(ViewShowType type)
 void RZFileView::SlotFolderClick(QString id)
 {
     CRZDataMgr* model = CRZDataMgr::InitInstance();
-    if (id == QString::fromUtf8(kHotFilesKey)) {
+    if (id == QString::fromUtf8(RZKeys::HotFiles)) {
         viewType = ViewShow_HotFiles;
         model->GetHotFileCateListFromServer();
         toolBar->LoadHotFileTools();
@@ -233,14 +230,14 @@ void RZFileView::SlotFolderClick(QString id)
         RemoveAllRows();
         SetHotFileHeader();
         pathBar->HideIcons();
-        pathBar->SetDirPath("    热门文件");
+        pathBar->SetDirPath(QString::fromUtf8(RZKeys::PathIndent) + QString::fromUtf8(RZKeys::HotFiles));
         QWaitMessageWidget::InitInstance()->close();
         return;
     }
-    if (id == QString::fromUtf8(kRecycleKey)) {
+    if (id == QString::fromUtf8(RZKeys::Recycle)) {
         viewType = ViewShow_Recycle;
         iconView->hide();
-        pathBar->SetDirPath("    回收站");
+        pathBar->SetDirPath(QString::fromUtf8(RZKeys::PathIndent) + QString::fromUtf8(RZKeys::Recycle));
         toolBar->LoadRacyckeFileTools();
         pathBar->HideIcons();
         PlaceView(rowView);
@@ -253,9 +250,9 @@ void RZFileView::SlotFolderClick(QString id)
     toolBar->LoadFileSynTools();
     pathBar->ShowIcons();
     model->CleadDirIDStack();
-    model->InsertDirIDtoStack(kRootId, kRootId);
-    if (id == QLatin1String(kRootId)) {
-        model->InsertDirIDtoStack(kRootId, kRootId);
+    model->InsertDirIDtoStack(RZKeys::RootId, RZKeys::RootId);
+    if (id == QLatin1String(RZKeys::RootId)) {
+        model->InsertDirIDtoStack(RZKeys::RootId, RZKeys::RootId);
     } else {
         FileInfo record;
         model->GetFileInfo(id, record);
@@ -328,7 +325,7 @@ void RZFileView::ShowFolderPath(const QString& id)
 {
     CRZDataMgr* model = CRZDataMgr::InitInstance();
     FileInfo record;
-    QString path = QString::fromUtf8(kRootPathText);
+    QString path = QString::fromUtf8(RZKeys::PathIndent) + QString::fromUtf8(RZKeys::RootName);
     if (model->GetFileInfo(id, record))
         path += model->GetFileServerPath(record);
     pathBar->SetDirPath(path);
@@ -381,12 +378,12 @@ void RZFileView::PreDir()
     QString target;
     if (model->GetFileInfo(current, record)) {
         FileInfo parent;
-        if (record.pid == QLatin1String(kRootId))
-            target = kRootId;
+        if (record.pid == QLatin1String(RZKeys::RootId))
+            target = RZKeys::RootId;
         else if (model->GetFileInfo(record.pid, parent))
             target = parent.id;
-    } else if (viewType == ViewShow_Rows && current == QLatin1String(kRootId)) {
-        target = kRootId;
+    } else if (viewType == ViewShow_Rows && current == QLatin1String(RZKeys::RootId)) {
+        target = RZKeys::RootId;
     }
     if (target.isEmpty())
         return;

@@ -3,13 +3,13 @@
 #include "CRZDataMgr.h"
 #include "QRZToolBarWidget.h"
 #include "RZHotFileSecMenuWidget.h"
+#include "RZBrowserKeys.h"
 
 #include <QCursor>
 #include <QMouseEvent>
 
 namespace {
 
-const char kAllId[] = "0";
 const QPoint kPopupOffset(3, 30);
 
 QString LabelStyle(const char* image)
@@ -42,7 +42,7 @@ QString RZHotFileCateLabel::HoverStyle() { return LabelStyle("HotFileToolLabelHo
 QString RZHotFileCateLabel::AllRestStyle() { return LabelStyle("AllHotFiles.png"); }
 QString RZHotFileCateLabel::AllHoverStyle() { return LabelStyle("AllHotFileHover.png"); }
 
-bool RZHotFileCateLabel::IsAll() const { return cateId == QLatin1String(kAllId); }
+bool RZHotFileCateLabel::IsAll() const { return cateId == QLatin1String(RZKeys::CategoryRootId); }
 
 void RZHotFileCateLabel::SetCateID(const QString& id)
 {
@@ -50,7 +50,7 @@ void RZHotFileCateLabel::SetCateID(const QString& id)
     const auto& categories = CRZDataMgr::InitInstance()->hotCategories;
     auto it = categories.find(id);
     if (it != categories.end())
-        isTopLevel = it->second.pid == QLatin1String(kAllId);
+        isTopLevel = it->second.pid == QLatin1String(RZKeys::CategoryRootId);
 }
 
 void RZHotFileCateLabel::enterEvent(QEnterEvent* event)

@@ -2,6 +2,7 @@
 
 #include "CRZDataMgr.h"
 #include "QRZWorkingThreadMgr.h"
+#include "RZBrowserKeys.h"
 #include "RZFileView.h"
 #include "RZFloatWidget.h"
 #include "RZFolderTree.h"
@@ -48,7 +49,7 @@ RZMyMainWindow::RZMyMainWindow(QWidget* parent)
 
     BuildLayouts();
     ConnectPanes();
-    CRZDataMgr::InitInstance()->SetCurrentDirID("0");
+    CRZDataMgr::InitInstance()->SetCurrentDirID(RZKeys::RootId);
 
     floatWidget = new RZFloatWidget(this);
     floatWidget->SetParentWidget(this);
