@@ -3,6 +3,7 @@
 // the task panel. It shows the user's own files of one folder (rows or icons), the recycle bin
 // or the hot files, as the folder tree asks.
 #include "RZRecords.h"
+#include "RZTaskRecords.h"
 #include "RZXmlReader.h"
 
 #include <QMutex>
@@ -20,6 +21,7 @@ class QStandardItemModel;
 class QStandardItem;
 class QRZToolBarWidget;
 class QToolBarWidgetTop;
+class RZFolderTree;
 class RZListView;
 class RZMyMainWindow;
 class RZTreeView;
@@ -85,6 +87,14 @@ public slots:
     void FolderDel(std::vector<QString> ids);
     void LoadFileTypeIconName();
 
+    // Changes of the disk: to the recycle bin, into another folder, back from the bin, for good.
+    void DeleteFiles();
+    void MoveServerFiles();
+    void MoveOneFile(ActionInfo moveAction);
+    void RestoreRacycleFiles();
+    void DeleteRacycleFiles();
+    void ClearAllDiskRacyFiles();
+
     // Lists of the service and the whole disk.
     void StartFresh();
     void LoadRacycleFiles();
@@ -108,6 +118,9 @@ private:
     void RemoveAllRows();
     void RefreshSpace();
     bool ShowsOwnFiles() const;
+    RZFolderTree* FolderTree() const;
+    bool Confirm(const QString& question);
+    void DisableClearWhenBinEmpty();
 
     QStandardItemModel* iconModel = nullptr;
     QStandardItemModel* rowModel = nullptr;

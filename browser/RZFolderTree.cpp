@@ -231,14 +231,15 @@ void RZFolderTree::SlotFolderMove(QString id, QString oldPid, QString newPid)
     QTreeWidgetItem* item = ItemOfFolder(id);
     if (!item)
         return;
-    itemToFile[item].pid = newPid;
     QTreeWidgetItem* oldParent = ParentItemOf(oldPid);
     QTreeWidgetItem* newParent = ParentItemOf(newPid);
-    // A folder moved below itself would cut its subtree off the root: leave it where it is.
+    // A folder moved below itself would cut its subtree off the root: leave it where it is,
+    // record and item alike.
     for (QTreeWidgetItem* up = newParent; up; up = up->parent()) {
         if (up == item)
             return;
     }
+    itemToFile[item].pid = newPid;
     if (!oldParent || item->parent() != oldParent)
         return;  // still hangs under a parent the move did not name
     oldParent->removeChild(item);
