@@ -1,10 +1,10 @@
 #include "QMoveFileDlg.h"
 
 #include "QMoveFileTreeWidget.h"
+#include "RZWindowDrag.h"
 #include "ui_QMoveFileDlg.h"
 
 #include <QEvent>
-#include <QMouseEvent>
 
 namespace {
 
@@ -37,6 +37,7 @@ QMoveFileDlg::QMoveFileDlg(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     for (QLabel* label : {ui->label_Close, ui->label_cancel, ui->label_OK})
         label->installEventFilter(this);
     ui->MoveFileDirTree->setStyleSheet(ui->MoveFileDirTree->styleSheet() + "QTreeWidget{background:white}");
+    new RZWindowDrag(this, [](const QPoint& pos) { return kDragStrip.contains(pos); });
 }
 
 QMoveFileDlg::~QMoveFileDlg() = default;
@@ -86,28 +87,4 @@ bool QMoveFileDlg::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return false;
-}
-
-void QMoveFileDlg::mousePressEvent(QMouseEvent* event)
-{
-    const QPoint pos = event->position().toPoint();
-    if (kDragStrip.contains(pos)) {
-        dragging = true;
-        dragStartGlobal = event->globalPosition().toPoint();
-        dragWindowPos = dragStartGlobal - pos;
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void QMoveFileDlg::mouseMoveEvent(QMouseEvent* event)
-{
-    if (dragging)
-        move(dragWindowPos + (event->globalPosition().toPoint() - dragStartGlobal));
-    QDialog::mouseMoveEvent(event);
-}
-
-void QMoveFileDlg::mouseReleaseEvent(QMouseEvent* event)
-{
-    dragging = false;
-    QDialog::mouseReleaseEvent(event);
 }

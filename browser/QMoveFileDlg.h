@@ -2,7 +2,6 @@
 // Asks for a folder of the own disk: the destination of a move or of an upload. Run it with
 // exec(); after 1 (OK) selectedDirId holds the chosen folder's id, "0" for the root.
 #include <QDialog>
-#include <QPoint>
 #include <QString>
 #include <memory>
 #include <set>
@@ -28,13 +27,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     std::unique_ptr<Ui_QMoveFileDlg> ui;
-    bool dragging = false;
-    QPoint dragWindowPos;
-    QPoint dragStartGlobal;
 };

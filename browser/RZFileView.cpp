@@ -7,6 +7,7 @@
 #include "QToolBarWidgetTop.h"
 #include "QWaitMessageWidget.h"
 #include "RZBrowserKeys.h"
+#include "RZHotFilePageWidget.h"
 #include "RZListView.h"
 #include "RZMyMainWindow.h"
 #include "RZScrollBarStyle.h"
@@ -24,6 +25,9 @@ constexpr int kViewStretch = 8;
 constexpr int kTaskPanelStretch = 2;
 constexpr int kTaskPanelStartHeight = 200;
 constexpr int kHotFilesPagerGap = 50;
+constexpr int kRecyclePageSize = 5000;  // the whole bin in one answer
+
+const char kRecycleListFailed[] = "回收站列表获取失败,请稍后重试.";
 
 const char kHeaderStyle[] =
     "QHeaderView::section{background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,stop:0 white ,stop:1 #f0f1f4);"
@@ -109,9 +113,17 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     layout->setRowStretch(1, 7);
     layout->setRowStretch(2, 86);
 
+    connect(toolBar, &QRZToolBarWidget::DeleteCurlSelFile, this, &RZFileView::DeleteFiles);
+    connect(toolBar, &QRZToolBarWidget::SignalMoveFiles, this, &RZFileView::MoveServerFiles);
+    connect(toolBar, &QRZToolBarWidget::SignalFreshAll, this, &RZFileView::StartFresh);
     connect(toolBar, &QRZToolBarWidget::SignalPre, this, &RZFileView::PreDir);
     connect(toolBar, &QRZToolBarWidget::SignalBack, this, &RZFileView::BackDir);
+    connect(toolBar, &QRZToolBarWidget::SignalReStoreRaclFiles, this, &RZFileView::RestoreRacycleFiles);
+    connect(toolBar, &QRZToolBarWidget::SignalLoadHotFileWithCate, this, &RZFileView::LoadHotFilesWithCate);
+    connect(toolBar, &QRZToolBarWidget::SignalClearAllRacycleFiles, this, &RZFileView::ClearAllDiskRacyFiles);
     connect(pathBar, &QToolBarWidgetTop::SigChangeViewType, this, &RZFileView::ChangeShowType);
+
+    RZHotFilePageWidget::InitInstance()->SetFileViewPtr(this);
 
     taskPanelHeight = 0;
 }
@@ -180,8 +192,11 @@ void RZFileView::SlotFolderClick(QString id)
         pathBar->HideIcons();
         pathBar->SetDirPath(QString::fromUtf8(RZKeys::PathIndent) + QString::fromUtf8(RZKeys::HotFiles));
         QWaitMessageWidget::InitInstance()->close();
+        rowView->PlaceHotFilePager();
+        LoadHotFilesWithCate(RZKeys::CategoryRootId);
         return;
     }
+    RZHotFilePageWidget::InitInstance()->hide();
     if (id == QString::fromUtf8(RZKeys::Recycle)) {
         viewType = ViewShow_Recycle;
         iconView->hide();
@@ -191,6 +206,11 @@ void RZFileView::SlotFolderClick(QString id)
         PlaceView(rowView);
         RemoveAllRows();
         SetRacycleFileHeader();
+        // A bin that could not be listed is not an empty bin: the user is told.
+        if (model->GetRecycelFileInfoListFromServer(1, kRecyclePageSize) == 1)
+            LoadRacycleFiles();
+        else
+            Notify(QString::fromUtf8(kRecycleListFailed));
         QWaitMessageWidget::InitInstance()->close();
         return;
     }

@@ -10,6 +10,7 @@
 #include "RZHelpers.h"
 #include "RZHotFileCtrlLabel.h"
 #include "RZHotFileOps.h"
+#include "RZHotFilePageWidget.h"
 #include "RZMyMainWindow.h"
 
 #include <QCursor>
@@ -25,6 +26,8 @@ namespace {
 constexpr int kTypeColumn = 2;
 constexpr int kTimeColumn = 3;
 constexpr int kSaveLinkColumn = 4;
+constexpr int kPagerHeight = 20;
+constexpr int kScrollBarStrip = 15;
 constexpr int kEditorExtraHeight = 5;
 const char kMenuIcons[] = ":/RezmoDesk/image/mainWindow/";
 
@@ -144,12 +147,12 @@ QMenu* RZTreeView::BuildMenu(const QPoint& pos)
             connect(action, &QAction::triggered, this, slot);
     };
 
-    // Downloads, uploads, moves, sharing, saving and the recycle-bin actions belong to the
-    // pane's transfer and recycle-bin work; their items stay unconnected until it exists.
+    // Downloads, uploads and sharing belong to the pane's transfer and sharing work; their
+    // items stay unconnected until it exists.
     switch (fileView->GetViewType()) {
     case ViewShow_HotFiles:
         add("   下载        ", "download.png", n >= 1, nullptr);
-        add("   保存到Rezmo        ", "savetoRz.png", n >= 1, nullptr);
+        add("   保存到Rezmo        ", "savetoRz.png", n >= 1, &RZTreeView::SLot_SaveFileToDisk);
         break;
     case ViewShow_Rows: {
         bool share = false;
@@ -162,13 +165,13 @@ QMenu* RZTreeView::BuildMenu(const QPoint& pos)
         add("   下载        ", "download.png", n >= 1, nullptr);
         add("   删除         ", "deletefile.gif", n >= 1, &RZTreeView::Slot_MenuDel);
         add("   改名        ", "rename.png", n >= 1, &RZTreeView::Slot_MenuReName);
-        add("   移动        ", "move.gif", n >= 1, nullptr);
+        add("   移动        ", "move.gif", n >= 1, &RZTreeView::Slot_MenuMove);
         add("   分享        ", "share.png", share, nullptr);
         break;
     }
     case ViewShow_Recycle:
-        add("   彻底删除        ", "deletefile.gif", n >= 1, nullptr);
-        add("   还原        ", "undo-ltr.png", n >= 1, nullptr);
+        add("   彻底删除        ", "deletefile.gif", n >= 1, &RZTreeView::Slot_MenuDeleteRacycleFiles);
+        add("   还原        ", "undo-ltr.png", n >= 1, &RZTreeView::Slot_MenuReStoreRaclFiles);
         break;
     case ViewShow_Icons:
         break;
@@ -401,4 +404,49 @@ void RZTreeView::SetHotFileSaveStatus(std::map<QString, QString> status)
         if (auto* link = qobject_cast<RZHotFileCtrlLabel*>(indexWidget(linkCell)))
             link->SetCtrlText(found->second);
     }
+}
+
+void RZTreeView::Slot_MenuMove()
+{
+    if (fileView)
+        fileView->MoveServerFiles();
+}
+
+void RZTreeView::Slot_MenuDeleteRacycleFiles()
+{
+    if (fileView)
+        fileView->DeleteRacycleFiles();
+}
+
+void RZTreeView::Slot_MenuReStoreRaclFiles()
+{
+    if (fileView)
+        fileView->RestoreRacycleFiles();
+}
+
+void RZTreeView::SLot_SaveFileToDisk()
+{
+    if (!fileView)
+        return;
+    QWaitMessageWidget* overlay = QWaitMessageWidget::InitInstance();
+    overlay->ShowOver(fileView->GetMainWidget(), "     请稍等...");
+    fileView->SaveHotFiles();
+    overlay->close();
+}
+
+void RZTreeView::PlaceHotFilePager()
+{
+    QWidget* reference = fileView && fileView->GetMainWidget() ? static_cast<QWidget*>(fileView->GetMainWidget()) : window();
+    const QPoint origin = reference->mapToGlobal(QPoint(0, 0));
+    const int x = mapToGlobal(QPoint(0, 0)).x() - origin.x();
+    const int y = mapToGlobal(QPoint(width() - 1, height() - 1)).y() - origin.y() - kPagerHeight;
+    RZHotFilePageWidget* pager = RZHotFilePageWidget::InitInstance();
+    pager->move(x, y);
+    pager->ResizeWidget(QSize(width() - kScrollBarStrip, kPagerHeight));
+}
+
+void RZTreeView::resizeEvent(QResizeEvent* event)
+{
+    PlaceHotFilePager();
+    QTreeView::resizeEvent(event);
 }

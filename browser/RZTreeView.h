@@ -45,14 +45,22 @@ public:
     QStandardItem* CurItem() const;
     QWidget* GetEditor() const { return editor; }
 
+    // Lays the hot-file pager over the bottom strip of the view, in its window's coordinates.
+    void PlaceHotFilePager();
+
 public slots:
     void Slot_MenuDel();
     void Slot_MenuReName();
+    void Slot_MenuMove();
     void Slot_MenuFolderAdd();
+    void SLot_SaveFileToDisk();
+    void Slot_MenuDeleteRacycleFiles();
+    void Slot_MenuReStoreRaclFiles();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool viewportEvent(QEvent* event) override;
