@@ -103,6 +103,9 @@ private slots:
     // to a window must still show afterwards.
     void staysShownWhenLentToAWindow()
     {
+        pager->ShowWidget();
+        pager->ShowMessage(QString());  // on its own, a window of its own
+        QVERIFY(pager->isVisible());
         QWidget window;
         window.resize(400, 300);
         window.show();

@@ -313,6 +313,18 @@ private slots:
         QCOMPARE(link->CtrlText(), QString("已保存"));
     }
 
+    // The link's own cell holds no id: the save reads it from the row's name cell.
+    void saveByTheLinksOwnCell()
+    {
+        f.Reload();
+        ShowHotFiles();
+        const QString name = "hot40.txt";
+        const QModelIndex linkCell = f.rowModel()->index(RowOf(f.rowModel(), name), 4);
+        QCOMPARE(f.rows()->SaveHotFiles(linkCell), 0);
+        QCOMPARE(Part(f.server().requests("file/save_file_to_my_box").back(), "fid"), HotId(name));
+        QCOMPARE(f.rows()->SaveHotFiles(QModelIndex()), 99);
+    }
+
     void saveTheSelectionFromTheMenu()
     {
         f.Reload();
