@@ -56,8 +56,7 @@ void RZFileView::StartFresh()
     rowView->setEnabled(false);
     if (tree)
         tree->setEnabled(false);
-    QWaitMessageWidget* overlay = QWaitMessageWidget::InitInstance();
-    overlay->ShowOver(mainWindow, QString::fromUtf8(kFreshText));
+    QWaitMessageWidget* overlay = QWaitMessageWidget::ShowOver(mainWindow, QString::fromUtf8(kFreshText));
     refreshing = true;
 
     // The disk is swapped only for a complete one: a listing that fails half way would
@@ -109,8 +108,7 @@ void RZFileView::LoadRacycleFiles()
 
 void RZFileView::LoadHotFilesWithCate(QString qsCateID)
 {
-    QWaitMessageWidget* overlay = QWaitMessageWidget::InitInstance();
-    overlay->ShowOver(mainWindow, QString::fromUtf8(kWaitText));
+    QWaitMessageWidget* overlay = QWaitMessageWidget::ShowOver(mainWindow, QString::fromUtf8(kWaitText));
     RemoveAllRows();
     int total = 0;
     const bool listed = CRZDataMgr::InitInstance()->GetHotFileListWithCateFromServer(1, kHotFilePageSize, qsCateID, total) == 1;
@@ -125,8 +123,7 @@ void RZFileView::LoadHotFilesWithCate(QString qsCateID)
 
 void RZFileView::LoadHotFilesWithCateAndPageNum(QString qsCateID, int page)
 {
-    QWaitMessageWidget* overlay = QWaitMessageWidget::InitInstance();
-    overlay->ShowOver(mainWindow, QString::fromUtf8(kWaitText));
+    QWaitMessageWidget* overlay = QWaitMessageWidget::ShowOver(mainWindow, QString::fromUtf8(kWaitText));
     RemoveAllRows();
     int total = 0;
     const bool listed =

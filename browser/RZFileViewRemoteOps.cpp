@@ -113,8 +113,7 @@ void RZFileView::DeleteFiles()
     GetSelFileIDs(ids);
     if (ids.empty() || !Confirm(QString::fromUtf8(kDeleteQuestion)))
         return;
-    QWaitMessageWidget* overlay = QWaitMessageWidget::InitInstance();
-    overlay->ShowOver(mainWindow, QString::fromUtf8(kDeletingText));
+    QWaitMessageWidget* overlay = QWaitMessageWidget::ShowOver(mainWindow, QString::fromUtf8(kDeletingText));
 
     const RZFileItemOps::DeleteResult result = RZFileItemOps::DeleteItems(ids);
     // The tree drops only folders that really went to the recycle bin.
@@ -136,8 +135,7 @@ void RZFileView::MoveServerFiles()
         QMoveFileDlg dialog(this);
         dialog.ExcludeFolders({ids.begin(), ids.end()});
         if (dialog.exec() == 1) {
-            QWaitMessageWidget* overlay = QWaitMessageWidget::InitInstance();
-            overlay->ShowOver(mainWindow, QString::fromUtf8(kWaitText));
+            QWaitMessageWidget* overlay = QWaitMessageWidget::ShowOver(mainWindow, QString::fromUtf8(kWaitText));
             CRZDataMgr* model = CRZDataMgr::InitInstance();
             for (const QString& id : ids) {
                 FileInfo record;
@@ -227,7 +225,7 @@ void RZFileView::RestoreRacycleFiles()
     GetSelFileIDs(ids);
     QWaitMessageWidget* overlay = QWaitMessageWidget::InitInstance();
     if (!ids.empty())
-        overlay->ShowOver(mainWindow, QString::fromUtf8(kWaitText));
+        QWaitMessageWidget::ShowOver(mainWindow, QString::fromUtf8(kWaitText));
 
     CRZDataMgr* model = CRZDataMgr::InitInstance();
     RZHttpMgr* http = RZHttpMgr::InitInstance();
@@ -258,8 +256,7 @@ void RZFileView::DeleteRacycleFiles()
     std::vector<QString> ids;
     GetSelFileIDs(ids);
     if (!ids.empty() && Confirm(QString::fromUtf8(kPurgeQuestion))) {
-        QWaitMessageWidget* overlay = QWaitMessageWidget::InitInstance();
-        overlay->ShowOver(mainWindow, QString::fromUtf8(kWaitText));
+        QWaitMessageWidget* overlay = QWaitMessageWidget::ShowOver(mainWindow, QString::fromUtf8(kWaitText));
         CRZDataMgr* model = CRZDataMgr::InitInstance();
         RZHttpMgr* http = RZHttpMgr::InitInstance();
         for (const QString& id : ids) {

@@ -252,7 +252,12 @@ void RZFolderTree::SlotFolderMove(QString id, QString oldPid, QString newPid)
     }
 }
 
-void RZFolderTree::ShowOverlay() { QWaitMessageWidget::InitInstance()->ShowOver(mainWindow, kWaitText); }
+void RZFolderTree::ShowOverlay()
+{
+    if (!mainWindow)
+        return;
+    QWaitMessageWidget::ShowOver(mainWindow, kWaitText);
+}
 
 void RZFolderTree::mousePressEvent(QMouseEvent* event)
 {

@@ -21,6 +21,20 @@ QWaitMessageWidget* QWaitMessageWidget::InitInstance()
     return instance;
 }
 
+QWaitMessageWidget* QWaitMessageWidget::ShowOver(QWidget* window, const QString& text)
+{
+    QWaitMessageWidget* overlay = InitInstance();
+    if (!window)
+        return overlay;
+    overlay->setParent(window);
+    overlay->ShowMessage(text);
+    overlay->ShowWidget();
+    window->setUpdatesEnabled(false);
+    window->setUpdatesEnabled(true);
+    window->repaint();
+    return overlay;
+}
+
 QWaitMessageWidget::QWaitMessageWidget()
     : QMainWindow(nullptr, Qt::FramelessWindowHint)
 {
@@ -49,16 +63,4 @@ void QWaitMessageWidget::ShowMessage(const QString& text)
 void QWaitMessageWidget::ShowWidget()
 {
     show();
-}
-
-void QWaitMessageWidget::ShowOver(QWidget* window, const QString& text)
-{
-    if (!window)
-        return;
-    setParent(window);
-    ShowMessage(text);
-    ShowWidget();
-    window->setUpdatesEnabled(false);
-    window->setUpdatesEnabled(true);
-    window->repaint();
 }

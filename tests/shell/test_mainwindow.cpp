@@ -324,8 +324,11 @@ void TestMainWindow::avatarFallbacks()
     if (!avatar.isEmpty())
         (*service)->setFault(rzdev::endpoint::Avatar, rzdev::Fault::raw(avatar.toStdString()));
     RZMyMainWindow window;
-    window.DispUserInfo();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     QLabel* photo = part(window, "label_2");
+    photo->hide();  // the user box shows it again
+    window.DispUserInfo();
     const QString folder = GetAppStorePath() + "/image/";
     if (expect == "jpeg") {
         QCOMPARE(photo->pixmap().size(), QSize(40, 30));
@@ -341,7 +344,7 @@ void TestMainWindow::avatarFallbacks()
         QCOMPARE((*service)->requestCount(rzdev::endpoint::BrixoProfile), 0);
         QCOMPARE((*service)->requestCount(rzdev::endpoint::Avatar), 0);
     }
-    QVERIFY(photo->isVisible() || !window.isVisible());
+    QVERIFY(photo->isVisible());
     QCOMPARE(photo->styleSheet(), QString("border:2px groove gray;border-radius:10px;"));
 }
 
