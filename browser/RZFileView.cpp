@@ -3,6 +3,7 @@
 #include "RZFileView.h"
 
 #include "CRZDataMgr.h"
+#include "DragLabel.h"
 #include "QRZToolBarWidget.h"
 #include "QToolBarWidgetTop.h"
 #include "QWaitMessageWidget.h"
@@ -124,6 +125,18 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     connect(pathBar, &QToolBarWidgetTop::SigChangeViewType, this, &RZFileView::ChangeShowType);
 
     RZHotFilePageWidget::InitInstance()->SetFileViewPtr(this);
+    // Rows rebuilt or removed leave no selection change behind: follow them here.
+    for (QStandardItemModel* model : {rowModel, iconModel}) {
+        connect(model, &QAbstractItemModel::modelReset, this, &RZFileView::FollowSelection);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &RZFileView::FollowSelection);
+    }
+    // Added rows change no selection; they can only make an empty bin worth emptying. Checked
+    // per row, so a long listing stays cheap.
+    connect(rowModel, &QAbstractItemModel::rowsInserted, this, [this] {
+        DragLabel* clear = toolBar->Button(QString::fromUtf8(RZKeys::ToolClearRecycle));
+        if (viewType == ViewShow_Recycle && clear && !clear->IsActionEnabled())
+            ChangeToolBarStatus();
+    });
 
     taskPanelHeight = 0;
 }

@@ -54,6 +54,9 @@ public:
     void Notify(const QString& text);
     QString LastNotice() const { return lastNotice; }
     void ChangeToolBarStatus();
+    // After a listing or a removal: the buttons and, with nothing left selected, the selection
+    // text follow what is still selected.
+    void FollowSelection();
 
     // The one way into a folder of the own files: records the step, makes it the current
     // folder and lists it in the view of the current mode.

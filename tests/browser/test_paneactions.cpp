@@ -9,6 +9,7 @@
 #include "DragLabel.h"
 #include "rztest.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QTimer>
 
@@ -167,6 +168,25 @@ private slots:
         QCOMPARE(f.tree()->ItemOfFolder(Id(dirD)) != nullptr, treeKeepsD);
         if (confirm == 1 && !selected.isEmpty())
             QCOMPARE(f.server().requestCount("file/get_quota"), 1);  // the space, once
+        // The buttons and the selection text follow what is still selected.
+        std::vector<QString> still;
+        f.pane()->GetSelFileIDs(still);
+        QCOMPARE(ButtonEnabled("删除"), !still.empty());
+        if (still.empty())
+            QCOMPARE(f.pane()->LastSelFileInfo(), QString());
+    }
+
+    // A name from the service in the status bar is text, never markup.
+    void theSelectionTextIsPlain()
+    {
+        const std::string id = f.server().addFile(f.uid, f.caseFolder.toStdString(), "<b>粗.txt", "1");
+        f.Reload();
+        f.Select({"<b>粗.txt"});
+        auto* label = f.window->findChild<QLabel*>("label_FileSelInfo");
+        QVERIFY(label);
+        QVERIFY(label->text().contains("<b>粗.txt"));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY(!id.empty());
     }
 
     // An id whose record is gone sends nothing, neither as a file nor as a folder.
