@@ -86,7 +86,7 @@ struct Fault {
     uint64_t afterBytes = 0;
     int count = -1;          // requests it applies to; -1 = every request
     std::string body;
-    int skip = 0;            // matching requests let through before it applies
+    int skip = 0;            // matching requests let through before it applies (n-th request: n - 1)
     std::string field;       // when set: only requests whose form field `field` is `value`
     std::string value;
 
@@ -99,12 +99,11 @@ struct Fault {
     static Fault after(Kind kind, uint64_t bytes, int count = -1)
     { Fault f; f.kind = kind; f.afterBytes = bytes; f.count = count; return f; }
 
-    // From the n-th matching request on (1 = the first), for `count` requests.
-    Fault at(int n) const { Fault f = *this; f.skip = n > 1 ? n - 1 : 0; return f; }
+    // Aimed at the n-th matching request (1 = the next one), for `count` requests.
+    Fault& nth(int n) { skip = n > 1 ? n - 1 : 0; return *this; }
     // Only for requests naming this value in a form field ("fid", "dir_id", ...). Such faults
     // sit beside the endpoint's other faults; not for storage transfers.
-    Fault when(std::string name, std::string v) const
-    { Fault f = *this; f.field = std::move(name); f.value = std::move(v); return f; }
+    Fault& when(std::string name, std::string v) { field = std::move(name); value = std::move(v); return *this; }
 };
 
 // Account types as the client names them: a microblog account signs in with "app_type".

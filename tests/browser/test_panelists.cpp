@@ -115,7 +115,7 @@ private slots:
         CRZDataMgr::InitInstance()->GetServerDirsTree(before);
         f.server().addFile(f.uid, dir, "new.txt", "n");
         if (failAt)
-            f.server().setFault("dir/getlist", rzdev::Fault::err(99, 1).at(failAt));
+            f.server().setFault("dir/getlist", rzdev::Fault::err(99, 1).nth(failAt));
 
         f.pane()->GetToolBar()->FreshAll();
 

@@ -97,9 +97,9 @@ private slots:
     {
         QTest::addColumn<QList<rzdev::Fault>>("faults");
         QTest::addColumn<QList<int>>("codes");  // of the requests for ids 1, 2, 3, 1, 2, 3
-        QTest::newRow("second request, once") << QList<rzdev::Fault>{rzdev::Fault::err(4, 1).at(2)}
+        QTest::newRow("second request, once") << QList<rzdev::Fault>{rzdev::Fault::err(4, 1).nth(2)}
                                               << QList<int>{0, 4, 0, 0, 0, 0};
-        QTest::newRow("from the fifth on") << QList<rzdev::Fault>{rzdev::Fault::err(99).at(5)}
+        QTest::newRow("from the fifth on") << QList<rzdev::Fault>{rzdev::Fault::err(99).nth(5)}
                                            << QList<int>{0, 0, 0, 0, 99, 99};
         QTest::newRow("one id, every time") << QList<rzdev::Fault>{rzdev::Fault::err(6).when("dir_id", "2")}
                                             << QList<int>{0, 6, 0, 0, 6, 0};
@@ -107,7 +107,7 @@ private slots:
             << QList<rzdev::Fault>{rzdev::Fault::err(6).when("dir_id", "2"), rzdev::Fault::err(702, 1).when("dir_id", "3")}
             << QList<int>{0, 6, 702, 0, 6, 0};
         QTest::newRow("an id's second request")
-            << QList<rzdev::Fault>{rzdev::Fault::err(4, 1).when("dir_id", "1").at(2)} << QList<int>{0, 0, 0, 4, 0, 0};
+            << QList<rzdev::Fault>{rzdev::Fault::err(4, 1).when("dir_id", "1").nth(2)} << QList<int>{0, 0, 0, 4, 0, 0};
         QTest::newRow("later fault for the same id replaces")
             << QList<rzdev::Fault>{rzdev::Fault::err(6).when("dir_id", "2"), rzdev::Fault::err(4).when("dir_id", "2")}
             << QList<int>{0, 4, 0, 0, 4, 0};
