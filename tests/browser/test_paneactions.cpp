@@ -7,6 +7,7 @@
 #include "QMoveFileTreeWidget.h"
 #include "QRZToolBarWidget.h"
 #include "DragLabel.h"
+#include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QLabel>
@@ -20,37 +21,25 @@ namespace {
 using Answers = QMap<QString, int>;
 
 // Picks `target` ("0" the root) in the move dialog once it runs and presses OK; "" cancels.
-// Remembers whether the dialog was shown and which folders it offered.
-class MoveDialogAnswerer : public QObject {
-public:
-    explicit MoveDialogAnswerer(const QString& target) : target(target)
+// Remembers whether the dialog was shown and whether it offered the target.
+struct MoveDialogAnswerer {
+    explicit MoveDialogAnswerer(const QString& target)
+        : driver([this, target](QMoveFileDlg* dialog) {
+              shown = true;
+              QTreeWidgetItem* item = target == "0" ? dialog->Tree()->RootItem() : dialog->Tree()->ItemOf(target);
+              offered = !target.isEmpty() && item;
+              if (!offered) {
+                  dialog->reject();
+                  return;
+              }
+              item->setSelected(true);
+              dialog->accept();
+          })
     {
-        connect(&timer, &QTimer::timeout, this, [this] {
-            auto* dialog = qobject_cast<QMoveFileDlg*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            shown = true;
-            if (this->target.isEmpty()) {
-                dialog->reject();
-                return;
-            }
-            QTreeWidgetItem* item = this->target == "0" ? dialog->Tree()->RootItem() : dialog->Tree()->ItemOf(this->target);
-            if (!item) {
-                offered = false;
-                dialog->reject();
-                return;
-            }
-            item->setSelected(true);
-            dialog->accept();
-        });
-        timer.start(10);
     }
     bool shown = false;
-    bool offered = true;
-
-private:
-    QString target;
-    QTimer timer;
+    bool offered = false;
+    rztest::ModalDriver<QMoveFileDlg> driver;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "RZProcessBar.h"
 #include "RZSpaceText.h"
 #include "TestService.h"
+#include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QBuffer>
@@ -229,14 +230,11 @@ void TestMainWindow::settingsControlOpensMenu()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QStringList texts;
     bool downloadDirEnabled = true;
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    rztest::PopupDriver driver([&](QMenu* menu) {
         for (QAction* a : menu->actions())
             if (!a->isSeparator())
                 texts << a->text();
         downloadDirEnabled = menu->actions().value(1)->isEnabled();
-        menu->close();
     });
     RZAppStausInfoMgr::InitInstance()->SetDefaultPath("0");
     QTest::mousePress(part(window, "label_Set"), Qt::LeftButton);
