@@ -178,8 +178,19 @@ private slots:
 
     void hotFilesPageByPage()
     {
-        f.pane()->SlotFolderClick("热门文件");
+        // A press on the tree's "热门文件" lists the hot files and shows the pager in the window.
+        RZFolderTree* tree = f.tree();
+        tree->FreshAll();
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->GetHotFilesItem()).center());
         RZHotFilePageWidget* pager = RZHotFilePageWidget::InitInstance();
+        QCOMPARE(pager->parentWidget(), f.window.get());
+        QVERIFY(pager->isVisible());
+        QCOMPARE(f.pane()->GetViewType(), ViewShow_HotFiles);
+        QCOMPARE(f.rowModel()->rowCount(), 50);
+        // Any other press hides it again.
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->GetRecycleItem()).center());
+        QVERIFY(!pager->isVisible());
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->GetHotFilesItem()).center());
         f.server().clearLog();
         QTest::mousePress(CategoryLabel(f.pane()->GetToolBar()->ToolLabels(), cateBig), Qt::LeftButton);
 
