@@ -14,6 +14,7 @@
 #include "RZFolderTree.h"
 #include "RZHttpMgr.h"
 #include "RZListView.h"
+#include "RZResultCodes.h"
 #include "RZMyMainWindow.h"
 #include "RZTreeView.h"
 
@@ -22,9 +23,6 @@
 #include <set>
 
 namespace {
-
-constexpr int kMoveNameTaken = 6;
-constexpr int kRestoreNameTaken = 4;
 
 const char kDeleteQuestion[] = "是否删除选中文件到回收站?";
 const char kPurgeQuestion[] = "是否彻底删除文件?此操作不能还原";
@@ -170,11 +168,11 @@ void RZFileView::MoveOneFile(ActionInfo moveAction)
     RZHttpMgr* http = RZHttpMgr::InitInstance();
     QString id = old.id;
     const int r = old.isDir ? http->MoveDir(id, old.name, target) : http->MoveServerFile(id, old.name, target);
-    if (r == kMoveNameTaken) {
+    if (r == rzresult::kNameTaken) {
         Notify(QString::fromUtf8(kMoveNameTakenText));
         return;
     }
-    if (r != 0)
+    if (r != rzresult::kOk)
         return;
     if (id.isEmpty())
         id = old.id;
@@ -241,7 +239,7 @@ void RZFileView::RestoreRacycleFiles()
             model->DelRacyleFileInfo(id);
             rowView->DelFile(id);
             restored = true;
-        } else if (r == kRestoreNameTaken) {
+        } else if (r == rzresult::kAlreadyInDisk) {
             Notify(QString::fromUtf8(kRestoreNameTakenText));
         }
     }

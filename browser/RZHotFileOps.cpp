@@ -2,6 +2,7 @@
 
 #include "CRZDataMgr.h"
 #include "RZHttpMgr.h"
+#include "RZResultCodes.h"
 
 namespace RZHotFileOps {
 
@@ -10,11 +11,10 @@ const char kSavedText[] = "已保存";
 const char kFailedText[] = "保存失败,点击重试";
 
 namespace {
-constexpr int kAlreadySaved = 4;
 const char kRootId[] = "0";
 }  // namespace
 
-bool IsSaved(int result) { return result == 0 || result == kAlreadySaved; }
+bool IsSaved(int result) { return result == rzresult::kOk || result == rzresult::kAlreadyInDisk; }
 
 QString StatusText(int result) { return QString::fromUtf8(IsSaved(result) ? kSavedText : kFailedText); }
 

@@ -13,6 +13,7 @@
 #include "RZHotFileOps.h"
 #include "RZHotFilePageWidget.h"
 #include "RZMyMainWindow.h"
+#include "RZResultCodes.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -369,7 +370,7 @@ int RZTreeView::SaveHotFiles(QModelIndex index)
     QWaitMessageWidget* overlay = QWaitMessageWidget::ShowOver(mainWindow, "     正在保存...");
     if (!model() || !index.isValid()) {
         overlay->close();
-        return 99;
+        return rzresult::kNoAnswer;
     }
     // The link sits in the last column; the id lives in the row's name cell.
     const QString id = index.siblingAtColumn(0).data(kIdRole).toString();
