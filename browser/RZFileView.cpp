@@ -3,10 +3,12 @@
 #include "RZFileView.h"
 
 #include "CRZDataMgr.h"
+#include "DragLabel.h"
 #include "QRZToolBarWidget.h"
 #include "QToolBarWidgetTop.h"
 #include "QWaitMessageWidget.h"
 #include "RZBrowserKeys.h"
+#include "RZHotFilePageWidget.h"
 #include "RZListView.h"
 #include "RZMyMainWindow.h"
 #include "RZScrollBarStyle.h"
@@ -24,6 +26,9 @@ constexpr int kViewStretch = 8;
 constexpr int kTaskPanelStretch = 2;
 constexpr int kTaskPanelStartHeight = 200;
 constexpr int kHotFilesPagerGap = 50;
+constexpr int kRecyclePageSize = 5000;  // the whole bin in one answer
+
+const char kRecycleListFailed[] = "回收站列表获取失败,请稍后重试.";
 
 const char kHeaderStyle[] =
     "QHeaderView::section{background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,stop:0 white ,stop:1 #f0f1f4);"
@@ -109,9 +114,29 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     layout->setRowStretch(1, 7);
     layout->setRowStretch(2, 86);
 
+    connect(toolBar, &QRZToolBarWidget::DeleteCurlSelFile, this, &RZFileView::DeleteFiles);
+    connect(toolBar, &QRZToolBarWidget::SignalMoveFiles, this, &RZFileView::MoveServerFiles);
+    connect(toolBar, &QRZToolBarWidget::SignalFreshAll, this, &RZFileView::StartFresh);
     connect(toolBar, &QRZToolBarWidget::SignalPre, this, &RZFileView::PreDir);
     connect(toolBar, &QRZToolBarWidget::SignalBack, this, &RZFileView::BackDir);
+    connect(toolBar, &QRZToolBarWidget::SignalReStoreRaclFiles, this, &RZFileView::RestoreRacycleFiles);
+    connect(toolBar, &QRZToolBarWidget::SignalLoadHotFileWithCate, this, &RZFileView::LoadHotFilesWithCate);
+    connect(toolBar, &QRZToolBarWidget::SignalClearAllRacycleFiles, this, &RZFileView::ClearAllDiskRacyFiles);
     connect(pathBar, &QToolBarWidgetTop::SigChangeViewType, this, &RZFileView::ChangeShowType);
+
+    RZHotFilePageWidget::InitInstance()->SetFileViewPtr(this);
+    // Rows rebuilt or removed leave no selection change behind: follow them here.
+    for (QStandardItemModel* model : {rowModel, iconModel}) {
+        connect(model, &QAbstractItemModel::modelReset, this, &RZFileView::FollowSelection);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &RZFileView::FollowSelection);
+    }
+    // Added rows change no selection; they can only make an empty bin worth emptying. Checked
+    // per row, so a long listing stays cheap.
+    connect(rowModel, &QAbstractItemModel::rowsInserted, this, [this] {
+        DragLabel* clear = toolBar->Button(QString::fromUtf8(RZKeys::ToolClearRecycle));
+        if (viewType == ViewShow_Recycle && clear && !clear->IsActionEnabled())
+            ChangeToolBarStatus();
+    });
 
     taskPanelHeight = 0;
 }
@@ -180,8 +205,11 @@ void RZFileView::SlotFolderClick(QString id)
         pathBar->HideIcons();
         pathBar->SetDirPath(QString::fromUtf8(RZKeys::PathIndent) + QString::fromUtf8(RZKeys::HotFiles));
         QWaitMessageWidget::InitInstance()->close();
+        rowView->PlaceHotFilePager();
+        LoadHotFilesWithCate(RZKeys::CategoryRootId);
         return;
     }
+    RZHotFilePageWidget::InitInstance()->hide();
     if (id == QString::fromUtf8(RZKeys::Recycle)) {
         viewType = ViewShow_Recycle;
         iconView->hide();
@@ -191,6 +219,11 @@ void RZFileView::SlotFolderClick(QString id)
         PlaceView(rowView);
         RemoveAllRows();
         SetRacycleFileHeader();
+        // A bin that could not be listed is not an empty bin: the user is told.
+        if (model->GetRecycelFileInfoListFromServer(1, kRecyclePageSize) == 1)
+            LoadRacycleFiles();
+        else
+            Notify(QString::fromUtf8(kRecycleListFailed));
         QWaitMessageWidget::InitInstance()->close();
         return;
     }
