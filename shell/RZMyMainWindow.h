@@ -23,7 +23,7 @@ public:
     static constexpr int kMaxWidth = 1500;
     static constexpr int kMaxHeight = 700;
     // The smallest size at which the user box, the tree and the tool bar still hold.
-    static constexpr int kMinWidth = 800;
+    static constexpr int kMinWidth = 900;
     static constexpr int kMinHeight = 500;
 
     explicit RZMyMainWindow(QWidget* parent = nullptr);

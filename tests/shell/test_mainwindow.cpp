@@ -3,6 +3,7 @@
 #include "RZCredentialStoreMemory.h"
 #include "RZFileView.h"
 #include "RZFloatWidget.h"
+#include "RZFolderTree.h"
 #include "RZHelpers.h"
 #include "RZHttpMgr.h"
 #include "RZMyMainWindow.h"
@@ -107,7 +108,7 @@ void TestMainWindow::layoutFollowsResize_data()
     QTest::addColumn<QSize>("size");
     QTest::newRow("form size") << QSize(1021, 630);
     QTest::newRow("wide") << QSize(1400, 700);
-    QTest::newRow("narrow") << QSize(800, 500);
+    QTest::newRow("narrow: the minimum") << QSize(900, 500);
 }
 
 void TestMainWindow::layoutFollowsResize()
@@ -139,17 +140,20 @@ void TestMainWindow::layoutHoldsAtMinimumSize()
     window.resize(300, 200);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(window.size(), QSize(800, 500));
+    QCOMPARE(window.size(), QSize(900, 500));
     QWidget* userBox = window.findChild<QWidget*>("widget_UserInfo");
     QVERIFY(userBox->height() >= 65);
     QVERIFY(window.FolderTree()->geometry().top() >= userBox->geometry().bottom());
-    for (const char* name : {"label_2", "progressBar", "label_TotalSize"}) {
-        QWidget* inside = userBox->findChild<QWidget*>(name);
-        QVERIFY2(userBox->rect().contains(inside->geometry()), name);
-    }
+    // The space bar lives beside the box, not in it: compare in window coordinates.
+    auto placed = [&window](const char* name) {
+        QWidget* w = window.findChild<QWidget*>("widget_Mid_Left")->findChild<QWidget*>(name);
+        return w ? QRect(w->mapTo(&window, QPoint(0, 0)), w->size()) : QRect();
+    };
+    const QRect box = placed("widget_UserInfo");
+    for (const char* name : {"label_2", "progressBar", "label_TotalSize"})
+        QVERIFY2(box.contains(placed(name)), name);
     // The space text starts after its bar ends.
-    QVERIFY(userBox->findChild<QWidget*>("label_TotalSize")->x()
-            > userBox->findChild<QWidget*>("progressBar")->geometry().right());
+    QVERIFY(placed("label_TotalSize").left() > placed("progressBar").right());
     // Every tool-bar button lies inside the file pane.
     const QRect pane(window.FileView()->mapTo(&window, QPoint(0, 0)), window.FileView()->size());
     for (QWidget* button : window.FileView()->findChildren<QLabel*>())
@@ -170,7 +174,7 @@ void TestMainWindow::resizeGrips_data()
     QTest::newRow("bottom right, past the maximum") << int(Qt::BottomEdge | Qt::RightEdge) << QPoint(900, 900)
                                                     << QRect(100, 100, 1500, 700);
     QTest::newRow("top right, below the minimum") << int(Qt::TopEdge | Qt::RightEdge) << QPoint(-900, 900)
-                                                  << QRect(100, 200, 800, 500);
+                                                  << QRect(100, 200, 900, 500);
 }
 
 void TestMainWindow::resizeGrips()

@@ -11,8 +11,10 @@
 #include "rztest.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 
 namespace {
 
@@ -147,7 +149,7 @@ private slots:
         QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
         RZMyMainWindow window;
         window.ShowIconMessage("Rezmo提示:", "<b>默认下载目录已不存在</b>");
-        RZTrayNoticeBox* box = RZTrayNoticeBox::Current();
+        QPointer<RZTrayNoticeBox> box = RZTrayNoticeBox::Current();
         QVERIFY(box);
         QVERIFY(box->isVisible());
         QCOMPARE(box->Title(), QString("Rezmo提示:"));
