@@ -101,11 +101,11 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     splitter->setStretchFactor(0, kViewStretch);
     splitter->setStyleSheet("QSplitter{background-color :white;}");
 
-    rowView->setStyleSheet(kRowViewStyle);
+    rowView->setStyleSheet(QLatin1String(kRowViewStyle) + QLatin1String(RZKeys::SelectedItemStyle));
     ApplySharedScrollBarStyle(rowView);
     rowView->setWindowFlags(rowView->windowFlags() | Qt::FramelessWindowHint);
     rowView->setAttribute(Qt::WA_TranslucentBackground);
-    iconView->setStyleSheet(kIconViewStyle);
+    iconView->setStyleSheet(QLatin1String(kIconViewStyle) + QLatin1String(RZKeys::SelectedItemStyle));
 
     layout->addWidget(pathBar, 0, 0);
     layout->addWidget(toolBar, 1, 0);

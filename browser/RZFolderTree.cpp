@@ -58,7 +58,7 @@ RZFolderTree::RZFolderTree(QWidget* parent) : QTreeWidget(parent)
     setFont(treeFont);
     setColumnWidth(0, 100);
 
-    setStyleSheet(kTreeStyle);
+    setStyleSheet(QLatin1String(kTreeStyle) + QLatin1String(RZKeys::SelectedItemStyle));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
