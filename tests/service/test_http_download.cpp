@@ -34,15 +34,15 @@ QStringList entriesOf(const QString& folder)
 }
 }  // namespace
 
-class TestHttpDownload : public QObject {
+class TestHttpDownload : public ServiceTest {
     Q_OBJECT
 
 private slots:
     void initTestCase()
     {
-        QVERIFY2(service.isValid(), qPrintable(service.error()));
-        QCOMPARE(SignedIn::signIn(service), 0);
-        uid = service.uid().toStdString();
+        ServiceTest::initTestCase();
+        if (QTest::currentTestFailed())
+            return;
         const QString local = service.makeFileOfSize("source.bin", kFileBytes);
         QFile file(local);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -53,8 +53,7 @@ private slots:
 
     void init()
     {
-        service->clearFaults();
-        service->clearLog();
+        ServiceTest::init();
         target = QDir(service.localDir()).filePath(QString("t%1").arg(++folderNo));
         QVERIFY(QDir().mkpath(target));
         // An earlier download of the file that no failure may touch.
@@ -265,8 +264,6 @@ private slots:
     }
 
 private:
-    TestService service;
-    std::string uid;
     QByteArray content;
     QString fid;
     QString target;
