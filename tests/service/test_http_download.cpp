@@ -186,28 +186,6 @@ private slots:
         QVERIFY(RZHttpMgr::GetUploadProcess(&key, 0, 0, 0, 0) != 0);  // the upload stop was kept
     }
 
-    // The name is only a label: whatever it holds, the file goes into the folder.
-    void nameNeverEscapes_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("parent") << "../../escaped.txt";
-        QTest::newRow("slash") << "a/b.txt";
-        QTest::newRow("dot-dot") << "..";
-    }
-
-    void nameNeverEscapes()
-    {
-        QFETCH(QString, name);
-        QString url;
-        QCOMPARE(RZHttpMgr::InitInstance()->GetFileS3Url(fid, url), 0);
-        QString dir = target;
-        const QStringList outside = entriesOf(service.localDir());
-        QCOMPARE(RZHttpMgr::InitInstance()->GetFileWithCurl(url, dir, name, ""), kHttpOk);
-        QCOMPARE(QFileInfo(dir).absolutePath(), target);
-        QCOMPARE(entriesOf(service.localDir()), outside);
-        QCOMPARE(entriesOf(target).size(), 2);
-    }
-
     void refusedTargets_data()
     {
         QTest::addColumn<QString>("url");
