@@ -5,7 +5,9 @@
 #include "StderrCapture.h"
 #include "rztest.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <atomic>
 #include <httplib.h>
 #include <thread>
@@ -87,7 +89,7 @@ private slots:
         StderrCapture capture;
         const CURLcode code = request.Perform(server.url("/cookie"), RZRequest::Get);
         const QByteArray trace = capture.finish();
-        QCOMPARE(code, CURLE_OK);
+        QCOMPARE(int(code), int(CURLE_OK));
         QVERIFY2(trace.contains("> GET "), trace.constData());
         QVERIFY(trace.contains("> Host: "));
         QVERIFY(trace.contains("[credentials not traced]"));
@@ -112,7 +114,7 @@ private slots:
         QVERIFY(request.IsValid());
         request.RestrictToHttp();
         const std::string url = server.url("/hop?to=") + QUrl::toPercentEncoding(target).toStdString();
-        QCOMPARE(request.Perform(url, RZRequest::Get), CURLE_OK);
+        QCOMPARE(int(request.Perform(url, RZRequest::Get)), int(CURLE_OK));
         QCOMPARE(request.Status(), 302L);
         QCOMPARE(request.Body(), std::string("moved"));
         QCOMPARE(server.landed.load(), 0);
@@ -141,7 +143,7 @@ private slots:
         RZRequest request(RZServiceConfig{});
         QVERIFY(request.IsValid());
         request.RestrictToHttp();
-        QCOMPARE(request.Perform(url, RZRequest::Get), CURLE_UNSUPPORTED_PROTOCOL);
+        QCOMPARE(int(request.Perform(url, RZRequest::Get)), int(CURLE_UNSUPPORTED_PROTOCOL));
         QVERIFY(request.Body().empty());
     }
 
