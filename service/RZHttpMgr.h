@@ -30,9 +30,10 @@ public:
     int GetToken(std::string account, std::string password);
     std::string GetUID();
 
-    // Remote folder listing: the whole tree below dirId, depth first.
+    // Remote folder listing: the whole tree below dirId, depth first, down to kMaxFolderDepth
+    // levels; deeperNotListed (when given) tells whether folders below that were left unlisted.
     int GetFileList(QString dirId, std::map<QString, _FileInfo>& fileById,
-                    std::map<QString, std::vector<QString>>& childrenOfDir);
+                    std::map<QString, std::vector<QString>>& childrenOfDir, bool* deeperNotListed = nullptr);
 
     // File and folder operations.
     int CreateDir(QString path, QString parentName, QString parentId, QString& newId);

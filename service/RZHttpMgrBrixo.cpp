@@ -16,6 +16,8 @@
 using rzjson::Member;
 
 namespace {
+// An avatar is a small picture; anything larger is refused rather than held.
+constexpr std::uint64_t kMaxAvatarBytes = std::uint64_t(4) << 20;
 const long kFirstErrorStatus = 400;
 
 std::string BrixoUrl(const RZServiceConfig& config, const char* pathAndQuery)
@@ -75,7 +77,7 @@ void RZHttpMgr::GetUserPicFile(const QString& url, QString& path)
     if (!request.IsValid())
         return;
     // Written beside the avatar first, so a failed or refused download leaves the old one.
-    RZFileSink sink(QFileInfo(path).absolutePath());
+    RZFileSink sink(QFileInfo(path).absolutePath(), kMaxAvatarBytes);
     request.RestrictToHttp();
     request.EnableTrace();
     request.SetWriter(&RZHttpMgr::writefunc, &sink);

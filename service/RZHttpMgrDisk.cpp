@@ -8,14 +8,10 @@
 #include "RZResultCodes.h"
 
 #include <climits>
-#include <functional>
-#include <set>
 
 using rzjson::Member;
 
 namespace {
-// The microblog's private-message folder ends a listing.
-const char kPrivateMessageFolder[] = "Brixo私信文件";
 
 // Answer keys that hold an id either as text or as an integer.
 QString IdText(const Json::Value& v)
@@ -63,70 +59,7 @@ HotFileInfo ReadHotFile(const Json::Value& item)
     return info;
 }
 
-// Folders already listed in this walk, and the folders on the path from the root to the one
-// being listed: server data that loops (a folder that is its own ancestor) must not recurse.
-struct ListingWalk {
-    std::function<RZApiCall()> listCall;  // one folder's request, without its fields
-    std::map<QString, _FileInfo>& fileById;
-    std::map<QString, std::vector<QString>>& childrenOfDir;
-    std::set<QString> listed;
-    std::set<QString> ancestors;
-
-    int List(const QString& dirId);
-};
-
-int ListingWalk::List(const QString& dirId)
-{
-    listed.insert(dirId);
-    RZApiCall call = listCall();
-    const int result = call.Token().Local8("dir_id", dirId).Send();
-    if (result != rzresult::kOk)
-        return result;
-    ancestors.insert(dirId);
-    const Json::Value& list = Member(call.Data(), "list");
-    for (Json::ArrayIndex i = 0; i < rzjson::Count(list); ++i) {
-        const Json::Value& entry = list[i];
-        if (!entry.isObject())
-            continue;  // not an entry at all
-        _FileInfo info;
-        info.name = rzjson::Text(Member(entry, "name"));
-        info.sha1 = rzjson::Text(Member(entry, "sha1"));
-        if (info.name == QString::fromUtf8(kPrivateMessageFolder))
-            break;
-        info.ltime = rzjson::Text(Member(entry, "ltime"));
-        if (info.sha1.isEmpty()) {
-            info.isDir = true;
-            info.id = IdText(Member(entry, "id"));
-            info.pid = IdText(Member(entry, "pid"));
-            if (ancestors.count(info.id))
-                continue;  // a loop back up the tree: neither listed again nor linked
-            childrenOfDir[info.pid].push_back(info.id);
-            if (!listed.count(info.id)) {
-                const int sub = List(info.id);
-                if (sub != rzresult::kOk)
-                    return sub;
-            }
-        } else {
-            info.isDir = false;
-            info.id = rzjson::Text(Member(entry, "id"));
-            info.pid = rzjson::Text(Member(entry, "dir_id"));
-            rzjson::TextOrInt(Member(entry, "length"), info.length);
-            childrenOfDir[info.pid].push_back(info.id);
-        }
-        fileById.emplace(info.id, info);
-    }
-    ancestors.erase(dirId);
-    return rzresult::kOk;
-}
 }  // namespace
-
-int RZHttpMgr::GetFileList(QString dirId, std::map<QString, _FileInfo>& fileById,
-                           std::map<QString, std::vector<QString>>& childrenOfDir)
-{
-    const auto listCall = [this] { return ApiCall("/index.php?m=dir&a=getlist", Renews); };
-    ListingWalk walk{listCall, fileById, childrenOfDir, {}, {}};
-    return walk.List(dirId);
-}
 
 int RZHttpMgr::CreateDir(QString path, QString parentName, QString parentId, QString& newId)
 {
@@ -198,8 +131,8 @@ int RZHttpMgr::GetSpaceInfo(qint64& used, qint64& total)
     RZApiCall call = ApiCall("/index.php?m=file&a=get_quota", Renews);
     const int result = call.Token().Send();
     if (call.Answered()) {
-        used = qint64(rzjson::UnsignedFromText(rzjson::Text(Member(call.Data(), "used"))));
-        total = qint64(rzjson::UnsignedFromText(rzjson::Text(Member(call.Data(), "total"))));
+        used = rzjson::ByteCountFromText(rzjson::Text(Member(call.Data(), "used")));
+        total = rzjson::ByteCountFromText(rzjson::Text(Member(call.Data(), "total")));
     }
     return result;
 }

@@ -1,5 +1,7 @@
 #include "RZRequest.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -7,6 +9,12 @@
 
 namespace {
 const char kHttpOnly[] = "http,https";
+
+bool OnGuiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
 
 void GlobalInitOnce()
 {
@@ -30,6 +38,7 @@ bool IsSecretHeader(const char* data, size_t size)
 RZRequest::RZRequest(const RZServiceConfig& config)
     : traceAllowed(config.trace)
     , timeoutSecs(config.transferTimeout)
+    , guiTimeoutSecs(config.guiRequestTimeout)
 {
     GlobalInitOnce();
     curl = curl_easy_init();
@@ -47,6 +56,10 @@ RZRequest::RZRequest(const RZServiceConfig& config)
     if (!config.caFile.isEmpty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, config.caFile.toLocal8Bit().constData());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // requests run on pool threads
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(config.connectTimeout));
+    // Fewer bytes than seconds over the stall window: nothing is coming.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(config.stallTimeout));
     curl_easy_setopt(curl, CURLOPT_PROXY, "");     // direct unless a proxy is set
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &RZRequest::WriteMemoryCallback);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
@@ -125,8 +138,7 @@ int RZRequest::Trace(CURL*, curl_infotype type, char* data, size_t size, void*)
 
 void RZRequest::SetLongTimeout()
 {
-    if (curl)
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSecs);
+    overallSecs = timeoutSecs;
 }
 
 void RZRequest::SetProxy(const ProxyInfo& proxy)
@@ -172,6 +184,7 @@ void RZRequest::SetProgress(curl_xferinfo_callback progress, void* context)
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, context);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    stoppable = true;
 }
 
 void RZRequest::SetUploadBufferSize(long bytes)
@@ -189,7 +202,10 @@ void RZRequest::SetDownloadBufferSize(long bytes)
 size_t RZRequest::WriteMemoryCallback(void* data, size_t size, size_t count, void* context)
 {
     const size_t bytes = size * count;
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), bytes);
+    std::string* body = static_cast<std::string*>(context);
+    if (bytes > kMaxBodyBytes - body->size())
+        return 0;  // libcurl ends the transfer: no answer is this large
+    body->append(static_cast<const char*>(data), bytes);
     return bytes;
 }
 
@@ -208,6 +224,10 @@ CURLcode RZRequest::Perform(const std::string& url, Method method)
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
     }
+    long limit = overallSecs;
+    if (!stoppable && OnGuiThread() && (limit == 0 || limit > guiTimeoutSecs))
+        limit = guiTimeoutSecs;
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, limit);
     return curl_easy_perform(curl);
 }
 

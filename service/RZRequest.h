@@ -46,7 +46,12 @@ public:
     void SetUploadBufferSize(long bytes);
     void SetDownloadBufferSize(long bytes);
 
-    // Runs the transfer. A POST without fields sends an empty body.
+    // Collected bodies (API and microblog answers) beyond this end the transfer: no usable answer.
+    static constexpr size_t kMaxBodyBytes = size_t(4) << 20;
+
+    // Runs the transfer. A POST without fields sends an empty body. Every transfer has the
+    // configured connect and stall limits; on the GUI thread also the configured overall limit,
+    // except a storage transfer (one with progress reports, which the user can stop).
     CURLcode Perform(const std::string& url, Method method = Post);
     // The HTTP status, or -1 when it cannot be read.
     long Status() const;
@@ -60,6 +65,9 @@ private:
 
     const bool traceAllowed;
     const long timeoutSecs;
+    const long guiTimeoutSecs;
+    long overallSecs = 0;  // 0: none
+    bool stoppable = false;
     CURL* curl = nullptr;
     curl_mime* form = nullptr;
     curl_slist* headers = nullptr;

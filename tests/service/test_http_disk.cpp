@@ -6,6 +6,8 @@
 #include "TestService.h"
 #include "rztest.h"
 
+#include <limits>
+
 using rzdev::Fault;
 using rzresult::kNameTaken;
 using rzresult::kNoAnswer;
@@ -271,6 +273,14 @@ private slots:
         QTest::newRow("not a number") << QByteArray(R"({"data":{"used":"lots","total":"-5"}})") << 0 << qint64(0)
                                       << qint64(0);
         QTest::newRow("error answer") << QByteArray(R"({"err_code":3})") << 3 << qint64(0) << qint64(0);
+        // Counts of 2^63 and more never wrap negative: they read as the largest count.
+        const qint64 most = std::numeric_limits<qint64>::max();
+        QTest::newRow("2^63 clamps") << QByteArray(R"({"data":{"used":"9223372036854775808","total":"9223372036854775807"}})")
+                                     << 0 << most << most;
+        QTest::newRow("2^64 - 1 clamps") << QByteArray(R"({"data":{"used":"18446744073709551615","total":"1"}})") << 0
+                                         << most << qint64(1);
+        QTest::newRow("beyond 64 bits clamps")
+            << QByteArray(R"({"data":{"used":"123456789012345678901234567890","total":"5"}})") << 0 << most << qint64(5);
         QTest::newRow("no answer") << QByteArray("not json") << kNoAnswer << qint64(-1) << qint64(-1);
     }
 
