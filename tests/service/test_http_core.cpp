@@ -186,20 +186,13 @@ const std::vector<ApiOperation>& apiOperations()
 }
 }  // namespace
 
-class TestHttpCore : public QObject {
+class TestHttpCore : public ServiceTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(service.isValid(), qPrintable(service.error()));
-        QCOMPARE(SignedIn::signIn(service), 0);
-    }
-
     void init()
     {
-        service->clearFaults();
-        service->clearLog();
+        ServiceTest::init();
         RZAppStausInfoMgr::InitInstance()->SetProxyInfo(ProxyInfo());
         RZServiceConfig::SetCurrent(RZServiceConfig::FromFile(service.configPath()));
     }
@@ -478,7 +471,6 @@ private:
         RZServiceConfig::SetCurrent(config);
     }
 
-    TestService service;
 };
 
 RZ_TEST_MAIN(TestHttpCore)
