@@ -174,6 +174,7 @@ void RZMyMainWindow::SetUpTitleControls()
 void RZMyMainWindow::ShowIconMessage(QString title, QString text)
 {
     trayIcon->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMs);
+    emit SigIconMessage(title, text);
 }
 
 void RZMyMainWindow::SetSelFileInfo(const QString& text)
