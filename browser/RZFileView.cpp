@@ -9,7 +9,9 @@
 #include "RZListView.h"
 #include "RZMyMainWindow.h"
 #include "RZScrollBarStyle.h"
+#include "RZTaskViewWidget.h"
 #include "RZTreeView.h"
+#include "RZUploadIntake.h"
 #include "ui_RZFileView.h"
 
 #include <QCoreApplication>
@@ -83,6 +85,9 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     toolBar->setStyleSheet(
         "QWidget#QRZToolBarWidget{border:1px;border-image:url(:/RezmoDesk/image/mainWindow/ToolBar.png)};");
     toolBar->setWindowFlags(toolBar->windowFlags() | Qt::FramelessWindowHint);
+    taskPanel = new RZTaskViewWidget(this);
+    uploadIntake = new RZUploadIntake(this);
+    connect(uploadIntake, &RZUploadIntake::SigNotice, this, &RZFileView::ShowTrayNotice);
 
     iconModel = new QStandardItemModel(this);
     rowModel = new QStandardItemModel(0, 6, this);
@@ -94,7 +99,9 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setDragEnabled(false);
+        view->setAcceptDrops(true);
     }
+    iconView->setDropIndicatorShown(true);
     iconView->setViewMode(QListView::IconMode);
     iconView->setIconSize(QSize(32, 32));
     iconView->setGridSize(QSize(80, 80));
@@ -108,6 +115,7 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
 
     splitter->setOrientation(Qt::Vertical);
     splitter->insertWidget(0, rowView);
+    splitter->insertWidget(1, taskPanel);
     rowView->hide();
     splitter->setHandleWidth(1);
     splitter->setStretchFactor(0, kViewStretch);
@@ -126,10 +134,14 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     layout->setRowStretch(1, 7);
     layout->setRowStretch(2, 86);
 
+    connect(toolBar, &QRZToolBarWidget::SignalUpLoadFiles, this, &RZFileView::UpLoadFiles);
+    connect(toolBar, &QRZToolBarWidget::SignalDownLoadSelFiles, this, qOverload<>(&RZFileView::DownLoadFiles));
     connect(toolBar, &QRZToolBarWidget::SignalPre, this, &RZFileView::PreDir);
     connect(toolBar, &QRZToolBarWidget::SignalBack, this, &RZFileView::BackDir);
     connect(pathBar, &QToolBarWidgetTop::SigChangeViewType, this, &RZFileView::ChangeShowType);
 
+    taskPanel->SetFileViwPtr(this);
+    taskPanel->show();
     taskPanelHeight = 0;
 }
 

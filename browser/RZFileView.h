@@ -22,6 +22,9 @@ class QRZToolBarWidget;
 class QToolBarWidgetTop;
 class RZListView;
 class RZMyMainWindow;
+class RZTaskViewWidget;
+class RZUploadIntake;
+struct RZUploadRoot;
 class RZTreeView;
 
 class RZFileView : public QWidget {
@@ -53,6 +56,15 @@ public:
 
     void ShowTaskContrlWidgetTabs();
     void FreshTaskTabWidget();
+    RZTaskViewWidget* GetTaskPanel() const { return taskPanel; }
+    // Turns the task panel to its "上传" or "下载" page.
+    void ShowTaskTabs(const QString& text);
+    // A tray message titled "Rezmo提示:", shown while the main window is known.
+    void ShowTrayNotice(const QString& text);
+
+    // Queues picked or dropped local items as uploads into the current folder.
+    void QueueUploads(const std::vector<RZUploadRoot>& roots, int origin);
+    RZUploadIntake* GetUploadIntake() const { return uploadIntake; }
 
     RZTreeView* GetRowView() const { return rowView; }
     RZListView* GetIconView() const { return iconView; }
@@ -82,6 +94,12 @@ public slots:
     void FolderDel(std::vector<QString> ids);
     void LoadFileTypeIconName();
 
+    void UpLoadFiles();
+    bool DueDir(const QString& qsDirPath, std::vector<QString>& qvDirNames);
+    void DownLoadFiles();
+    void DownLoadFiles(bool bOepn);
+    void ParseDownDirs(const QString& qsDirID, const QString& qsRealParentPath);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -97,6 +115,8 @@ private:
     void RemoveAllRows();
     void RefreshSpace();
     bool ShowsOwnFiles() const;
+    QString DownloadTarget();
+    void QueueDownload(const QString& id, const QString& localDir, bool openWhenDone);
 
     QStandardItemModel* iconModel = nullptr;
     QStandardItemModel* rowModel = nullptr;
@@ -113,7 +133,8 @@ private:
     QMutex paneMutex;
     bool refreshing = false;
     RZMyMainWindow* mainWindow = nullptr;
-    QWidget* taskPanel = nullptr;
+    RZTaskViewWidget* taskPanel = nullptr;
+    RZUploadIntake* uploadIntake = nullptr;
     int taskPanelHeight = 0;
     QString selText;  // the selection text last passed to the main window
 };

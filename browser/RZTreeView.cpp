@@ -7,6 +7,7 @@
 #include "RZFileTexts.h"
 #include "RZFileView.h"
 #include "RZHelpers.h"
+#include "RZLocalDrop.h"
 #include "RZMyMainWindow.h"
 
 #include <QCursor>
@@ -144,7 +145,7 @@ QMenu* RZTreeView::BuildMenu(const QPoint& pos)
     // pane's transfer and recycle-bin work; their items stay unconnected until it exists.
     switch (fileView->GetViewType()) {
     case ViewShow_HotFiles:
-        add("   下载        ", "download.png", n >= 1, nullptr);
+        add("   下载        ", "download.png", n >= 1, &RZTreeView::SLot_MenuDown);
         add("   保存到Rezmo        ", "savetoRz.png", n >= 1, nullptr);
         break;
     case ViewShow_Rows: {
@@ -154,8 +155,8 @@ QMenu* RZTreeView::BuildMenu(const QPoint& pos)
             share = CRZDataMgr::InitInstance()->GetFileInfo(*ids.begin(), record) && !record.isDir;
         }
         add("   新建文件夹         ", "folder_add.png", true, &RZTreeView::Slot_MenuFolderAdd);
-        add("   上传         ", "upload.png", true, nullptr);
-        add("   下载        ", "download.png", n >= 1, nullptr);
+        add("   上传         ", "upload.png", true, &RZTreeView::SLot_MenuUpLoad);
+        add("   下载        ", "download.png", n >= 1, &RZTreeView::SLot_MenuDown);
         add("   删除         ", "deletefile.gif", n >= 1, &RZTreeView::Slot_MenuDel);
         add("   改名        ", "rename.png", n >= 1, &RZTreeView::Slot_MenuReName);
         add("   移动        ", "move.gif", n >= 1, nullptr);
@@ -201,13 +202,14 @@ void RZTreeView::mouseDoubleClickEvent(QMouseEvent* event)
             model->InsertDirIDtoStack(id, record.pid);
             model->SetCurrentDirID(id);
         } else {
-            // Opening a file downloads it; until downloads exist the row is only selected.
             setCurrentIndex(cell);
+            fileView->DownLoadFiles(true);
         }
         break;
     }
     case ViewShow_HotFiles:
         setCurrentIndex(cell);
+        fileView->DownLoadFiles(true);
         break;
     default:
         break;
@@ -364,4 +366,35 @@ void RZTreeView::Slot_MenuDel()
     fileView->FolderDel(result.deletedIds);
     fileView->FreshDir(result.lastParent);
     overlay->close();
+}
+
+void RZTreeView::SLot_MenuDown()
+{
+    if (fileView)
+        fileView->DownLoadFiles();
+}
+
+void RZTreeView::SLot_MenuUpLoad()
+{
+    if (fileView)
+        fileView->UpLoadFiles();
+}
+
+// ---- local files dropped on the rows ----
+
+bool RZTreeView::TakesDrops() const { return fileView && fileView->GetViewType() == ViewShow_Rows; }
+
+void RZTreeView::dragEnterEvent(QDragEnterEvent* event) { RZLocalDrop::DragEnter(event, TakesDrops()); }
+
+void RZTreeView::dragMoveEvent(QDragMoveEvent* event) { RZLocalDrop::DragMove(event, TakesDrops()); }
+
+void RZTreeView::dragLeaveEvent(QDragLeaveEvent* event) { RZLocalDrop::DragLeave(event, TakesDrops()); }
+
+void RZTreeView::dropEvent(QDropEvent* event)
+{
+    if (!TakesDrops()) {
+        event->ignore();
+        return;
+    }
+    RZLocalDrop::Drop(event, this, fileView, [this](const QString& name) { return FindItemByName(name) != nullptr; });
 }
