@@ -3,10 +3,10 @@
 #include "RZAppStausInfoMgr.h"
 #include "RZHelpers.h"
 #include "RZHttpMgr.h"
+#include "RZWindowDrag.h"
 #include "ui_CRZLogInDlg.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 namespace {
 constexpr int kUserNameMaxLen = 50;
@@ -43,12 +43,9 @@ CRZLogInDlg::CRZLogInDlg(QWidget* parent)
     ui->label_PassWord->SetMaxLen(kPassWordMaxLen);
 
     ui->Label_Set->SetContrlTxt(QStringLiteral("设置"));
-    ui->Label_Set->setPixmap(QPixmap(image + "log/SetBt.png"));
     ui->Label_Close->SetContrlTxt(QStringLiteral("关闭"));
-    ui->Label_Close->setPixmap(QPixmap(image + "log/Close.png"));
     ui->label_LogBt->SetContrlTxt(QStringLiteral("登录"));
     ui->label_LogBt->setText(QStringLiteral("登录"));
-    ui->label_LogBt->setStyleSheet("QLabel{border-image:url(:/RezmoDesk/image/log/buttonBk.png)}");
     ui->label_LogBt->setAlignment(Qt::AlignCenter);
     ui->Label_Regist->SetContrlTxt(QStringLiteral("马上注册"));
     ui->Label_FindPassWord->SetContrlTxt(QStringLiteral("找回密码"));
@@ -68,7 +65,7 @@ CRZLogInDlg::CRZLogInDlg(QWidget* parent)
 
     setWindowIcon(QIcon(image + "RezmoLogo.png"));
     ui->label_Title->setStyleSheet("color:rgb(230,238,246)");
-    dragging = false;
+    RZWindowDrag::ByStrip(this, ui->Top_label);
 }
 
 CRZLogInDlg::~CRZLogInDlg() = default;
@@ -152,26 +149,6 @@ void CRZLogInDlg::SlotUserNameChange(QString typed)
         ui->label_PassWord->SetEditText(QString());
         ui->label_CheckRecordPassWord->SetCheck(false);
     }
-}
-
-void CRZLogInDlg::mousePressEvent(QMouseEvent* event)
-{
-    if (QRect(QPoint(0, 0), ui->Top_label->size()).contains(event->position().toPoint())) {
-        dragStartGlobal = event->globalPosition().toPoint();
-        dragWindowPos = pos();
-        dragging = true;
-    }
-}
-
-void CRZLogInDlg::mouseReleaseEvent(QMouseEvent*)
-{
-    dragging = false;
-}
-
-void CRZLogInDlg::mouseMoveEvent(QMouseEvent* event)
-{
-    if (dragging)
-        move(dragWindowPos + (event->globalPosition().toPoint() - dragStartGlobal));
 }
 
 void CRZLogInDlg::keyPressEvent(QKeyEvent* event)

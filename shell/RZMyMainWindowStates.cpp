@@ -7,6 +7,7 @@
 #include "CTaskDispModel.h"
 #include "QRZWorkingThreadMgr.h"
 #include "RZAppStausInfoMgr.h"
+#include "RZBrowserKeys.h"
 #include "RZFileContolMessageDlg.h"
 #include "RZFileView.h"
 #include "RZFloatWidget.h"
@@ -25,7 +26,6 @@
 
 namespace {
 const QPoint kFirstBadgePos(1000, 50);
-const char* const kMenuStyle = "border-image:url(:/RezmoDesk/image/mainWindow/ListViewItemSel.png);border:1px";
 const char* const kBalloonTitle = "Rezmo提示:";
 // How long an account switch waits for the previous account's workers.
 constexpr int kWorkerWaitMs = 10000;
@@ -48,7 +48,7 @@ QUrl SiteUrl(const QString& host)
 void RZMyMainWindow::ClearAll()
 {
     folderTree->ClearAll();
-    folderTree->SigFolderClick("0");
+    folderTree->SigFolderClick(RZKeys::RootId);
     DispUserInfo();
 }
 
@@ -139,7 +139,7 @@ void RZMyMainWindow::iconActivated(QSystemTrayIcon::ActivationReason reason)
         trayMenu->addAction(QStringLiteral("   切换帐户   "), this, &RZMyMainWindow::ChangeAccount);
         trayMenu->addAction(QStringLiteral("   退出   "), this, &RZMyMainWindow::Close);
     }
-    trayMenu->setStyleSheet(kMenuStyle);
+    trayMenu->setStyleSheet(RZKeys::MenuStyle);
     trayMenu->popup(QCursor::pos());
 }
 
@@ -161,7 +161,7 @@ void RZMyMainWindow::ShowContrlMenu()
     QString folder;
     RZAppStausInfoMgr::InitInstance()->GetDefaultPath(folder);
     openDir->setEnabled(!folder.isEmpty() && folder != QLatin1String("0"));
-    menu.setStyleSheet(kMenuStyle);
+    menu.setStyleSheet(RZKeys::MenuStyle);
     menu.exec(QCursor::pos());
 }
 
