@@ -2,6 +2,7 @@
 
 #include "CRZDataMgr.h"
 #include "QRZToolBarWidget.h"
+#include "QRZWorkingThreadMgr.h"
 #include "QToolBarWidgetTop.h"
 #include "QWaitMessageWidget.h"
 #include "RZFileTexts.h"
@@ -131,6 +132,8 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     connect(pathBar, &QToolBarWidgetTop::SigChangeViewType, this, &RZFileView::ChangeShowType);
 
     taskPanelHeight = 0;
+    // Workers reach the pane only through the dispatcher's queued signals.
+    QRZWorkingThreadMgr::InitStatnce()->SetFileViewPtr(this);
 }
 
 RZFileView::~RZFileView() = default;
