@@ -4,6 +4,7 @@
 
 #include "CRZDataMgr.h"
 #include "QRZToolBarWidget.h"
+#include "QRZWorkingThreadMgr.h"
 #include "QToolBarWidgetTop.h"
 #include "QWaitMessageWidget.h"
 #include "RZBrowserKeys.h"
@@ -126,6 +127,8 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     taskPanel->SetFileViwPtr(this);
     taskPanel->show();
     taskPanelHeight = 0;
+    // Workers reach the pane only through the dispatcher's queued signals.
+    QRZWorkingThreadMgr::InitStatnce()->SetFileViewPtr(this);
 }
 
 RZFileView::~RZFileView() = default;

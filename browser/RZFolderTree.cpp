@@ -1,6 +1,7 @@
 #include "RZFolderTree.h"
 
 #include "CRZDataMgr.h"
+#include "QRZWorkingThreadMgr.h"
 #include "QWaitMessageWidget.h"
 #include "RZBrowserKeys.h"
 #include "RZMyMainWindow.h"
@@ -69,6 +70,8 @@ RZFolderTree::RZFolderTree(QWidget* parent) : QTreeWidget(parent)
     setAlternatingRowColors(false);
     setFocusPolicy(Qt::NoFocus);
     setIconSize(QSize(20, 20));
+    // Moved folders arrive from the move workers through the dispatcher.
+    QRZWorkingThreadMgr::InitStatnce()->SetFolderTreePtr(this);
 }
 
 RZFolderTree::~RZFolderTree() { delete menu; }

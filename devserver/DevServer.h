@@ -79,12 +79,16 @@ struct Fault {
         Drop,            // headers with a Content-Length, then close without a body
         DropAfterBytes,  // close after afterBytes of the body (download) or of the upload read
         Gate,            // storage transfer held after afterBytes until releaseGate()
+        Throttle,        // storage transfer at a fixed rate of bytesPerSecond
     };
     Kind kind = ErrCode;
     int errCode = 0;
     int httpStatus = 0;
     uint64_t afterBytes = 0;
     int count = -1;          // requests it applies to; -1 = every request
+    int skip = 0;            // matching requests let through before it applies (n-th request: n - 1)
+    std::string target;      // applies only to requests whose target contains this text
+    uint64_t bytesPerSecond = 0;
     std::string body;
 
     static Fault err(int code, int count = -1) { Fault f; f.kind = ErrCode; f.errCode = code; f.count = count; return f; }
@@ -95,6 +99,12 @@ struct Fault {
     { Fault f; f.kind = Body; f.httpStatus = http; f.body = std::move(body); f.count = count; return f; }
     static Fault after(Kind kind, uint64_t bytes, int count = -1)
     { Fault f; f.kind = kind; f.afterBytes = bytes; f.count = count; return f; }
+    static Fault throttle(uint64_t bytesPerSecond, int count = -1)
+    { Fault f; f.kind = Throttle; f.bytesPerSecond = bytesPerSecond; f.count = count; return f; }
+    // Aimed at the n-th matching request (1 = the next one).
+    Fault& nth(int n) { skip = n > 1 ? n - 1 : 0; return *this; }
+    // Aimed at the requests whose target holds text; a download's target names its file ("fid=").
+    Fault& onTarget(std::string text) { target = std::move(text); return *this; }
 };
 
 // Account types as the client names them: a microblog account signs in with "app_type".

@@ -168,12 +168,18 @@ void DevServer::Impl::install(httplib::Server& server, bool tlsListener)
     });
 }
 
-bool DevServer::Impl::takeFault(const std::string& key, Fault& fault)
+bool DevServer::Impl::takeFault(const std::string& key, const std::string& target, Fault& fault)
 {
     std::lock_guard<std::mutex> lock(mutex);
     auto it = faults.find(key);
     if (it == faults.end())
         return false;
+    if (!it->second.target.empty() && target.find(it->second.target) == std::string::npos)
+        return false;
+    if (it->second.skip > 0) {
+        --it->second.skip;
+        return false;
+    }
     fault = it->second;
     if (it->second.count > 0 && --it->second.count == 0)
         faults.erase(it);
@@ -256,10 +262,11 @@ void DevServer::Impl::onPost(const httplib::Request& req, httplib::Response& res
     const std::string key = endpointKey(call.log);
     call.log.endpoint = key;
     Fault fault;
-    const bool faulted = takeFault(key, fault);
+    const bool faulted = takeFault(key, call.log.target, fault);
     const bool upload = key == endpoint::StorageUpload;
     const bool transferFault = faulted && upload
-        && (fault.kind == Fault::Gate || fault.kind == Fault::DropAfterBytes || fault.kind == Fault::Drop);
+        && (fault.kind == Fault::Gate || fault.kind == Fault::DropAfterBytes || fault.kind == Fault::Drop
+            || fault.kind == Fault::Throttle);
 
     UploadSink sink;
     Sha1 uploadSha;
@@ -273,9 +280,11 @@ void DevServer::Impl::onPost(const httplib::Request& req, httplib::Response& res
 
     uint64_t seen = 0;
     bool fired = false, dropped = false;
+    Pacer pacer(transferFault && fault.kind == Fault::Throttle ? fault.bytesPerSecond : 0);
     auto onBytes = [&](size_t n) {
         seen += n;
-        if (!transferFault || fired || seen < fault.afterBytes)
+        pacer.pace(n);
+        if (!transferFault || fault.kind == Fault::Throttle || fired || seen < fault.afterBytes)
             return true;
         fired = true;
         if (fault.kind == Fault::Gate)
@@ -375,7 +384,7 @@ void DevServer::Impl::onGet(const httplib::Request& req, httplib::Response& res,
     const std::string key = endpointKey(call.log);
     call.log.endpoint = key;
     Fault fault;
-    const bool faulted = takeFault(key, fault);
+    const bool faulted = takeFault(key, call.log.target, fault);
     record(call.log);
 
     if (faulted && fault.kind == Fault::Stall)

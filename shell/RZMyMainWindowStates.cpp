@@ -199,8 +199,8 @@ void RZMyMainWindow::Close()
     RZFileContolMessageDlg ask(question, MessageIcon_Ask);
     if (ask.exec() != 1)
         return;
-    CTaskDispModel::Instance()->ClearAllUpLoadTask();
-    CTaskDispModel::Instance()->ClearAllDownLoadTask();
+    // Queued transfers go and running ones stop; start-up waits for the pool after the loop.
+    QRZWorkingThreadMgr::InitStatnce()->AbortTransfers();
     close();
     if (floatWidget)
         floatWidget->close();
@@ -224,8 +224,7 @@ void RZMyMainWindow::ChangeAccount()
     }
     if (floatWidget)
         floatWidget->hide();
-    CTaskDispModel::Instance()->ClearAllUpLoadTask();
-    CTaskDispModel::Instance()->ClearAllDownLoadTask();
+    QRZWorkingThreadMgr::InitStatnce()->AbortTransfers();
     switchingAccount = true;
     QApplication::closeAllWindows();
 

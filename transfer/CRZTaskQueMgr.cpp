@@ -1,5 +1,6 @@
 #include "CRZTaskQueMgr.h"
 
+#include "CRZDataMgr.h"
 #include "CTaskDispModel.h"
 
 #include <QMutexLocker>
@@ -41,10 +42,22 @@ bool CRZTaskQueMgr::IsPassedOver(EnumTaskStatus status)
     return status == TaskStatus_Taken || status == TaskStatus_UpLoadFailed || status == TaskStatus_DownLoadFailed;
 }
 
-void CRZTaskQueMgr::Append(TaskList& list, const _TaskInfo& task)
+QString CRZTaskQueMgr::CreatedFolderPath(const _ActionInfo& action)
+{
+    QString parent = action.serverPath;
+    if (parent.isEmpty() && !action.file.pid.isEmpty())
+        parent = CRZDataMgr::InitInstance()->GetDirPath(action.file.pid);
+    return parent + QLatin1Char('/') + action.path.mid(action.path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+void CRZTaskQueMgr::Append(TaskList& list, const _TaskInfo& task, const QString& folderPath)
 {
     list.push_back(task);
     placeById.insert(task.id, Place{&list, std::prev(list.end())});
+    if (!folderPath.isEmpty()) {
+        CountUp(pendingFolders, folderPath);
+        folderPathById.insert(task.id, folderPath);
+    }
     if (IsUploadOfFile(task))
         CountUp(uploadingPaths, task.action.file.name);
     else if (IsDownloadOfFile(task))
@@ -54,6 +67,12 @@ void CRZTaskQueMgr::Append(TaskList& list, const _TaskInfo& task)
 void CRZTaskQueMgr::Unindex(const _TaskInfo& task)
 {
     placeById.remove(task.id);
+    refusalsById.remove(task.id);
+    const auto folder = folderPathById.constFind(task.id);
+    if (folder != folderPathById.constEnd()) {
+        CountDown(pendingFolders, folder.value());
+        folderPathById.erase(folder);
+    }
     if (IsUploadOfFile(task))
         CountDown(uploadingPaths, task.action.file.name);
     else if (IsDownloadOfFile(task))
@@ -68,6 +87,9 @@ void CRZTaskQueMgr::EraseAt(const Place& place)
 
 void CRZTaskQueMgr::AddTaskToDuelingListLast(const _ActionInfo& action)
 {
+    // Worked out before the queue is locked: the data model has a lock of its own.
+    const bool createsFolder = action.type == TaskType_UpLoad && action.isFolder;
+    const QString folderPath = createsFolder ? CreatedFolderPath(action) : QString();
     QMutexLocker lock(&mutex);
     _TaskInfo task;
     task.id = nextTaskId++;
@@ -85,7 +107,7 @@ void CRZTaskQueMgr::AddTaskToDuelingListLast(const _ActionInfo& action)
         if (!action.isFolder)
             CTaskDispModel::Instance()->InsertUploadItem(key, action.path, action.file.length, TaskType_UpLoad,
                                                          TaskStatus_Waiting);
-        Append(upLoadTaskList, task);
+        Append(upLoadTaskList, task, folderPath);
         break;
     default:
         Append(downLoadTaskList, task);
@@ -212,4 +234,44 @@ int CRZTaskQueMgr::DownLoadTaskCount()
 {
     QMutexLocker lock(&mutex);
     return int(downLoadTaskList.size());
+}
+
+bool CRZTaskQueMgr::IsFolderPending(const QString& serverPath)
+{
+    QMutexLocker lock(&mutex);
+    return pendingFolders.contains(serverPath);
+}
+
+int CRZTaskQueMgr::CountFolderRefusal(int id)
+{
+    QMutexLocker lock(&mutex);
+    if (!placeById.contains(id))
+        return 0;
+    return ++refusalsById[id];
+}
+
+int CRZTaskQueMgr::FailUploadsInto(const QString& serverPath)
+{
+    QMutexLocker lock(&mutex);
+    const QString below = serverPath + QLatin1Char('/');
+    int touched = 0;
+    for (auto it = upLoadTaskList.begin(); it != upLoadTaskList.end();) {
+        const _ActionInfo& action = it->action;
+        const bool inside = action.file.pid.isEmpty() && it->status != TaskStatus_Taken
+            && (action.serverPath == serverPath || action.serverPath.startsWith(below));
+        if (!inside) {
+            ++it;
+            continue;
+        }
+        ++touched;
+        if (action.isFolder) {
+            Unindex(*it);
+            it = upLoadTaskList.erase(it);
+            continue;
+        }
+        it->status = TaskStatus_UpLoadFailed;
+        CTaskDispModel::Instance()->UpdateUploadTaskStatus(TaskKey(it->id), TaskStatus_UpLoadFailed);
+        ++it;
+    }
+    return touched;
 }

@@ -38,6 +38,18 @@ public:
     int UpLoadTaskCount();
     int DownLoadTaskCount();
 
+    // Folders to create, by the server path they will have once created: whether a queued task
+    // will still make serverPath, so that a task waiting for it is worth requeueing.
+    bool IsFolderPending(const QString& serverPath);
+    // Counts one refused creation of a folder task; returns the count so far.
+    int CountFolderRefusal(int id);
+    // A folder that will never be created: every queued upload below serverPath fails (files, with
+    // their rows' retry link) or goes (folders). Returns how many tasks were touched.
+    int FailUploadsInto(const QString& serverPath);
+
+    // The server path a folder task creates: its parent's path, "/", the last part of its path.
+    static QString CreatedFolderPath(const _ActionInfo& action);
+
 private:
     CRZTaskQueMgr() = default;
     CRZTaskQueMgr(const CRZTaskQueMgr&) = delete;
@@ -50,7 +62,7 @@ private:
 
     // The caller holds mutex for all of these.
     bool TakeFirstAllowed(TaskList& list, _TaskInfo& out);
-    void Append(TaskList& list, const _TaskInfo& task);
+    void Append(TaskList& list, const _TaskInfo& task, const QString& folderPath = QString());
     void Unindex(const _TaskInfo& task);
     void EraseAt(const Place& place);
     void ClearType(TaskList& list, EnumTaskType type);
@@ -62,5 +74,8 @@ private:
     QHash<int, Place> placeById;
     QHash<QString, int> downloadingIds;   // server id -> queued downloads of it
     QHash<QString, int> uploadingPaths;   // local path -> queued uploads of it
+    QHash<QString, int> pendingFolders;   // server path a folder task creates -> tasks
+    QHash<int, QString> folderPathById;
+    QHash<int, int> refusalsById;
     QMutex mutex;
 };
