@@ -65,6 +65,8 @@ public:
     // Queues picked or dropped local items as uploads into the current folder.
     void QueueUploads(const std::vector<RZUploadRoot>& roots, int origin);
     RZUploadIntake* GetUploadIntake() const { return uploadIntake; }
+    // Drops what picked or dropped folders have not queued yet.
+    void CancelPendingUploads();
 
     RZTreeView* GetRowView() const { return rowView; }
     RZListView* GetIconView() const { return iconView; }

@@ -4,6 +4,7 @@
 
 #include "CRZDataMgr.h"
 #include "CRZTaskQueMgr.h"
+#include "QDownLoadThread.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZHelpers.h"
 #include "RZLocalPicker.h"
@@ -83,6 +84,8 @@ void RZFileView::UpLoadFiles()
     ShowTaskTabs("上传");
 }
 
+void RZFileView::CancelPendingUploads() { uploadIntake->Clear(); }
+
 bool RZFileView::DueDir(const QString& qsDirPath, std::vector<QString>& qvDirNames)
 {
     if (!QFileInfo(qsDirPath).isDir())
@@ -134,7 +137,7 @@ void RZFileView::QueueDownload(const QString& id, const QString& localDir, bool 
     if (model->GetFileInfo(id, record)) {
         if (record.isDir) {
             // A folder name that is no single plain component never becomes a local folder.
-            if (!IsSafeLocalName(record.name))
+            if (!QDownLoadThread::IsSafeLocalName(record.name))
                 return;
             QDir(localDir).mkdir(record.name);
             ParseDownDirs(id, localDir + QLatin1Char('/') + record.name);
@@ -151,7 +154,7 @@ void RZFileView::QueueDownload(const QString& id, const QString& localDir, bool 
         record.vuid = hot.vuid;
     }
 
-    if (openWhenDone && IsSafeLocalName(record.name)) {
+    if (openWhenDone && QDownLoadThread::IsSafeLocalName(record.name)) {
         const QString local = localDir + QLatin1Char('/') + record.name;
         if (QFileInfo::exists(local)) {
             QDesktopServices::openUrl(QUrl::fromLocalFile(local));
@@ -195,7 +198,7 @@ void RZFileView::ParseDownDirs(const QString& qsDirID, const QString& qsRealPare
                 queue->AddTaskToDuelingListLast(DownloadRequest(child, localDir, false));
             continue;
         }
-        if (!IsSafeLocalName(child.name) || !entered.insert(childId).second)
+        if (!QDownLoadThread::IsSafeLocalName(child.name) || !entered.insert(childId).second)
             continue;
         QDir(localDir).mkdir(child.name);
         Frame inner;

@@ -168,14 +168,3 @@ bool IsSafeUid(const QString& uid)
     static const QRegularExpression re(QStringLiteral("\\A[0-9A-Za-z_-]{1,%1}\\z").arg(kMaxUidLength));
     return re.match(uid).hasMatch();
 }
-
-bool IsSafeLocalName(const QString& name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
-}

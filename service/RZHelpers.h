@@ -18,6 +18,3 @@ std::string hmac_sha256(const std::string& key, int keyLen, const std::string& m
 QString GetFileVesion(QString& path);
 // A uid from the service may name a local folder only in this form.
 bool IsSafeUid(const QString& uid);
-// A name from the service may name a local file or folder only as one plain path component:
-// not empty, not "." or "..", no "/", "\", NUL or other control characters.
-bool IsSafeLocalName(const QString& name);

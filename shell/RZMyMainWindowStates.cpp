@@ -200,6 +200,8 @@ void RZMyMainWindow::Close()
     if (ask.exec() != 1)
         return;
     // Queued transfers go and running ones stop; start-up waits for the pool after the loop.
+    if (fileView)
+        fileView->CancelPendingUploads();
     QRZWorkingThreadMgr::InitStatnce()->AbortTransfers();
     close();
     if (floatWidget)
@@ -224,6 +226,8 @@ void RZMyMainWindow::ChangeAccount()
     }
     if (floatWidget)
         floatWidget->hide();
+    if (fileView)
+        fileView->CancelPendingUploads();
     QRZWorkingThreadMgr::InitStatnce()->AbortTransfers();
     switchingAccount = true;
     QApplication::closeAllWindows();

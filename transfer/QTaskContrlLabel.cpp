@@ -2,6 +2,8 @@
 
 #include "CRZTaskQueMgr.h"
 #include "QRZWorkingThreadMgr.h"
+#include "RZFileView.h"
+#include "RZTaskViewWidget.h"
 
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -43,22 +45,40 @@ void QTaskContrlLabel::mousePressEvent(QMouseEvent* event)
         return;
     CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
     CTaskDispModel* display = CTaskDispModel::Instance();
+    QRZWorkingThreadMgr* dispatcher = QRZWorkingThreadMgr::InitStatnce();
     const int id = static_cast<int>(item.key.toUInt());
     // Queue first, then the display, then the worker: a stopped worker finds its task gone.
     if (ctrlText == QStringLiteral("取消所有上传")) {
+        CancelPendingUploads();
         queue->ClearAllUploadTask();
         display->ClearAllUpLoadTask();
+        dispatcher->StopCurrentUpLoadTask();
     } else if (ctrlText == QStringLiteral("取消上传")) {
         queue->EraseDueingTask(id);
         display->EraseUpLoadItem(item.key);
+        dispatcher->StopUpLoadTask(item.key);
     } else if (ctrlText == QStringLiteral("取消所有下载")) {
         queue->ClearAllDownLoadTask();
         display->ClearAllDownLoadTask();
+        dispatcher->StopCurrentDownLoadTask();
     } else if (ctrlText == QStringLiteral("取消下载")) {
         queue->EraseDueingTask(id);
         display->EraseDownLoadItem(item.key);
+        dispatcher->StopDownLoadTask(item.key);
     } else if (ctrlText == QStringLiteral("重试")) {
         Retry();
+    }
+}
+
+void QTaskContrlLabel::CancelPendingUploads()
+{
+    // A folder walk still queueing would refill the list just emptied.
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto* panel = qobject_cast<RZTaskViewWidget*>(up)) {
+            if (RZFileView* pane = panel->GetFileView())
+                pane->CancelPendingUploads();
+            return;
+        }
     }
 }
 

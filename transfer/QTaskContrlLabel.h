@@ -30,6 +30,7 @@ protected:
 
 private:
     void Retry();
+    void CancelPendingUploads();
 
     _TaskDispModelItem item;
     QString ctrlText;
