@@ -190,24 +190,26 @@ void PaneDownloadTest::folderIsRecreatedLocally()
 void PaneDownloadTest::hostileFolderNamesStayOut_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("dot dot") << "..";
-    QTest::newRow("dot") << ".";
-    QTest::newRow("slash") << "a/b";
-    QTest::newRow("backslash") << "a\\b";
-    QTest::newRow("empty") << "";
-    QTest::newRow("NUL") << QString("x") + QChar(0) + "y";
-    QTest::newRow("control") << "x\ny";
+    QTest::addColumn<bool>("selected");  // the folder itself is selected, not one above it
+    const QList<QPair<const char*, QString>> names = {
+        {"dot dot", ".."}, {"dot", "."}, {"slash", "a/b"}, {"backslash", "a\\b"},
+        {"empty", ""}, {"NUL", QString("x") + QChar(0) + "y"}, {"control", "x\ny"}};
+    for (const auto& name : names) {
+        QTest::addRow("%s, inside", name.first) << name.second << false;
+        QTest::addRow("%s, selected", name.first) << name.second << true;
+    }
 }
 
 void PaneDownloadTest::hostileFolderNamesStayOut()
 {
     QFETCH(QString, name);
-    seed({fixture::Folder("top", "0", "Top"), fixture::Folder("bad", "top", name), fixture::File("in", "bad", "x.txt"),
-          fixture::File("ok", "top", "ok.txt")},
+    QFETCH(bool, selected);
+    seed({fixture::Folder("top", "0", "Top"), fixture::Folder("bad", selected ? "0" : "top", name),
+          fixture::File("in", "bad", "x.txt"), fixture::File("ok", "top", "ok.txt")},
          "0");
     RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target() + "/inner");
     QVERIFY(QDir().mkpath(target() + "/inner"));
-    select({"Top"});
+    select(selected ? QStringList{"Top", name} : QStringList{"Top"});
     const int mark = Queue()->NextTaskId();
     win->pane()->DownLoadFiles();
     QCOMPARE(LocalTree(target()), QStringList({"inner", "inner/Top"}));

@@ -141,7 +141,7 @@ void PaneUploadTest::pickedFolderWalk()
     const QString dirId = inRoot ? QString("0") : win->caseFolder;
     const QString base = inRoot ? QString() : QString("/case%1").arg(caseNumber);
     service->makeTree({rel("Holiday/Pics/x.jpg"), rel("Holiday/Docs/"), rel("Holiday/notes.txt"),
-                       rel("Holiday/.hidden.txt")});
+                       rel("Holiday/A.txt"), rel("Holiday/.hidden.txt")});
     nextPick = {caseDir() + "/Holiday"};
     const int mark = Queue()->NextTaskId();
     win->pane()->UpLoadFiles();
@@ -149,6 +149,7 @@ void PaneUploadTest::pickedFolderWalk()
     QCOMPARE(Lines(TasksSince(mark), caseDir()),
              QStringList({"dir ~/Holiday [] pid=" + dirId, "dir Docs [" + base + "/Holiday] pid=",
                           "dir Pics [" + base + "/Holiday] pid=", "file ~/Holiday/Pics/x.jpg [" + base + "/Holiday/Pics] pid=",
+                          "file ~/Holiday/A.txt [" + base + "/Holiday] pid=",
                           "file ~/Holiday/notes.txt [" + base + "/Holiday] pid="}));
 }
 

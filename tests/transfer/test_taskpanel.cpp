@@ -98,7 +98,8 @@ void TaskPanelTest::showTabs_data()
     QTest::addColumn<int>("page");  // -1: nothing changes
     QTest::newRow("upload") << "上传" << 0;
     QTest::newRow("download") << "下载" << 1;
-    QTest::newRow("tab text with blanks") << "下载  " << -1;
+    QTest::newRow("download tab text with blanks") << "下载  " << -1;
+    QTest::newRow("upload tab text with blanks") << "上传  " << -1;
     QTest::newRow("counted button text") << "下载:2" << -1;
     QTest::newRow("empty") << "" << -1;
 }
@@ -109,14 +110,13 @@ void TaskPanelTest::showTabs()
     QFETCH(int, page);
     RZTaskViewWidget panel;
     QRZTaskTabWidget* tabs = panel.TabWidget();
-    tabs->setCurrentIndex(1);
-    panel.UpLoadButton()->SetPressStatus(false);
-    panel.DownLoadButton()->SetPressStatus(true);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QVERIFY(!panel.UpLoadButton()->GetPressStatus());
+    QVERIFY(!panel.DownLoadButton()->GetPressStatus());
     panel.ShowTabs(text);
-    const int expected = page < 0 ? 1 : page;
-    QCOMPARE(tabs->currentIndex(), expected);
-    QCOMPARE(panel.UpLoadButton()->GetPressStatus(), expected == 0);
-    QCOMPARE(panel.DownLoadButton()->GetPressStatus(), expected == 1);
+    QCOMPARE(tabs->currentIndex(), page < 0 ? 0 : page);
+    QCOMPARE(panel.UpLoadButton()->GetPressStatus(), page == 0);
+    QCOMPARE(panel.DownLoadButton()->GetPressStatus(), page == 1);
     QCOMPARE(tabs->tabText(0), QString("上传  "));
     QCOMPARE(tabs->tabText(1), QString("下载  "));
     QVERIFY(tabs->GetTabBar()->isHidden());
