@@ -12,6 +12,7 @@
 #include "SignedIn.h"
 #include "TestService.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -98,6 +99,46 @@ struct Window {
         return texts;
     }
 };
+
+// The stand-in for a whole test, signed in.
+inline bool StartService(std::unique_ptr<TestService>& service)
+{
+    service = std::make_unique<TestService>();
+    return service->isValid() && SignedIn::signIn(*service) == 0;
+}
+
+// A fresh case: nothing queued, the dispatcher paused, a new window on a new service folder
+// "case<n>" and an empty local folder of the same name.
+inline bool NextCase(TestService& service, std::unique_ptr<Window>& win, int& caseNumber)
+{
+    PauseDispatcher(true);
+    ClearTransfers();
+    service->clearFaults();
+    win = std::make_unique<Window>(service);
+    ++caseNumber;
+    return win->open("case" + std::to_string(caseNumber)) &&
+           QDir().mkpath(service.localDir() + QString("/case%1").arg(caseNumber));
+}
+
+inline void EndCase(std::unique_ptr<Window>& win)
+{
+    PauseDispatcher(true);
+    ClearTransfers();
+    win.reset();
+}
+
+// Queued tasks as "dir ~/x [server path] pid=..." lines, `base` shown as "~".
+inline QStringList TaskLines(const std::vector<_TaskInfo>& tasks, const QString& base)
+{
+    QStringList lines;
+    for (const _TaskInfo& task : tasks) {
+        QString path = task.action.path;
+        path.replace(base, "~");
+        lines << QString("%1 %2 [%3] pid=%4")
+                     .arg(task.action.isFolder ? "dir" : "file", path, task.action.serverPath, task.action.file.pid);
+    }
+    return lines;
+}
 
 inline QMimeData* UriList(const QList<QUrl>& urls)
 {

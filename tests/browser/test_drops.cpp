@@ -12,24 +12,6 @@ using namespace transferfixture;
 
 namespace {
 
-// One queued task as "kind path | serverPath | pid", the path relative to `base`.
-QString Describe(const _TaskInfo& task, const QString& base)
-{
-    QString path = task.action.path;
-    if (path.startsWith(base))
-        path = "~" + path.mid(base.size());
-    return QString("%1 %2 | %3 | %4")
-        .arg(task.action.isFolder ? "dir" : "file", path, task.action.serverPath, task.action.file.pid);
-}
-
-QStringList Describe(const std::vector<_TaskInfo>& tasks, const QString& base)
-{
-    QStringList lines;
-    for (const _TaskInfo& task : tasks)
-        lines << Describe(task, base);
-    return lines;
-}
-
 QUrl Local(const QString& path) { return QUrl::fromLocalFile(path); }
 
 }  // namespace
@@ -47,29 +29,16 @@ class DropsTest : public QObject {
 private slots:
     void initTestCase()
     {
-        service = std::make_unique<TestService>();
-        QVERIFY2(service->isValid(), qPrintable(service->error()));
-        QCOMPARE(SignedIn::signIn(*service), 0);
+        QVERIFY(StartService(service));
     }
 
     void init()
     {
-        PauseDispatcher(true);
-        ClearTransfers();
-        (*service)->clearFaults();
-        win = std::make_unique<Window>(*service);
-        ++caseNumber;
-        QVERIFY(win->open("case" + std::to_string(caseNumber)));
+        QVERIFY(NextCase(*service, win, caseNumber));
         casePath = "/case" + QString::number(caseNumber);
-        QVERIFY(QDir().mkpath(caseDir()));
     }
 
-    void cleanup()
-    {
-        PauseDispatcher(true);
-        ClearTransfers();
-        win.reset();
-    }
+    void cleanup() { EndCase(win); }
 
     void dragsTakenOnlyOverOwnRows();
     void droppedTreeIsQueuedFolderFirst();
@@ -119,13 +88,13 @@ void DropsTest::droppedTreeIsQueuedFolderFirst()
     QTRY_VERIFY(!win->pane()->GetUploadIntake()->IsBusy());
 
     const QString cs = casePath;
-    QCOMPARE(Describe(TasksSince(mark), top),
-             QStringList({"dir ~/Top |  | " + win->caseFolder,
-                          "dir ~/b | " + cs + "/Top | ",
-                          "dir ~/b/d | " + cs + "/Top/b | ",
-                          "file ~/b/d/e.txt | " + cs + "/Top/b/d | ",
-                          "file ~/b/c.txt | " + cs + "/Top/b | ",
-                          "file ~/a.txt | " + cs + "/Top | "}));
+    QCOMPARE(TaskLines(TasksSince(mark), top),
+             QStringList({"dir ~/Top [] pid=" + win->caseFolder,
+                          "dir ~/b [" + cs + "/Top] pid=",
+                          "dir ~/b/d [" + cs + "/Top/b] pid=",
+                          "file ~/b/d/e.txt [" + cs + "/Top/b/d] pid=",
+                          "file ~/b/c.txt [" + cs + "/Top/b] pid=",
+                          "file ~/a.txt [" + cs + "/Top] pid="}));
     const _TaskInfo file = TasksSince(mark).back();
     QCOMPARE(file.action.file.name, top + "/a.txt");
     QCOMPARE(file.action.file.length, QString::number(QFileInfo(top + "/a.txt").size()));

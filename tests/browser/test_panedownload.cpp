@@ -74,9 +74,7 @@ class PaneDownloadTest : public QObject {
 private slots:
     void initTestCase()
     {
-        service = std::make_unique<TestService>();
-        QVERIFY2(service->isValid(), qPrintable(service->error()));
-        QCOMPARE(SignedIn::signIn(*service), 0);
+        QVERIFY(StartService(service));
         RZLocalPicker::SetPickFolder([this](QWidget*, const QString& caption, const QString& start) {
             panelStarts << start;
             return caption == QString("请选择下载文件的目标文件夹") ? nextFolder : QString();
@@ -91,11 +89,7 @@ private slots:
 
     void init()
     {
-        PauseDispatcher(true);
-        ClearTransfers();
-        win = std::make_unique<Window>(*service);
-        ++caseNumber;
-        QVERIFY(win->open("case" + std::to_string(caseNumber)));
+        QVERIFY(NextCase(*service, win, caseNumber));
         QVERIFY(QDir().mkpath(target()));
         RZAppStausInfoMgr::InitInstance()->SetDefaultPath(QString());
         CRZDataMgr::InitInstance()->SetLastSelDownLoadDir(QString());
@@ -106,9 +100,7 @@ private slots:
     }
     void cleanup()
     {
-        PauseDispatcher(true);
-        ClearTransfers();
-        win.reset();
+        EndCase(win);
         RZAppStausInfoMgr::InitInstance()->SetDefaultPath(QString());
     }
 

@@ -13,22 +13,6 @@
 
 using namespace transferfixture;
 
-namespace {
-
-QStringList Lines(const std::vector<_TaskInfo>& tasks, const QString& base)
-{
-    QStringList lines;
-    for (const _TaskInfo& task : tasks) {
-        QString path = task.action.path;
-        path.replace(base, "~");
-        lines << QString("%1 %2 [%3] pid=%4")
-                     .arg(task.action.isFolder ? "dir" : "file", path, task.action.serverPath, task.action.file.pid);
-    }
-    return lines;
-}
-
-}  // namespace
-
 class PaneUploadTest : public QObject {
     Q_OBJECT
 
@@ -44,9 +28,7 @@ class PaneUploadTest : public QObject {
 private slots:
     void initTestCase()
     {
-        service = std::make_unique<TestService>();
-        QVERIFY2(service->isValid(), qPrintable(service->error()));
-        QCOMPARE(SignedIn::signIn(*service), 0);
+        QVERIFY(StartService(service));
         RZLocalPicker::SetPickFiles([this](QWidget*, const QString& caption, const QString& start) {
             pickStarts << start;
             if (caption != QString("请选择需要上传的文件"))
@@ -58,21 +40,11 @@ private slots:
 
     void init()
     {
-        PauseDispatcher(true);
-        ClearTransfers();
-        win = std::make_unique<Window>(*service);
-        ++caseNumber;
-        QVERIFY(win->open("case" + std::to_string(caseNumber)));
-        QVERIFY(QDir().mkpath(caseDir()));
+        QVERIFY(NextCase(*service, win, caseNumber));
         nextPick.clear();
         pickStarts.clear();
     }
-    void cleanup()
-    {
-        PauseDispatcher(true);
-        ClearTransfers();
-        win.reset();
-    }
+    void cleanup() { EndCase(win); }
 
     void pickedFilesQueueIntoCurrentFolder();
     void queuedItemsAreRefused();
@@ -94,7 +66,7 @@ void PaneUploadTest::pickedFilesQueueIntoCurrentFolder()
     win->pane()->UpLoadFiles();
 
     const std::vector<_TaskInfo> tasks = TasksSince(mark);
-    QCOMPARE(Lines(tasks, caseDir()),
+    QCOMPARE(TaskLines(tasks, caseDir()),
              QStringList({"file ~/one/a.txt [] pid=" + win->caseFolder, "file ~/two/b.txt [] pid=" + win->caseFolder}));
     QCOMPARE(tasks[0].action.file.name, a);
     QCOMPARE(tasks[0].action.file.length, QString("3"));
@@ -146,7 +118,7 @@ void PaneUploadTest::pickedFolderWalk()
     const int mark = Queue()->NextTaskId();
     win->pane()->UpLoadFiles();
     QTRY_VERIFY(!win->pane()->GetUploadIntake()->IsBusy());
-    QCOMPARE(Lines(TasksSince(mark), caseDir()),
+    QCOMPARE(TaskLines(TasksSince(mark), caseDir()),
              QStringList({"dir ~/Holiday [] pid=" + dirId, "dir Docs [" + base + "/Holiday] pid=",
                           "dir Pics [" + base + "/Holiday] pid=", "file ~/Holiday/Pics/x.jpg [" + base + "/Holiday/Pics] pid=",
                           "file ~/Holiday/A.txt [" + base + "/Holiday] pid=",
