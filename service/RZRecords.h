@@ -56,7 +56,12 @@ struct ProxyInfo {
     QString port;
     QString userName;
     QString password;
-    int type = 0;  // 0 no proxy, 1 HTTP proxy
+    int type = 0;  // EnumProxyType
+};
+
+enum EnumProxyType {
+    ProxyType_None = 0,
+    ProxyType_Http = 1,
 };
 
 struct BrixoInfo {

@@ -1,8 +1,5 @@
 #include "RZRequest.h"
 
-#include "RZAppStausInfoMgr.h"
-#include "RZHttpMgr.h"
-
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -50,8 +47,8 @@ RZRequest::RZRequest(const RZServiceConfig& config)
     if (!config.caFile.isEmpty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, config.caFile.toLocal8Bit().constData());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // requests run on pool threads
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");     // direct unless a proxy is applied
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &RZHttpMgr::WriteMemoryCallback);
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");     // direct unless a proxy is set
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &RZRequest::WriteMemoryCallback);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
 }
 
@@ -132,20 +129,15 @@ void RZRequest::SetLongTimeout()
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSecs);
 }
 
-void RZRequest::ApplyUserProxy()
+void RZRequest::SetProxy(const ProxyInfo& proxy)
 {
-    ProxyInfo proxy;
-    RZAppStausInfoMgr::InitInstance()->GetProxyInfo(proxy);
-    if (proxy.type == 1)
-        SetProxy(proxy.addr.toLocal8Bit().toStdString(), proxy.port.toLocal8Bit().toStdString());
-}
-
-void RZRequest::SetProxy(const std::string& addr, const std::string& port)
-{
-    if (!curl)
+    if (!curl || proxy.type != ProxyType_Http)
         return;
-    const std::string proxy = addr.empty() ? std::string() : "http://" + addr + ":" + port;
-    curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+    // A proxy the user switched on is never bypassed: without an address nothing is sent.
+    proxyMissing = proxy.addr.isEmpty();
+    const std::string url =
+        "http://" + proxy.addr.toLocal8Bit().toStdString() + ":" + proxy.port.toLocal8Bit().toStdString();
+    curl_easy_setopt(curl, CURLOPT_PROXY, url.c_str());
 }
 
 void RZRequest::SetBasicAuth(const std::string& user, const std::string& password)
@@ -194,10 +186,19 @@ void RZRequest::SetDownloadBufferSize(long bytes)
         curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, bytes);
 }
 
+size_t RZRequest::WriteMemoryCallback(void* data, size_t size, size_t count, void* context)
+{
+    const size_t bytes = size * count;
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), bytes);
+    return bytes;
+}
+
 CURLcode RZRequest::Perform(const std::string& url, Method method)
 {
     if (!curl)
         return CURLE_FAILED_INIT;
+    if (proxyMissing)
+        return CURLE_COULDNT_RESOLVE_PROXY;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     if (method == Get) {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);

@@ -3,6 +3,7 @@
 #include "RZAppStausInfoMgr.h"
 #include "RZHelpers.h"
 #include "RZHttpMgr.h"
+#include "RZResultCodes.h"
 #include "RZWindowDrag.h"
 #include "ui_CRZLogInDlg.h"
 
@@ -11,7 +12,6 @@
 namespace {
 constexpr int kUserNameMaxLen = 50;
 constexpr int kPassWordMaxLen = 30;
-constexpr int kNoUsableAnswer = 99;
 // The token request's answer to an unknown account or a wrong password.
 constexpr int kCredentialError = 1002;
 
@@ -101,7 +101,7 @@ int CRZLogInDlg::LogIn()
     settings->SetAccountType(ui->label_CheckBrixoAccount->IsCheck() ? AccountType_Brixo : AccountType_Rezmo);
     if (account.empty() || secret.empty()) {
         ui->label_ErroTxt->setText(kTextEmpty);
-        return kNoUsableAnswer;
+        return rzresult::kNoAnswer;
     }
 
     const int result = RZHttpMgr::InitInstance()->GetToken(account, secret);
@@ -114,7 +114,7 @@ int CRZLogInDlg::LogIn()
     if (!IsSafeUid(QString::fromStdString(RZHttpMgr::InitInstance()->GetUID()))) {
         logSuccess = false;
         ui->label_ErroTxt->setText(kTextNoServer);
-        return kNoUsableAnswer;
+        return rzresult::kNoAnswer;
     }
     RememberOutcome(name, password);
     logSuccess = true;

@@ -1,6 +1,7 @@
 #include "QLogWindowContrlLabel.h"
 
 #include "CRZLogInDlg.h"
+#include "RZKeyTable.h"
 #include "RZServiceConfig.h"
 
 #include <QDesktopServices>
@@ -67,14 +68,7 @@ const ControlSpec kControls[] = {
     {"找回密码", false, nullptr, nullptr, nullptr, nullptr, nullptr, &OpenRecovery},
 };
 
-const ControlSpec* FindControl(const QString& key)
-{
-    for (const ControlSpec& control : kControls) {
-        if (key == QString::fromUtf8(control.key))
-            return &control;
-    }
-    return nullptr;
-}
+const ControlSpec* FindControl(const QString& key) { return FindRowByKey(kControls, key); }
 } // namespace
 
 QLogWindowContrlLabel::QLogWindowContrlLabel(QWidget* parent)

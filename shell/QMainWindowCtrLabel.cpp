@@ -1,5 +1,6 @@
 #include "QMainWindowCtrLabel.h"
 
+#include "RZKeyTable.h"
 #include "RZMyMainWindow.h"
 
 #include <QMouseEvent>
@@ -52,14 +53,7 @@ const ControlSpec kControls[] = {
 
 QString ImagePath(const char* name) { return QStringLiteral(":/RezmoDesk/image/mainWindow/") + QLatin1String(name); }
 
-const ControlSpec* FindControl(const QString& key)
-{
-    for (const ControlSpec& control : kControls) {
-        if (key == QString::fromUtf8(control.key))
-            return &control;
-    }
-    return nullptr;
-}
+const ControlSpec* FindControl(const QString& key) { return FindRowByKey(kControls, key); }
 
 }  // namespace
 

@@ -66,6 +66,7 @@ RZMyMainWindow::RZMyMainWindow(QWidget* parent)
     trayIcon->setVisible(true);
     connect(trayIcon, &QSystemTrayIcon::activated, this, &RZMyMainWindow::iconActivated);
 
+    ui->label_FileSelInfo->setTextFormat(Qt::PlainText);  // it shows server names
     ui->label_FileSelInfo->setAttribute(Qt::WA_TranslucentBackground);
     ui->label_FileSelInfo->setStyleSheet("background:transparentQLabel{border:0px} ");
     ui->label_FileSelInfo->setWindowFlags(ui->label_FileSelInfo->windowFlags() | Qt::FramelessWindowHint);

@@ -1,4 +1,4 @@
-#include "RZHttpMgrFileSink.h"
+#include "RZFileSink.h"
 
 #include "RZHelpers.h"
 

@@ -1,4 +1,4 @@
-#include "RZHttpMgrJson.h"
+#include "RZJson.h"
 
 #include <limits>
 #include <memory>
