@@ -5,6 +5,7 @@
 #include "CRZDataMgr.h"
 #include "DragLabel.h"
 #include "QRZToolBarWidget.h"
+#include "QRZWorkingThreadMgr.h"
 #include "QToolBarWidgetTop.h"
 #include "QWaitMessageWidget.h"
 #include "RZBrowserKeys.h"
@@ -12,7 +13,9 @@
 #include "RZListView.h"
 #include "RZMyMainWindow.h"
 #include "RZScrollBarStyle.h"
+#include "RZTaskViewWidget.h"
 #include "RZTreeView.h"
+#include "RZUploadIntake.h"
 #include "ui_RZFileView.h"
 
 #include <QGridLayout>
@@ -71,6 +74,9 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     toolBar->setStyleSheet(
         "QWidget#QRZToolBarWidget{border:1px;border-image:url(:/RezmoDesk/image/mainWindow/ToolBar.png)};");
     toolBar->setWindowFlags(toolBar->windowFlags() | Qt::FramelessWindowHint);
+    taskPanel = new RZTaskViewWidget(this);
+    uploadIntake = new RZUploadIntake(this);
+    connect(uploadIntake, &RZUploadIntake::SigNotice, this, &RZFileView::ShowTrayNotice);
 
     iconModel = new QStandardItemModel(this);
     rowModel = new QStandardItemModel(0, 6, this);
@@ -82,7 +88,9 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setDragEnabled(false);
+        view->setAcceptDrops(true);
     }
+    iconView->setDropIndicatorShown(true);
     iconView->setViewMode(QListView::IconMode);
     iconView->setIconSize(QSize(32, 32));
     iconView->setGridSize(QSize(80, 80));
@@ -96,6 +104,7 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
 
     splitter->setOrientation(Qt::Vertical);
     splitter->insertWidget(0, rowView);
+    splitter->insertWidget(1, taskPanel);
     rowView->hide();
     splitter->setHandleWidth(1);
     splitter->setStretchFactor(0, kViewStretch);
@@ -117,6 +126,8 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     connect(toolBar, &QRZToolBarWidget::DeleteCurlSelFile, this, &RZFileView::DeleteFiles);
     connect(toolBar, &QRZToolBarWidget::SignalMoveFiles, this, &RZFileView::MoveServerFiles);
     connect(toolBar, &QRZToolBarWidget::SignalFreshAll, this, &RZFileView::StartFresh);
+    connect(toolBar, &QRZToolBarWidget::SignalUpLoadFiles, this, &RZFileView::UpLoadFiles);
+    connect(toolBar, &QRZToolBarWidget::SignalDownLoadSelFiles, this, qOverload<>(&RZFileView::DownLoadFiles));
     connect(toolBar, &QRZToolBarWidget::SignalPre, this, &RZFileView::PreDir);
     connect(toolBar, &QRZToolBarWidget::SignalBack, this, &RZFileView::BackDir);
     connect(toolBar, &QRZToolBarWidget::SignalReStoreRaclFiles, this, &RZFileView::RestoreRacycleFiles);
@@ -138,7 +149,11 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
             ChangeToolBarStatus();
     });
 
+    taskPanel->SetFileViwPtr(this);
+    taskPanel->show();
     taskPanelHeight = 0;
+    // Workers reach the pane only through the dispatcher's queued signals.
+    QRZWorkingThreadMgr::InitStatnce()->SetFileViewPtr(this);
 }
 
 RZFileView::~RZFileView() = default;

@@ -25,6 +25,9 @@ class QToolBarWidgetTop;
 class RZFolderTree;
 class RZListView;
 class RZMyMainWindow;
+class RZTaskViewWidget;
+class RZUploadIntake;
+struct RZUploadRoot;
 class RZTreeView;
 
 // How a folder is entered, which decides what becomes of the way back and forth.
@@ -73,6 +76,17 @@ public:
 
     void ShowTaskContrlWidgetTabs();
     void FreshTaskTabWidget();
+    RZTaskViewWidget* GetTaskPanel() const { return taskPanel; }
+    // Turns the task panel to its "上传" or "下载" page.
+    void ShowTaskTabs(const QString& text);
+    // A tray message titled "Rezmo提示:", shown while the main window is known.
+    void ShowTrayNotice(const QString& text);
+
+    // Queues picked or dropped local items as uploads into the current folder.
+    void QueueUploads(const std::vector<RZUploadRoot>& roots, int origin);
+    RZUploadIntake* GetUploadIntake() const { return uploadIntake; }
+    // Drops what picked or dropped folders have not queued yet.
+    void CancelPendingUploads();
 
     RZTreeView* GetRowView() const { return rowView; }
     RZListView* GetIconView() const { return iconView; }
@@ -117,6 +131,11 @@ public slots:
     void LoadHotFilesWithCateAndPageNum(QString qsCateID, int page);
     void LoadHotFiles();
     void SaveHotFiles();
+    void UpLoadFiles();
+    bool DueDir(const QString& qsDirPath, std::vector<QString>& qvDirNames);
+    void DownLoadFiles();
+    void DownLoadFiles(bool bOepn);
+    void ParseDownDirs(const QString& qsDirID, const QString& qsRealParentPath);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -139,6 +158,8 @@ private:
     RZFolderTree* FolderTree() const;
     bool Confirm(const QString& question);
     void DisableClearWhenBinEmpty();
+    QString DownloadTarget();
+    void QueueDownload(const QString& id, const QString& localDir, bool openWhenDone);
 
     QStandardItemModel* iconModel = nullptr;
     QStandardItemModel* rowModel = nullptr;
@@ -156,7 +177,8 @@ private:
     QMutex paneMutex;
     bool refreshing = false;
     RZMyMainWindow* mainWindow = nullptr;
-    QWidget* taskPanel = nullptr;
+    RZTaskViewWidget* taskPanel = nullptr;
+    RZUploadIntake* uploadIntake = nullptr;
     int taskPanelHeight = 0;
     QString selText;  // the selection text last passed to the main window
     QString lastNotice;

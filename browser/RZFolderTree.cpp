@@ -1,6 +1,7 @@
 #include "RZFolderTree.h"
 
 #include "CRZDataMgr.h"
+#include "QRZWorkingThreadMgr.h"
 #include "QWaitMessageWidget.h"
 #include "RZFolderPlacement.h"
 #include "RZHotFilePageWidget.h"
@@ -71,6 +72,8 @@ RZFolderTree::RZFolderTree(QWidget* parent) : QTreeWidget(parent)
     setAlternatingRowColors(false);
     setFocusPolicy(Qt::NoFocus);
     setIconSize(QSize(20, 20));
+    // Moved folders arrive from the move workers through the dispatcher.
+    QRZWorkingThreadMgr::InitStatnce()->SetFolderTreePtr(this);
 }
 
 RZFolderTree::~RZFolderTree() { delete menu; }

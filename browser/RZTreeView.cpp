@@ -12,6 +12,7 @@
 #include "RZHotFileCtrlLabel.h"
 #include "RZHotFileOps.h"
 #include "RZHotFilePageWidget.h"
+#include "RZLocalDrop.h"
 #include "RZMyMainWindow.h"
 #include "RZResultCodes.h"
 
@@ -151,17 +152,15 @@ QMenu* RZTreeView::BuildMenu(const QPoint& pos)
             connect(action, &QAction::triggered, this, slot);
     };
 
-    // Downloads, uploads and sharing belong to the pane's transfer and sharing work; their
-    // items stay unconnected until it exists.
     switch (mode) {
     case ViewShow_HotFiles:
-        add("   下载        ", "download.png", Action::Download, nullptr);
+        add("   下载        ", "download.png", Action::Download, &RZTreeView::SLot_MenuDown);
         add("   保存到Rezmo        ", "savetoRz.png", Action::SaveToDisk, &RZTreeView::SLot_SaveFileToDisk);
         break;
     case ViewShow_Rows:
         add("   新建文件夹         ", "folder_add.png", Action::NewFolder, &RZTreeView::Slot_MenuFolderAdd);
-        add("   上传         ", "upload.png", Action::Upload, nullptr);
-        add("   下载        ", "download.png", Action::Download, nullptr);
+        add("   上传         ", "upload.png", Action::Upload, &RZTreeView::SLot_MenuUpLoad);
+        add("   下载        ", "download.png", Action::Download, &RZTreeView::SLot_MenuDown);
         add("   删除         ", "deletefile.gif", Action::Delete, &RZTreeView::Slot_MenuDel);
         add("   改名        ", "rename.png", Action::Rename, &RZTreeView::Slot_MenuReName);
         add("   移动        ", "move.gif", Action::Move, &RZTreeView::Slot_MenuMove);
@@ -204,13 +203,14 @@ void RZTreeView::mouseDoubleClickEvent(QMouseEvent* event)
         if (record.isDir) {
             fileView->EnterFolder(id, FolderStep::Down);  // rebuilds the rows: cell is gone after this
         } else {
-            // Opening a file downloads it; until downloads exist the row is only selected.
             setCurrentIndex(cell);
+            fileView->DownLoadFiles(true);
         }
         break;
     }
     case ViewShow_HotFiles:
         setCurrentIndex(cell);
+        fileView->DownLoadFiles(true);
         break;
     default:
         break;
@@ -438,4 +438,35 @@ void RZTreeView::resizeEvent(QResizeEvent* event)
 {
     PlaceHotFilePager();
     QTreeView::resizeEvent(event);
+}
+
+void RZTreeView::SLot_MenuDown()
+{
+    if (fileView)
+        fileView->DownLoadFiles();
+}
+
+void RZTreeView::SLot_MenuUpLoad()
+{
+    if (fileView)
+        fileView->UpLoadFiles();
+}
+
+// ---- local files dropped on the rows ----
+
+bool RZTreeView::TakesDrops() const { return fileView && fileView->GetViewType() == ViewShow_Rows; }
+
+void RZTreeView::dragEnterEvent(QDragEnterEvent* event) { RZLocalDrop::DragEnter(event, TakesDrops()); }
+
+void RZTreeView::dragMoveEvent(QDragMoveEvent* event) { RZLocalDrop::DragMove(event, TakesDrops()); }
+
+void RZTreeView::dragLeaveEvent(QDragLeaveEvent* event) { RZLocalDrop::DragLeave(event, TakesDrops()); }
+
+void RZTreeView::dropEvent(QDropEvent* event)
+{
+    if (!TakesDrops()) {
+        event->ignore();
+        return;
+    }
+    RZLocalDrop::Drop(event, this, fileView, [this](const QString& name) { return FindItemByName(name) != nullptr; });
 }

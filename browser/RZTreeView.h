@@ -49,6 +49,8 @@ public:
     void PlaceHotFilePager();
 
 public slots:
+    void SLot_MenuDown();
+    void SLot_MenuUpLoad();
     void Slot_MenuDel();
     void Slot_MenuReName();
     void Slot_MenuMove();
@@ -63,6 +65,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
@@ -72,6 +78,7 @@ private:
     QString SelectionText(const std::set<QString>& ids) const;
     void CommitRename();
     void ShowNotice(const QString& text);
+    bool TakesDrops() const;
 
     RZFileView* fileView = nullptr;
     // The row can be rebuilt under an open menu or editor: hold it by a persistent index.

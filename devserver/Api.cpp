@@ -369,7 +369,7 @@ Answer downloadUrl(DevServer::Impl& s, const std::string& uid, const std::string
     if (rc != 0)
         return result(rc);
     Json::Value data;
-    data["s3_url"] = s.storageBaseUrl() + "/storage/download?ticket=" + ticket;
+    data["s3_url"] = s.storageBaseUrl() + "/storage/download?ticket=" + ticket + "&fid=" + fid;
     return okAnswer(data);
 }
 

@@ -399,7 +399,9 @@ void DevServer::setFault(const std::string& endpointKey, const Fault& fault)
     std::lock_guard<std::mutex> lock(d->mutex);
     auto& list = d->faults[endpointKey];
     list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const Fault& f) { return f.field == fault.field && f.value == fault.value; }),
+                              [&](const Fault& f) {
+                                  return f.field == fault.field && f.value == fault.value && f.target == fault.target;
+                              }),
                list.end());
     list.push_back(fault);
 }

@@ -82,14 +82,17 @@ struct Fault {
         Size,            // status 200: `body`, then blanks up to afterBytes in all, streamed
         StallAfterBytes, // status 200: afterBytes of `body` (blanks past its end), then held
                          // without a byte more until releaseGate() or stop()
+        Throttle,        // storage transfer at a fixed rate of bytesPerSecond
     };
     Kind kind = ErrCode;
     int errCode = 0;
     int httpStatus = 0;
     uint64_t afterBytes = 0;
     int count = -1;          // requests it applies to; -1 = every request
-    std::string body;
     int skip = 0;            // matching requests let through before it applies (n-th request: n - 1)
+    std::string target;      // applies only to requests whose target contains this text
+    uint64_t bytesPerSecond = 0;
+    std::string body;
     std::string field;       // when set: only requests whose form field `field` is `value`
     std::string value;
 
@@ -101,9 +104,13 @@ struct Fault {
     { Fault f; f.kind = Body; f.httpStatus = http; f.body = std::move(body); f.count = count; return f; }
     static Fault after(Kind kind, uint64_t bytes, int count = -1)
     { Fault f; f.kind = kind; f.afterBytes = bytes; f.count = count; return f; }
+    static Fault throttle(uint64_t bytesPerSecond, int count = -1)
+    { Fault f; f.kind = Throttle; f.bytesPerSecond = bytesPerSecond; f.count = count; return f; }
 
     // Aimed at the n-th matching request (1 = the next one), for `count` requests.
     Fault& nth(int n) { skip = n > 1 ? n - 1 : 0; return *this; }
+    // Aimed at the requests whose target holds text; a download's target names its file ("fid=").
+    Fault& onTarget(std::string text) { target = std::move(text); return *this; }
     // Only for requests naming this value in a form field ("fid", "dir_id", ...). Such faults
     // sit beside the endpoint's other faults; not for storage transfers.
     Fault& when(std::string name, std::string v) { field = std::move(name); value = std::move(v); return *this; }

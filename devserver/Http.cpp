@@ -172,7 +172,8 @@ void DevServer::Impl::install(httplib::Server& server, bool tlsListener)
     });
 }
 
-bool DevServer::Impl::takeFault(const std::string& key, Fault& fault, const LoggedRequest* form)
+bool DevServer::Impl::takeFault(const std::string& key, const std::string& target, Fault& fault,
+                                const LoggedRequest* form)
 {
     std::lock_guard<std::mutex> lock(mutex);
     auto it = faults.find(key);
@@ -182,6 +183,8 @@ bool DevServer::Impl::takeFault(const std::string& key, Fault& fault, const Logg
     for (auto f = list.begin(); f != list.end(); ++f) {
         if (form ? f->field.empty() || !form->part(f->field) || form->part(f->field)->value != f->value
                  : !f->field.empty())
+            continue;
+        if (!f->target.empty() && target.find(f->target) == std::string::npos)
             continue;
         if (f->skip > 0) {
             --f->skip;
@@ -294,10 +297,11 @@ void DevServer::Impl::onPost(const httplib::Request& req, httplib::Response& res
     const std::string key = endpointKey(call.log);
     call.log.endpoint = key;
     Fault fault;
-    bool faulted = takeFault(key, fault);
+    bool faulted = takeFault(key, call.log.target, fault);
     const bool upload = key == endpoint::StorageUpload;
     const bool transferFault = faulted && upload
-        && (fault.kind == Fault::Gate || fault.kind == Fault::DropAfterBytes || fault.kind == Fault::Drop);
+        && (fault.kind == Fault::Gate || fault.kind == Fault::DropAfterBytes || fault.kind == Fault::Drop
+            || fault.kind == Fault::Throttle);
 
     UploadSink sink;
     Sha1 uploadSha;
@@ -311,9 +315,11 @@ void DevServer::Impl::onPost(const httplib::Request& req, httplib::Response& res
 
     uint64_t seen = 0;
     bool fired = false, dropped = false;
+    Pacer pacer(transferFault && fault.kind == Fault::Throttle ? fault.bytesPerSecond : 0);
     auto onBytes = [&](size_t n) {
         seen += n;
-        if (!transferFault || fired || seen < fault.afterBytes)
+        pacer.pace(n);
+        if (!transferFault || fault.kind == Fault::Throttle || fired || seen < fault.afterBytes)
             return true;
         fired = true;
         if (fault.kind == Fault::Gate)
@@ -378,7 +384,7 @@ void DevServer::Impl::onPost(const httplib::Request& req, httplib::Response& res
         std::fclose(sink.out);
     sink.out = nullptr;
     if (!faulted && !upload)
-        faulted = takeFault(key, fault, &call.log);
+        faulted = takeFault(key, call.log.target, fault, &call.log);
     record(call.log);
 
     if (dropped || (transferFault && fault.kind == Fault::Drop)) {
@@ -415,7 +421,7 @@ void DevServer::Impl::onGet(const httplib::Request& req, httplib::Response& res,
     const std::string key = endpointKey(call.log);
     call.log.endpoint = key;
     Fault fault;
-    const bool faulted = takeFault(key, fault);
+    const bool faulted = takeFault(key, call.log.target, fault);
     record(call.log);
 
     if (faulted && fault.kind == Fault::Stall)

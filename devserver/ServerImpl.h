@@ -10,6 +10,7 @@
 #include <json/json.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -74,7 +75,8 @@ struct DevServer::Impl {
 
     // Faults aimed at a form value are taken once the body is read (form given), the others
     // before it.
-    bool takeFault(const std::string& key, Fault& fault, const LoggedRequest* form = nullptr);
+    bool takeFault(const std::string& key, const std::string& target, Fault& fault,
+                   const LoggedRequest* form = nullptr);
     void record(const LoggedRequest& entry);
     bool holdAtGate();  // false when the server stops meanwhile
     void respond(httplib::Response& res, const Answer& answer, const Fault* fault, bool microblog);
@@ -84,6 +86,27 @@ struct DevServer::Impl {
 Answer handleApi(DevServer::Impl& s, Call& call);           // cloud API over "/?m=..&a=.."
 Answer handleMicroblog(DevServer::Impl& s, Call& call);     // the microblog proxy
 Answer handleAvatar(DevServer::Impl& s, const Call& call);
+
+// Holds a storage transfer to a fixed rate: pace(n) returns once n more bytes are due.
+class Pacer {
+public:
+    explicit Pacer(uint64_t bytesPerSecond) : rate(bytesPerSecond), start(std::chrono::steady_clock::now()) {}
+    bool active() const { return rate > 0; }
+    uint64_t rateBytes() const { return rate; }
+    void pace(uint64_t n)
+    {
+        if (!rate)
+            return;
+        sent += n;
+        const auto due = start + std::chrono::microseconds(sent * 1000000 / rate);
+        std::this_thread::sleep_until(due);
+    }
+
+private:
+    uint64_t rate = 0;
+    uint64_t sent = 0;
+    std::chrono::steady_clock::time_point start;
+};
 
 // Storage: uploads stream into a blob while the body is read, downloads stream from one.
 struct UploadSink {

@@ -80,12 +80,15 @@ void serveDownload(DevServer::Impl& s, const Call& call, httplib::Response& res,
                                || fault->kind == Fault::Gate);
     const uint64_t cutAt = fault && fault->kind == Fault::Drop ? 0 : active.afterBytes;
     auto held = std::make_shared<bool>(false);
+    auto pacer = std::make_shared<Pacer>(fault && fault->kind == Fault::Throttle ? fault->bytesPerSecond : 0);
     DevServer::Impl* server = &s;
     res.status = 200;
     res.set_content_provider(
         ticket.length, "application/octet-stream",
-        [in, cut, cutAt, active, held, server](size_t offset, size_t length, httplib::DataSink& sink) {
+        [in, cut, cutAt, active, held, server, pacer](size_t offset, size_t length, httplib::DataSink& sink) {
             size_t want = std::min(length, kDownloadChunk);
+            if (pacer->active())  // small chunks, so the rate holds within a tenth of a second
+                want = std::min<uint64_t>(want, std::max<uint64_t>(1, pacer->rateBytes() / 10));
             if (cut && offset < cutAt)
                 want = std::min<uint64_t>(want, cutAt - offset);
             if (cut && offset >= cutAt) {
@@ -103,6 +106,7 @@ void serveDownload(DevServer::Impl& s, const Call& call, httplib::Response& res,
             const size_t got = std::fread(buffer.data(), 1, want, in.get());
             if (got == 0)
                 return false;
+            pacer->pace(got);
             return sink.write(buffer.data(), got);
         });
 }

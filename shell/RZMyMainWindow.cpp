@@ -186,6 +186,7 @@ void RZMyMainWindow::ShowIconMessage(QString title, QString text)
         trayIcon->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMs);
     else
         RZTrayNoticeBox::Show(title, text, kBalloonMs);
+    emit SigIconMessage(title, text);
 }
 
 void RZMyMainWindow::SetSelFileInfo(const QString& text)

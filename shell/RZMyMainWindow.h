@@ -55,6 +55,8 @@ public:
 
 signals:
     void SigLoadTreeItems();
+    // Every tray message shown, also where the desktop has no tray to show it in.
+    void SigIconMessage(QString title, QString text);
 
 public slots:
     void Close();

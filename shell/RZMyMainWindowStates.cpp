@@ -257,8 +257,10 @@ void RZMyMainWindow::Close()
             return;
         }
     }
-    CTaskDispModel::Instance()->ClearAllUpLoadTask();
-    CTaskDispModel::Instance()->ClearAllDownLoadTask();
+    // Queued transfers go and running ones stop; start-up waits for the pool after the loop.
+    if (fileView)
+        fileView->CancelPendingUploads();
+    QRZWorkingThreadMgr::InitStatnce()->AbortTransfers();
     close();
     if (floatWidget)
         floatWidget->close();
@@ -282,8 +284,9 @@ void RZMyMainWindow::ChangeAccount()
     }
     if (floatWidget)
         floatWidget->hide();
-    CTaskDispModel::Instance()->ClearAllUpLoadTask();
-    CTaskDispModel::Instance()->ClearAllDownLoadTask();
+    if (fileView)
+        fileView->CancelPendingUploads();
+    QRZWorkingThreadMgr::InitStatnce()->AbortTransfers();
     switchingAccount = true;
     QApplication::closeAllWindows();
 

@@ -1,10 +1,22 @@
 #include "QRZWorkingThreadMgr.h"
 
+#include "CRZTaskQueMgr.h"
+#include "CTaskDispModel.h"
+#include "QDownLoadThread.h"
 #include "QLoadMainFrameThread.h"
+#include "QMoveFileThread.h"
+#include "QUploadThread.h"
+#include "RZFileView.h"
+#include "RZFolderTree.h"
+#include "RZHttpMgr.h"
 
 #include <QCoreApplication>
-#include <QPointer>
+#include <QDesktopServices>
+#include <QUrl>
+#include <QMutexLocker>
 #include <QTimer>
+#include <limits>
+#include <vector>
 
 QRZWorkingThreadMgr* QRZWorkingThreadMgr::InitStatnce()
 {
@@ -16,10 +28,45 @@ QRZWorkingThreadMgr* QRZWorkingThreadMgr::InitStatnce()
 
 QRZWorkingThreadMgr::QRZWorkingThreadMgr(QObject* parent)
     : QThreadPool(parent)
-    , dispatchTimer(new QTimer(this))
+    , taskTimer(new QTimer(this))
 {
-    connect(dispatchTimer, &QTimer::timeout, this, &QRZWorkingThreadMgr::DueTask);
-    dispatchTimer->start(kDispatchIntervalMs);
+    RegisterRecordMetaTypes();
+    qRegisterMetaType<ActionInfo>("ActionInfo");
+    qRegisterMetaType<TaskInfo>("TaskInfo");
+    connect(taskTimer, &QTimer::timeout, this, &QRZWorkingThreadMgr::DueTask);
+    connect(this, &QRZWorkingThreadMgr::SigOpenFile, this, &QRZWorkingThreadMgr::OpenFile, Qt::QueuedConnection);
+    taskTimer->start(kDispatchIntervalMs);
+}
+
+QRZWorkingThreadMgr::~QRZWorkingThreadMgr()
+{
+    taskTimer->stop();
+    StopCurrentUpLoadTask();
+    StopCurrentDownLoadTask();
+    // The workers' destructors call back into this object: they must be done before it goes,
+    // not only before the base class's destructor waits for them.
+    waitForDone();
+}
+
+void QRZWorkingThreadMgr::SetFileViewPtr(RZFileView* pane)
+{
+    if (fileView)
+        disconnect(this, nullptr, fileView, nullptr);
+    fileView = pane;
+    if (!pane)
+        return;
+    connect(this, &QRZWorkingThreadMgr::SigAddFileItem, pane, &RZFileView::AddFileItem, Qt::QueuedConnection);
+    connect(this, &QRZWorkingThreadMgr::SigDeleteFileItem, pane, &RZFileView::DeleteFileItem, Qt::QueuedConnection);
+    connect(this, &QRZWorkingThreadMgr::SigFolderAdd, pane, &RZFileView::FolderAdd, Qt::QueuedConnection);
+}
+
+void QRZWorkingThreadMgr::SetFolderTreePtr(RZFolderTree* tree)
+{
+    if (folderTree)
+        disconnect(this, &QRZWorkingThreadMgr::SigMoveFolder, folderTree, nullptr);
+    folderTree = tree;
+    if (tree)
+        connect(this, &QRZWorkingThreadMgr::SigMoveFolder, tree, &RZFolderTree::SlotFolderMove, Qt::QueuedConnection);
 }
 
 void QRZWorkingThreadMgr::LoadMainFrameThread(RZMyMainWindow* window)
@@ -27,10 +74,200 @@ void QRZWorkingThreadMgr::LoadMainFrameThread(RZMyMainWindow* window)
     auto* loader = new QLoadMainFrameThread;
     loader->SetMainFrame(window);
     loader->setAutoDelete(true);
-    start(loader);
+    start(loader, 0);
+}
+
+bool QRZWorkingThreadMgr::AnyTaskRow() const
+{
+    CTaskDispModel::TaskDispMap up, down;
+    CTaskDispModel::Instance()->GetUpLoadTaskDispMap(up);
+    CTaskDispModel::Instance()->GetDownLoadTaskDispMap(down);
+    return !up.empty() || !down.empty();
+}
+
+void QRZWorkingThreadMgr::TakeAndStart(bool downloads)
+{
+    CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+    _TaskInfo task;
+    const bool taken = downloads ? queue->GetFirstAllowDownTask(task) : queue->GetFirstAllowUploadTask(task);
+    if (!taken)
+        return;
+    if (fileView && AnyTaskRow())
+        fileView->ShowTaskContrlWidgetTabs();
+    CreateWorker(task);
 }
 
 void QRZWorkingThreadMgr::DueTask()
 {
-    // Transfers are not queued yet: the tick has nothing to hand out.
+    TakeAndStart(true);
+    TakeAndStart(false);
+}
+
+void QRZWorkingThreadMgr::CreateWorker(const _TaskInfo& task)
+{
+    switch (task.action.type) {
+    case TaskType_Move: {
+        auto* worker = new QMoveFileThread(this, task);
+        worker->SetFileViewPtr(fileView);
+        start(worker, 0);
+        return;
+    }
+    case TaskType_DownLoad: {
+        QMutexLocker lock(&threadMapMutex);
+        if (!downLoadThreadMap.empty()) {
+            lock.unlock();
+            _TaskInfo back = task;
+            CRZTaskQueMgr::InitInstance()->SetTaskDueStatus(back, TaskStatus_Waiting);
+            return;
+        }
+        auto* worker = new QDownLoadThread(this, task);
+        worker->SetFileViewPtr(fileView);
+        downLoadThreadMap[task.id] = worker;
+        lock.unlock();
+        start(worker, 0);
+        return;
+    }
+    case TaskType_UpLoad: {
+        QMutexLocker lock(&threadMapMutex);
+        if (!upLoadThreadMap.empty()) {
+            lock.unlock();
+            _TaskInfo back = task;
+            CRZTaskQueMgr::InitInstance()->SetTaskDueStatus(back, TaskStatus_Waiting);
+            return;
+        }
+        auto* worker = new QUploadThread(this, task);
+        worker->SetFileViewPtr(fileView);
+        upLoadThreadMap[task.id] = worker;
+        lock.unlock();
+        start(worker, 0);
+        return;
+    }
+    }
+}
+
+namespace {
+
+// Takes every task number out of the map, under its lock; the stop requests follow without it.
+template <typename Map>
+std::vector<int> TakeAll(Map& map, QMutex& mutex)
+{
+    QMutexLocker lock(&mutex);
+    std::vector<int> ids;
+    for (const auto& entry : map)
+        ids.push_back(entry.first);
+    map.clear();
+    return ids;
+}
+
+template <typename Map>
+bool TakeOne(Map& map, QMutex& mutex, int id)
+{
+    QMutexLocker lock(&mutex);
+    return map.erase(id) > 0;
+}
+
+// A task key is the decimal task number; anything else names no worker.
+bool ParseKey(const QString& key, int& id)
+{
+    bool ok = false;
+    const uint value = key.toUInt(&ok, 10);
+    if (!ok || value > uint(std::numeric_limits<int>::max()))
+        return false;
+    id = int(value);
+    return true;
+}
+
+}  // namespace
+
+void QRZWorkingThreadMgr::StopCurrentUpLoadTask()
+{
+    for (int id : TakeAll(upLoadThreadMap, threadMapMutex))
+        RZHttpMgr::InitInstance()->StopUpLoadTask(TaskKey(id));
+}
+
+void QRZWorkingThreadMgr::StopCurrentDownLoadTask()
+{
+    for (int id : TakeAll(downLoadThreadMap, threadMapMutex))
+        RZHttpMgr::InitInstance()->StopDownLoadTask(TaskKey(id));
+}
+
+void QRZWorkingThreadMgr::StopUpLoadTask(const QString& key)
+{
+    int id = 0;
+    if (ParseKey(key, id) && TakeOne(upLoadThreadMap, threadMapMutex, id))
+        RZHttpMgr::InitInstance()->StopUpLoadTask(TaskKey(id));
+}
+
+void QRZWorkingThreadMgr::StopDownLoadTask(const QString& key)
+{
+    int id = 0;
+    if (ParseKey(key, id) && TakeOne(downLoadThreadMap, threadMapMutex, id))
+        RZHttpMgr::InitInstance()->StopDownLoadTask(TaskKey(id));
+}
+
+void QRZWorkingThreadMgr::EraseUploadTaskThread(int id)
+{
+    TakeOne(upLoadThreadMap, threadMapMutex, id);
+}
+
+void QRZWorkingThreadMgr::EraseDownloadTaskThread(int id)
+{
+    TakeOne(downLoadThreadMap, threadMapMutex, id);
+}
+
+void QRZWorkingThreadMgr::MoveFolderFromTree(QString id, QString oldParentId, QString newParentId)
+{
+    emit SigMoveFolder(id, oldParentId, newParentId);
+}
+
+void QRZWorkingThreadMgr::AbortTransfers()
+{
+    CRZTaskQueMgr::InitInstance()->ClearAllUploadTask();
+    CRZTaskQueMgr::InitInstance()->ClearAllDownLoadTask();
+    CTaskDispModel::Instance()->ClearAllUpLoadTask();
+    CTaskDispModel::Instance()->ClearAllDownLoadTask();
+    StopCurrentUpLoadTask();
+    StopCurrentDownLoadTask();
+}
+
+bool QRZWorkingThreadMgr::IsUpLoadRunning() const
+{
+    QMutexLocker lock(&threadMapMutex);
+    return !upLoadThreadMap.empty();
+}
+
+bool QRZWorkingThreadMgr::IsDownLoadRunning() const
+{
+    QMutexLocker lock(&threadMapMutex);
+    return !downLoadThreadMap.empty();
+}
+
+void QRZWorkingThreadMgr::PostAddFileItem(const FileInfo& info)
+{
+    emit SigAddFileItem(info);
+}
+
+void QRZWorkingThreadMgr::PostDeleteFileItem(const FileInfo& info)
+{
+    emit SigDeleteFileItem(info);
+}
+
+void QRZWorkingThreadMgr::PostFolderAdd(const QString& id, const QString& pid)
+{
+    emit SigFolderAdd(id, pid);
+}
+
+void QRZWorkingThreadMgr::PostOpenFile(const QString& path)
+{
+    emit SigOpenFile(path);
+}
+
+void QRZWorkingThreadMgr::OpenFile(QString path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+RZFileView* QRZWorkingThreadMgr::FileView() const
+{
+    return fileView;
 }

@@ -1,9 +1,24 @@
 #pragma once
-// The worker pool and its dispatcher. The 500 ms tick hands queued transfers to workers; the
-// tree loader runs here too.
+// The worker pool and the dispatcher of the task queue. Every 500 ms, on the GUI thread, it takes
+// at most one waiting task from each of the queue's lists: at most one upload and one download
+// run at a time, folder moves start as they come. The tree loader runs in the same pool.
+//
+// Workers never touch a widget: what they have for the file pane goes through this object's
+// signals, delivered to the pane on the GUI thread, so a pane that has gone is simply not called.
+#include "RZRecords.h"
+#include "RZTaskRecords.h"
+
+#include <QMutex>
+#include <QPointer>
+#include <QString>
 #include <QThreadPool>
+#include <map>
 
 class QTimer;
+class QUploadThread;
+class QDownLoadThread;
+class RZFileView;
+class RZFolderTree;
 class RZMyMainWindow;
 
 class QRZWorkingThreadMgr : public QThreadPool {
@@ -12,19 +27,65 @@ class QRZWorkingThreadMgr : public QThreadPool {
 public:
     static constexpr int kDispatchIntervalMs = 500;
 
-    // The one dispatcher, created on first use and owned by the application object, so that
-    // its workers are awaited before the application goes away.
+    // The one dispatcher, created on first use and owned by the application object.
     static QRZWorkingThreadMgr* InitStatnce();
+    ~QRZWorkingThreadMgr() override;
 
+    void SetFileViewPtr(RZFileView* pane);
+    void SetFolderTreePtr(RZFolderTree* tree);
+    RZFileView* FileView() const;
+
+    void CreateWorker(const _TaskInfo& task);
     void LoadMainFrameThread(RZMyMainWindow* window);
 
-    QTimer* DispatchTimer() const { return dispatchTimer; }
+    void StopCurrentUpLoadTask();
+    void StopCurrentDownLoadTask();
+    void StopUpLoadTask(const QString& key);
+    void StopDownLoadTask(const QString& key);
+    void EraseUploadTaskThread(int id);
+    void EraseDownloadTaskThread(int id);
+    void MoveFolderFromTree(QString id, QString oldParentId, QString newParentId);
+
+    // Exit and account switch: queued uploads and downloads are dropped (moves stay), their rows
+    // go, and the running transfers are asked to stop. The caller then waits (bounded) for the
+    // pool before the records and widgets the workers use go away.
+    void AbortTransfers();
+
+    // Running workers' task numbers, for the panel and the tests.
+    bool IsUpLoadRunning() const;
+    bool IsDownLoadRunning() const;
+
+    // Called by workers on their threads: handed to the file pane on the GUI thread.
+    void PostAddFileItem(const FileInfo& info);
+    void PostDeleteFileItem(const FileInfo& info);
+    void PostFolderAdd(const QString& id, const QString& pid);
+    // Opens a finished download with the desktop's handler, on the GUI thread.
+    void PostOpenFile(const QString& path);
+
+    QTimer* DispatchTimer() const { return taskTimer; }
+
+signals:
+    void SigMoveFolder(QString qsDirID, QString qsOldParentID, QString qsNewParentID);
+    // The pane's side of the worker calls; connected by SetFileViewPtr.
+    void SigAddFileItem(FileInfo info);
+    void SigDeleteFileItem(FileInfo info);
+    void SigFolderAdd(QString id, QString pid);
+    // A finished download to open; connected to OpenFile.
+    void SigOpenFile(QString path);
 
 public slots:
     void DueTask();
+    void OpenFile(QString path);
 
 private:
     explicit QRZWorkingThreadMgr(QObject* parent);
+    void TakeAndStart(bool downloads);
+    bool AnyTaskRow() const;
 
-    QTimer* dispatchTimer = nullptr;
+    QTimer* taskTimer = nullptr;
+    QPointer<RZFileView> fileView;
+    QPointer<RZFolderTree> folderTree;
+    std::map<int, QUploadThread*> upLoadThreadMap;
+    std::map<int, QDownLoadThread*> downLoadThreadMap;
+    mutable QMutex threadMapMutex;
 };

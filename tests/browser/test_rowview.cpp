@@ -3,6 +3,7 @@
 #include "BrowserFixture.h"
 #include "RZFileView.h"
 #include "RZTreeView.h"
+#include "RZLocalPicker.h"
 #include "rztest.h"
 
 #include <QMenu>
@@ -135,7 +136,14 @@ private slots:
     void doubleClick()
     {
         CRZDataMgr* model = CRZDataMgr::InitInstance();
-        DoubleClick(rows(), "a.txt");  // a file: only selected
+        int asked = 0;  // a file is downloaded: without a default folder the panel asks for one
+        RZLocalPicker::SetPickFolder([&asked](QWidget*, const QString&, const QString&) {
+            ++asked;
+            return QString();
+        });
+        DoubleClick(rows(), "a.txt");
+        RZLocalPicker::SetPickFolder({});
+        QCOMPARE(asked, 1);
         QCOMPARE(model->GetCurrentDirID(), QString("0"));
         QCOMPARE(rows()->selectionModel()->selectedRows().size(), 1);
 

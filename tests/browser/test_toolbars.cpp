@@ -9,6 +9,7 @@
 #include "RZHotFileCateLabel.h"
 #include "RZListView.h"
 #include "RZTreeView.h"
+#include "RZLocalPicker.h"
 #include "rztest.h"
 
 #include <QEnterEvent>
@@ -109,6 +110,9 @@ private slots:
         QFETCH(int, button);
         QFETCH(int, emitted);
         QFETCH(int, imageAfter);
+        // The pane answers upload and download; their panels are cancelled here.
+        RZLocalPicker::SetPickFiles([](QWidget*, const QString&, const QString&) { return QStringList(); });
+        RZLocalPicker::SetPickFolder([](QWidget*, const QString&, const QString&) { return QString(); });
         RZFileView pane;
         QRZToolBarWidget* bar = pane.GetToolBar();
         QSignalSpy back(bar, &QRZToolBarWidget::SignalPre);

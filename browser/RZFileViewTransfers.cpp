@@ -1,0 +1,209 @@
+// The file pane's uploads and downloads: it only queues; the dispatcher and the workers carry
+// the transfers out in the background.
+#include "RZFileView.h"
+
+#include "CRZDataMgr.h"
+#include "CRZTaskQueMgr.h"
+#include "QDownLoadThread.h"
+#include "RZAppStausInfoMgr.h"
+#include "RZHelpers.h"
+#include "RZLocalPicker.h"
+#include "RZMyMainWindow.h"
+#include "RZTaskViewWidget.h"
+#include "RZUploadIntake.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+#include <set>
+
+namespace {
+
+const char kNoticeTitle[] = "Rezmo提示:";
+const char kUploadCaption[] = "请选择需要上传的文件";
+const char kDownloadCaption[] = "请选择下载文件的目标文件夹";
+const char kSetDefaultHint[] = "“设置”默认下载路径，下载文件更轻松！";
+
+QString DocumentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+
+_ActionInfo DownloadRequest(const FileInfo& record, const QString& localDir, bool openWhenDone)
+{
+    _ActionInfo action;
+    action.type = TaskType_DownLoad;
+    action.path = record.name;
+    action.localDir = localDir;
+    action.openWhenDone = openWhenDone;
+    action.file = record;
+    return action;
+}
+
+}  // namespace
+
+void RZFileView::ShowTrayNotice(const QString& text)
+{
+    if (mainWindow)
+        mainWindow->ShowIconMessage(QString::fromUtf8(kNoticeTitle), text);
+}
+
+void RZFileView::ShowTaskTabs(const QString& text)
+{
+    if (taskPanel)
+        taskPanel->ShowTabs(text);
+}
+
+// ---- uploads ----
+
+void RZFileView::QueueUploads(const std::vector<RZUploadRoot>& roots, int origin)
+{
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    const QString dirId = model->GetCurrentDirID();
+    uploadIntake->Add(roots, static_cast<RZUploadIntake::Origin>(origin), dirId, model->GetDirPath(dirId));
+}
+
+void RZFileView::UpLoadFiles()
+{
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    QString start = model->GetLastSelUpLoadDir();
+    if (start.isEmpty())
+        start = DocumentsFolder();
+    const QStringList picked = RZLocalPicker::OpenFiles(this, QString::fromUtf8(kUploadCaption), start);
+
+    std::vector<RZUploadIntake::Root> roots;
+    for (const QString& path : picked) {
+        model->SetLastSelUpLoadDir(QFileInfo(path).path());
+        RZUploadIntake::Root root;
+        root.localPath = path;
+        root.isDir = QFileInfo(path).isDir();
+        if (root.isDir)
+            root.serviceName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        roots.push_back(root);
+    }
+    QueueUploads(roots, RZUploadIntake::Picked);
+    ShowTaskTabs("上传");
+}
+
+void RZFileView::CancelPendingUploads() { uploadIntake->Clear(); }
+
+bool RZFileView::DueDir(const QString& qsDirPath, std::vector<QString>& qvDirNames)
+{
+    if (!QFileInfo(qsDirPath).isDir())
+        return false;
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    QString serverPath = model->GetDirPath(model->GetCurrentDirID());
+    for (const QString& name : qvDirNames)
+        serverPath += QLatin1Char('/') + name;
+    uploadIntake->AddContents(qsDirPath, serverPath, RZUploadIntake::Picked);
+    return true;
+}
+
+// ---- downloads ----
+
+void RZFileView::DownLoadFiles() { DownLoadFiles(false); }
+
+void RZFileView::DownLoadFiles(bool bOepn)
+{
+    std::vector<QString> ids;
+    GetSelFileIDs(ids);
+    if (!ids.empty()) {
+        const QString target = DownloadTarget();
+        if (!target.isEmpty()) {
+            CRZDataMgr::InitInstance()->SetLastSelDownLoadDir(target);
+            for (const QString& id : ids)
+                QueueDownload(id, target, bOepn);
+        }
+    }
+    ShowTaskTabs("下载");
+}
+
+QString RZFileView::DownloadTarget()
+{
+    QString target;
+    RZAppStausInfoMgr::InitInstance()->GetDefaultPath(target);
+    if (!target.isEmpty())
+        return target;
+    QString start = CRZDataMgr::InitInstance()->GetLastSelDownLoadDir();
+    if (start.isEmpty())
+        start = DocumentsFolder();
+    ShowTrayNotice(QString::fromUtf8(kSetDefaultHint));
+    return RZLocalPicker::ExistingFolder(this, QString::fromUtf8(kDownloadCaption), start);
+}
+
+void RZFileView::QueueDownload(const QString& id, const QString& localDir, bool openWhenDone)
+{
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    FileInfo record;
+    if (model->GetFileInfo(id, record)) {
+        if (record.isDir) {
+            // A folder name that is no single plain component never becomes a local folder.
+            if (!QDownLoadThread::IsSafeLocalName(record.name))
+                return;
+            QDir(localDir).mkdir(record.name);
+            ParseDownDirs(id, localDir + QLatin1Char('/') + record.name);
+            return;
+        }
+    } else {
+        HotFileInfo hot;
+        if (!model->GetHotFileInfo(id, hot))
+            return;
+        record = FileInfo();
+        record.id = hot.id;
+        record.name = hot.name;
+        record.length = hot.size;
+        record.vuid = hot.vuid;
+    }
+
+    if (openWhenDone && QDownLoadThread::IsSafeLocalName(record.name)) {
+        const QString local = localDir + QLatin1Char('/') + record.name;
+        if (QFileInfo::exists(local)) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(local));
+            return;
+        }
+    }
+    CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+    if (!queue->IsFileDownloading(record.id))
+        queue->AddTaskToDuelingListLast(DownloadRequest(record, localDir, openWhenDone));
+}
+
+void RZFileView::ParseDownDirs(const QString& qsDirID, const QString& qsRealParentPath)
+{
+    // An explicit stack in the server's order of children; a folder the data shows as its own
+    // ancestor is entered once only.
+    struct Frame {
+        std::vector<QString> children;
+        size_t next = 0;
+        QString localDir;
+    };
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+    std::set<QString> entered{qsDirID};
+    std::vector<Frame> stack(1);
+    model->GetDirFiles(qsDirID, stack.back().children);
+    stack.back().localDir = qsRealParentPath;
+
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const QString childId = frame.children[frame.next++];
+        const QString localDir = frame.localDir;
+        FileInfo child;
+        if (!model->GetFileInfo(childId, child))
+            continue;
+        if (!child.isDir) {
+            if (!queue->IsFileDownloading(child.id))
+                queue->AddTaskToDuelingListLast(DownloadRequest(child, localDir, false));
+            continue;
+        }
+        if (!QDownLoadThread::IsSafeLocalName(child.name) || !entered.insert(childId).second)
+            continue;
+        QDir(localDir).mkdir(child.name);
+        Frame inner;
+        model->GetDirFiles(childId, inner.children);
+        inner.localDir = localDir + QLatin1Char('/') + child.name;
+        stack.push_back(std::move(inner));  // `frame` is not used after this
+    }
+}

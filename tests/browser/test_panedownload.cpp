@@ -1,0 +1,284 @@
+// The file pane's download: the target folder (default or picked), selected files and whole
+// folders recreated locally, the open form of a double click, and what arrives locally.
+#include "BrowserFixture.h"
+#include "QRZTaskTabWidget.h"
+#include "QRZToolBarWidget.h"
+#include "RZAppStausInfoMgr.h"
+#include "RZLocalPicker.h"
+#include "RZTaskViewWidget.h"
+#include "TransferFixture.h"
+#include "rztest.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QStandardPaths>
+
+using namespace transferfixture;
+
+// Receives the URLs the pane asks the desktop to open.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+namespace {
+
+QStringList LocalTree(const QString& root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(root).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
+}  // namespace
+
+class PaneDownloadTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestService> service;
+    std::unique_ptr<Window> win;
+    OpenedUrls opened;
+    int caseNumber = 0;
+    QString nextFolder;  // what the folder panel returns
+    QStringList panelStarts;
+
+    QString target() const { return service->localDir() + QString("/target%1").arg(caseNumber); }
+
+    void select(const QStringList& names)
+    {
+        RZTreeView* rows = win->rows();
+        rows->clearSelection();
+        for (const QString& name : names) {
+            const int row = fixture::RowOf(rows->model(), name);
+            QVERIFY2(row >= 0, qPrintable(name));
+            rows->selectionModel()->select(rows->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+
+    // Shows a folder of the data model as the current folder, without the service.
+    void seed(const std::vector<FileInfo>& records, const QString& shown)
+    {
+        fixture::SeedDisk(records);
+        win->pane()->SlotFolderClick(shown);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(StartService(service));
+        RZLocalPicker::SetPickFolder([this](QWidget*, const QString& caption, const QString& start) {
+            panelStarts << start;
+            return caption == QString("请选择下载文件的目标文件夹") ? nextFolder : QString();
+        });
+        QDesktopServices::setUrlHandler("file", &opened, "open");
+    }
+    void cleanupTestCase()
+    {
+        RZLocalPicker::SetPickFolder({});
+        QDesktopServices::unsetUrlHandler("file");
+    }
+
+    void init()
+    {
+        QVERIFY(NextCase(*service, win, caseNumber));
+        QVERIFY(QDir().mkpath(target()));
+        RZAppStausInfoMgr::InitInstance()->SetDefaultPath(QString());
+        CRZDataMgr::InitInstance()->SetLastSelDownLoadDir(QString());
+        nextFolder.clear();
+        panelStarts.clear();
+        opened.urls.clear();
+        win->messages->clear();
+    }
+    void cleanup()
+    {
+        EndCase(win);
+        RZAppStausInfoMgr::InitInstance()->SetDefaultPath(QString());
+    }
+
+    void defaultFolderNeedsNoPanel();
+    void withoutDefaultThePanelAsks();
+    void folderIsRecreatedLocally();
+    void hostileFolderNamesStayOut_data();
+    void hostileFolderNamesStayOut();
+    void doubleClickOpensOrQueues_data();
+    void doubleClickOpensOrQueues();
+    void queuedFileIsNotQueuedTwice();
+    void downloadedFolderIsByteIdentical();
+};
+
+void PaneDownloadTest::defaultFolderNeedsNoPanel()
+{
+    seed({fixture::File("f1", "0", "a.txt", "7")}, "0");
+    RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
+    select({"a.txt"});
+    const int mark = Queue()->NextTaskId();
+    win->pane()->ShowTaskTabs("上传");
+    emit win->pane()->GetToolBar()->SignalDownLoadSelFiles();
+
+    const std::vector<_TaskInfo> tasks = TasksSince(mark);
+    QCOMPARE(int(tasks.size()), 1);
+    QCOMPARE(tasks[0].action.type, TaskType_DownLoad);
+    QCOMPARE(tasks[0].action.path, QString("a.txt"));
+    QCOMPARE(tasks[0].action.localDir, target());
+    QVERIFY(!tasks[0].action.openWhenDone);
+    QCOMPARE(tasks[0].action.file.id, QString("f1"));
+    QVERIFY(panelStarts.isEmpty());
+    QVERIFY(win->messageTexts().isEmpty());
+    QCOMPARE(CRZDataMgr::InitInstance()->GetLastSelDownLoadDir(), target());
+    QCOMPARE(win->pane()->GetTaskPanel()->TabWidget()->currentIndex(), 1);
+}
+
+void PaneDownloadTest::withoutDefaultThePanelAsks()
+{
+    seed({fixture::File("f1", "0", "a.txt"), fixture::File("f2", "0", "b.txt")}, "0");
+    select({"a.txt"});
+    nextFolder = target();
+    const int mark = Queue()->NextTaskId();
+    win->pane()->DownLoadFiles();
+    select({"b.txt"});
+    win->pane()->DownLoadFiles();
+    nextFolder.clear();  // cancelled
+    win->pane()->DownLoadFiles();
+
+    QCOMPARE(panelStarts, QStringList({QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), target(),
+                                       target()}));
+    const QString hint = "“设置”默认下载路径，下载文件更轻松！";
+    QCOMPARE(win->messageTexts(), QStringList({hint, hint, hint}));
+    const std::vector<_TaskInfo> tasks = TasksSince(mark);
+    QCOMPARE(int(tasks.size()), 2);
+    QCOMPARE(tasks[1].action.localDir, target());
+}
+
+void PaneDownloadTest::folderIsRecreatedLocally()
+{
+    // Photos holds 2011 (with a.jpg) and b.jpg; 2011 also lists Photos again (a loop).
+    std::vector<FileInfo> records = {fixture::Folder("p", "0", "Photos"), fixture::Folder("y", "p", "2011"),
+                                     fixture::File("a", "y", "a.jpg"), fixture::File("b", "p", "b.jpg")};
+    seed(records, "0");
+    FileInfo looped = records[0];
+    CRZDataMgr::InitInstance()->AddFileInfo("p", "y", looped);
+    win->pane()->SlotFolderClick("0");
+    RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
+    select({"Photos"});
+    const int mark = Queue()->NextTaskId();
+    win->pane()->DownLoadFiles();
+
+    QCOMPARE(LocalTree(target()), QStringList({"Photos", "Photos/2011"}));
+    QStringList queued;
+    for (const _TaskInfo& task : TasksSince(mark))
+        queued << QDir(target()).relativeFilePath(task.action.localDir) + "/" + task.action.path;
+    QCOMPARE(queued, QStringList({"Photos/2011/a.jpg", "Photos/b.jpg"}));
+}
+
+void PaneDownloadTest::hostileFolderNamesStayOut_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("selected");  // the folder itself is selected, not one above it
+    const QList<QPair<const char*, QString>> names = {
+        {"dot dot", ".."}, {"dot", "."}, {"slash", "a/b"}, {"backslash", "a\\b"},
+        {"empty", ""}, {"NUL", QString("x") + QChar(0) + "y"}, {"control", "x\ny"}};
+    for (const auto& name : names) {
+        QTest::addRow("%s, inside", name.first) << name.second << false;
+        QTest::addRow("%s, selected", name.first) << name.second << true;
+    }
+}
+
+void PaneDownloadTest::hostileFolderNamesStayOut()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, selected);
+    seed({fixture::Folder("top", "0", "Top"), fixture::Folder("bad", selected ? "0" : "top", name),
+          fixture::File("in", "bad", "x.txt"), fixture::File("ok", "top", "ok.txt")},
+         "0");
+    RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target() + "/inner");
+    QVERIFY(QDir().mkpath(target() + "/inner"));
+    select(selected ? QStringList{"Top", name} : QStringList{"Top"});
+    const int mark = Queue()->NextTaskId();
+    win->pane()->DownLoadFiles();
+    QCOMPARE(LocalTree(target()), QStringList({"inner", "inner/Top"}));
+    const std::vector<_TaskInfo> tasks = TasksSince(mark);
+    QCOMPARE(int(tasks.size()), 1);
+    QCOMPARE(tasks[0].action.file.id, QString("ok"));
+}
+
+void PaneDownloadTest::doubleClickOpensOrQueues_data()
+{
+    QTest::addColumn<bool>("presentLocally");
+    QTest::newRow("already there: opened") << true;
+    QTest::newRow("not there: queued to open") << false;
+}
+
+void PaneDownloadTest::doubleClickOpensOrQueues()
+{
+    QFETCH(bool, presentLocally);
+    seed({fixture::File("f1", "0", "a.txt"), fixture::File("f2", "0", "b.txt")}, "0");
+    RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
+    if (presentLocally)
+        service->makeFile(QString("target%1/a.txt").arg(caseNumber), "local");
+    select({"b.txt"});
+    RZTreeView* rows = win->rows();
+    const QRect rect = rows->visualRect(rows->model()->index(fixture::RowOf(rows->model(), "a.txt"), 0));
+    const int mark = Queue()->NextTaskId();
+    QTest::mouseDClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+
+    const std::vector<_TaskInfo> tasks = TasksSince(mark);
+    if (presentLocally) {
+        QCOMPARE(opened.urls, QList<QUrl>({QUrl::fromLocalFile(target() + "/a.txt")}));
+        QCOMPARE(int(tasks.size()), 0);
+    } else {
+        QVERIFY(opened.urls.isEmpty());
+        QCOMPARE(int(tasks.size()), 1);  // the double-clicked file only
+        QCOMPARE(tasks[0].action.file.id, QString("f1"));
+        QVERIFY(tasks[0].action.openWhenDone);
+    }
+}
+
+void PaneDownloadTest::queuedFileIsNotQueuedTwice()
+{
+    seed({fixture::File("f1", "0", "a.txt")}, "0");
+    RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
+    select({"a.txt"});
+    const int mark = Queue()->NextTaskId();
+    win->pane()->DownLoadFiles();
+    win->pane()->DownLoadFiles();
+    QCOMPARE(int(TasksSince(mark).size()), 1);
+    QVERIFY(win->messageTexts().isEmpty());
+}
+
+void PaneDownloadTest::downloadedFolderIsByteIdentical()
+{
+    const std::string dir = win->caseFolder.toStdString();
+    const std::string album = (*service)->addFolder(win->uid, dir, "Album");
+    const std::string inner = (*service)->addFolder(win->uid, album, "Inner");
+    const QByteArray big = QByteArray(300 * 1024, 'x') + "end";
+    (*service)->addFile(win->uid, album, "big.bin", big.toStdString());
+    (*service)->addFile(win->uid, inner, "small.txt", "small");
+    (*service)->addFile(win->uid, inner, "empty.txt", "");
+    win->reload();
+    RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
+    select({"Album"});
+    win->pane()->DownLoadFiles();
+    PauseDispatcher(false);
+    QTRY_VERIFY_WITH_TIMEOUT(Queue()->DownLoadTaskCount() == 0, 30000);
+
+    QCOMPARE(LocalTree(target()),
+             QStringList({"Album", "Album/Inner", "Album/Inner/empty.txt", "Album/Inner/small.txt", "Album/big.bin"}));
+    QFile file(target() + "/Album/big.bin");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), big);
+    QFile small(target() + "/Album/Inner/small.txt");
+    QVERIFY(small.open(QIODevice::ReadOnly));
+    QCOMPARE(small.readAll(), QByteArray("small"));
+}
+
+RZ_TEST_MAIN(PaneDownloadTest)
+#include "test_panedownload.moc"

@@ -1,0 +1,136 @@
+#pragma once
+// Helpers for the transfer tests: an empty engine, queued requests, one worker attempt run in
+// the test's own thread, and the state a task ended in.
+#include "CRZDataMgr.h"
+#include "CRZTaskQueMgr.h"
+#include "CTaskDispModel.h"
+#include "DevServer.h"
+#include "QDownLoadThread.h"
+#include "QUploadThread.h"
+#include "RZAppStausInfoMgr.h"
+#include "RZHttpMgr.h"
+
+#include <QFileInfo>
+#include <QMetaType>
+#include <QString>
+#include <type_traits>
+
+Q_DECLARE_METATYPE(rzdev::Fault)
+
+namespace xfer {
+
+// Empties both lists (moves too) and the active rows; seeds the disk model with the root only.
+inline void ResetEngine()
+{
+    CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+    queue->ClearAllUploadTask();
+    queue->ClearAllDownLoadTask();
+    _TaskInfo task;
+    while (queue->GetFirstAllowDownTask(task))
+        queue->EraseDueingTask(task.id);
+    CTaskDispModel::Instance()->ClearAllUpLoadTask();
+    CTaskDispModel::Instance()->ClearAllDownLoadTask();
+    CRZDataMgr::InitInstance()->ClearAllMapData();
+}
+
+// Queues a request and returns its task number.
+inline int Queue(const _ActionInfo& action)
+{
+    const int id = CRZTaskQueMgr::InitInstance()->NextTaskId();
+    CRZTaskQueMgr::InitInstance()->AddTaskToDuelingListLast(action);
+    return id;
+}
+
+inline int QueueFile(const QString& localPath, const QString& pid, const QString& serverPath = QString())
+{
+    _ActionInfo action;
+    action.type = TaskType_UpLoad;
+    action.path = localPath;
+    action.serverPath = serverPath;
+    action.file.name = localPath;
+    action.file.pid = pid;
+    action.file.length = QString::number(QFileInfo(localPath).size());
+    return Queue(action);
+}
+
+inline int QueueFolder(const QString& localPath, const QString& pid, const QString& serverPath = QString())
+{
+    _ActionInfo action;
+    action.type = TaskType_UpLoad;
+    action.isFolder = true;
+    action.path = localPath;
+    action.serverPath = serverPath;
+    action.file.name = localPath;
+    action.file.isDir = true;
+    action.file.pid = pid;
+    return Queue(action);
+}
+
+inline int QueueDownload(const _FileInfo& remote, const QString& localDir, bool openWhenDone = false)
+{
+    _ActionInfo action;
+    action.type = TaskType_DownLoad;
+    action.path = remote.name;
+    action.localDir = localDir;
+    action.openWhenDone = openWhenDone;
+    action.file = remote;
+    return Queue(action);
+}
+
+// One attempt, as the dispatcher's tick would start it, run here to its end. Returns the task
+// number taken, -1 when no task was waiting.
+template <typename Worker>
+int RunOne(QRZWorkingThreadMgr* mgr = nullptr)
+{
+    _TaskInfo task;
+    CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+    const bool downloads = std::is_same<Worker, QDownLoadThread>::value;
+    if (!(downloads ? queue->GetFirstAllowDownTask(task) : queue->GetFirstAllowUploadTask(task)))
+        return -1;
+    Worker worker(mgr, task);
+    worker.run();
+    return task.id;
+}
+
+// Runs upload attempts until none is waiting, at most maxRuns. Returns the attempts made.
+inline int RunUploads(int maxRuns)
+{
+    int runs = 0;
+    while (runs < maxRuns && RunOne<QUploadThread>() >= 0)
+        ++runs;
+    return runs;
+}
+
+inline bool Row(const CTaskDispModel::TaskDispMap& map, int id, _TaskDispModelItem* out = nullptr)
+{
+    const auto it = map.find(TaskKey(id));
+    if (it == map.end())
+        return false;
+    if (out)
+        *out = it->second;
+    return true;
+}
+
+// "waiting", "taken", "failed" while queued (the row's status must agree); once gone from the
+// queue "done" when its row moved to the finished ones, else "gone".
+inline QString State(int id)
+{
+    _TaskInfo task;
+    CTaskDispModel::TaskDispMap up, down, suc;
+    CTaskDispModel::Instance()->GetUpLoadTaskDispMap(up);
+    CTaskDispModel::Instance()->GetDownLoadTaskDispMap(down);
+    CTaskDispModel::Instance()->GetSucTaskDispMap(suc);
+    if (!CRZTaskQueMgr::InitInstance()->GetTask(id, task))
+        return Row(suc, id) ? QStringLiteral("done") : QStringLiteral("gone");
+    _TaskDispModelItem row;
+    const bool hasRow = Row(task.action.type == TaskType_DownLoad ? down : up, id, &row);
+    if (hasRow && row.status != task.status)
+        return QStringLiteral("row disagrees");
+    switch (task.status) {
+    case TaskStatus_Waiting: return QStringLiteral("waiting");
+    case TaskStatus_Taken: return QStringLiteral("taken");
+    default: return QStringLiteral("failed");
+    }
+}
+
+}  // namespace xfer

@@ -1,0 +1,235 @@
+// The download worker against the stand-in: complete transfers, empty files, failures that
+// must leave an existing file alone, a failed rename, hostile names, cancel and retry.
+#include "QRZWorkingThreadMgr.h"
+#include "RZHttpMgr.h"
+#include "SignedIn.h"
+#include "TestService.h"
+#include "TransferFixture.h"
+#include "rztest.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+using rzdev::Fault;
+using namespace xfer;
+
+namespace {
+const char* const kAddress = "file/get_file_info";
+const char* const kStorage = rzdev::endpoint::StorageDownload;
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Everything in the folder but the names listed.
+QStringList Leftovers(const QString& dir, const QStringList& expected)
+{
+    QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : expected)
+        names.removeAll(name);
+    return names;
+}
+}  // namespace
+
+class TestDownloadWorker : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(service.isValid(), qPrintable(service.error()));
+        QCOMPARE(SignedIn::signIn(service), 0);
+        uid = service.uid().toStdString();
+        mgr = QRZWorkingThreadMgr::InitStatnce();
+        // No desktop handler in the tests: the open requests are only counted.
+        disconnect(mgr, &QRZWorkingThreadMgr::SigOpenFile, mgr, nullptr);
+    }
+
+    void init()
+    {
+        service->clearFaults();
+        service->clearLog();
+        ResetEngine();
+        ++row;
+        dir = service.localDir() + QStringLiteral("/row%1").arg(row);
+        QVERIFY(QDir().mkpath(dir));
+    }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<QByteArray>("remote");
+        QTest::addColumn<QByteArray>("existing");  // "<none>": no local file before
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<QByteArray>("after");     // the target's content afterwards
+        const QByteArray body(300 * 1024, 'd');
+        const QByteArray none("<none>");
+        const QByteArray missing("<missing>");
+
+        QTest::newRow("complete") << body << none << "" << Fault() << true << body;
+        QTest::newRow("complete over an older file") << body << QByteArray("old") << "" << Fault() << true << body;
+        QTest::newRow("empty remote file") << QByteArray() << none << "" << Fault() << true << QByteArray();
+        QTest::newRow("empty remote file, older file kept")
+            << QByteArray() << QByteArray("old") << "" << Fault() << true << QByteArray("old");
+        QTest::newRow("address refused (900)")
+            << body << QByteArray("old") << kAddress << Fault::err(900, 1) << false << QByteArray("old");
+        QTest::newRow("dropped mid-transfer, older file kept")
+            << body << QByteArray("old") << kStorage << Fault::after(Fault::DropAfterBytes, 100 * 1024, 1) << false
+            << QByteArray("old");
+        QTest::newRow("dropped mid-transfer, nothing left")
+            << body << none << kStorage << Fault::after(Fault::DropAfterBytes, 100 * 1024, 1) << false << missing;
+        QTest::newRow("storage refusal") << body << QByteArray("old") << kStorage << Fault::status(403, "no", 1)
+                                         << false << QByteArray("old");
+    }
+
+    void outcomes()
+    {
+        QFETCH(QByteArray, remote);
+        QFETCH(QByteArray, existing);
+        QFETCH(QString, endpoint);
+        QFETCH(Fault, fault);
+        QFETCH(bool, done);
+        QFETCH(QByteArray, after);
+        const QString name = QStringLiteral("file.bin");
+        const QString target = dir + "/" + name;
+        if (existing != "<none>")
+            QVERIFY(!service.makeFile(QStringLiteral("row%1/%2").arg(row).arg(name), existing).isEmpty());
+        const _FileInfo record = Seed(name, remote);
+        if (!endpoint.isEmpty())
+            service->setFault(endpoint.toStdString(), fault);
+
+        QSignalSpy opened(mgr, &QRZWorkingThreadMgr::SigOpenFile);
+        const int id = QueueDownload(record, dir, true);
+        QCOMPARE(RunOne<QDownLoadThread>(mgr), id);
+
+        QCOMPARE(State(id), done ? QString("done") : QString("failed"));
+        QCOMPARE(ReadAll(target), after);
+        QCOMPARE(Leftovers(dir, {name}), QStringList());  // no temporary file stays
+        // Opened only after a transfer that arrived; an empty file is never opened.
+        QCOMPARE(opened.count(), done && !remote.isEmpty() ? 1 : 0);
+        if (remote.isEmpty())
+            QCOMPARE(service->requestCount(kStorage), 0);
+        if (!done)
+            QVERIFY(CRZTaskQueMgr::InitInstance()->IsFileDownloading(record.id));
+    }
+
+    void failedRenameKeepsTheTarget()
+    {
+        // A folder where the file should go: the rename over it fails, the task fails, and the
+        // folder with its content stays.
+        const QString name = QStringLiteral("taken");
+        QVERIFY(!service.makeFile(QStringLiteral("row%1/taken/keep.txt").arg(row), "keep").isEmpty());
+        const _FileInfo record = Seed(name, QByteArray(4096, 'r'));
+        QSignalSpy opened(mgr, &QRZWorkingThreadMgr::SigOpenFile);
+        const int id = QueueDownload(record, dir, true);
+        QCOMPARE(RunOne<QDownLoadThread>(mgr), id);
+        QCOMPARE(State(id), QString("failed"));
+        QCOMPARE(ReadAll(dir + "/taken/keep.txt"), QByteArray("keep"));
+        QCOMPARE(Leftovers(dir, {name}), QStringList());
+        QCOMPARE(opened.count(), 0);
+        QCOMPARE(service->requestCount(kStorage), 1);
+    }
+
+    void hostileNamesFailWithoutATransfer_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("dot dot") << "..";
+        QTest::newRow("dot") << ".";
+        QTest::newRow("slash") << "a/b";
+        QTest::newRow("climbing") << "../escape.txt";
+        QTest::newRow("backslash") << "a\\b";
+        QTest::newRow("empty") << "";
+        QTest::newRow("NUL") << QString::fromUtf16(u"a\u0000b", 3);
+        QTest::newRow("newline") << "a\nb";
+        QTest::newRow("escape") << "a\x1b[31mb";
+        QTest::newRow("DEL") << "a\x7f";
+    }
+
+    void hostileNamesFailWithoutATransfer()
+    {
+        QFETCH(QString, name);
+        const std::string fid = service->addFile(uid, "0", "innocent.txt", "payload");
+        _FileInfo record;
+        record.id = QString::fromStdString(fid);
+        record.name = name;
+        record.length = "7";
+        const int id = QueueDownload(record, dir + "/inner", true);
+        QVERIFY(QDir().mkpath(dir + "/inner"));
+        QCOMPARE(RunOne<QDownLoadThread>(mgr), id);
+        QCOMPARE(State(id), QString("failed"));
+        QCOMPARE(service->requestCount(kAddress), 0);
+        QCOMPARE(service->requestCount(kStorage), 0);
+        QCOMPARE(Leftovers(dir, {"inner"}), QStringList());
+        QCOMPARE(Leftovers(dir + "/inner", {}), QStringList());
+    }
+
+    void retryAfterFailure()
+    {
+        const QByteArray body(50 * 1024, 'y');
+        const _FileInfo record = Seed("again.bin", body);
+        service->setFault(kStorage, Fault::of(Fault::Drop, 1));
+        const int id = QueueDownload(record, dir);
+        QCOMPARE(RunOne<QDownLoadThread>(mgr), id);
+        QCOMPARE(State(id), QString("failed"));
+        QCOMPARE(RunOne<QDownLoadThread>(mgr), -1);  // passed over until retried
+
+        _TaskInfo task;
+        task.id = id;
+        CRZTaskQueMgr::InitInstance()->SetTaskDueStatus(task, TaskStatus_Waiting);
+        CTaskDispModel::Instance()->UpdateDownloadTaskStatus(TaskKey(id), TaskStatus_Waiting);
+        QCOMPARE(RunOne<QDownLoadThread>(mgr), id);
+        QCOMPARE(State(id), QString("done"));
+        QCOMPARE(ReadAll(dir + "/again.bin"), body);
+    }
+
+    void cancelMidTransfer()
+    {
+        // Held at the gate after the first bytes; the cancel link removes the task and its row
+        // and stops the transfer, which ends at its next progress report.
+        QByteArray body(2 * 1024 * 1024, 'c');
+        const _FileInfo record = Seed("cancel.bin", body);
+        QVERIFY(!service.makeFile(QStringLiteral("row%1/cancel.bin").arg(row), "older").isEmpty());
+        service->setFault(kStorage, Fault::after(Fault::Gate, 256 * 1024, 1));
+        const int id = QueueDownload(record, dir, true);
+        QSignalSpy opened(mgr, &QRZWorkingThreadMgr::SigOpenFile);
+        mgr->DueTask();
+        QVERIFY(service->waitGateReached(10000));
+        QVERIFY(mgr->IsDownLoadRunning());
+
+        CRZTaskQueMgr::InitInstance()->EraseDueingTask(id);
+        CTaskDispModel::Instance()->EraseDownLoadItem(TaskKey(id));
+        mgr->StopDownLoadTask(TaskKey(id));
+        QVERIFY(!mgr->IsDownLoadRunning());
+        QVERIFY(mgr->waitForDone(20000));  // the gate stays shut: the stop alone ends it
+        service->releaseGate();
+
+        QCOMPARE(State(id), QString("gone"));
+        QCOMPARE(ReadAll(dir + "/cancel.bin"), QByteArray("older"));
+        QCOMPARE(Leftovers(dir, {"cancel.bin"}), QStringList());
+        QCOMPARE(opened.count(), 0);
+    }
+
+private:
+    _FileInfo Seed(const QString& name, const QByteArray& bytes)
+    {
+        _FileInfo record;
+        record.id = QString::fromStdString(service->addFile(uid, "0", name.toStdString() + std::to_string(row),
+                                                            bytes.toStdString()));
+        record.name = name;
+        record.pid = "0";
+        record.length = QString::number(bytes.size());
+        return record;
+    }
+
+    TestService service;
+    std::string uid;
+    QRZWorkingThreadMgr* mgr = nullptr;
+    QString dir;
+    int row = 0;
+};
+
+RZ_TEST_MAIN(TestDownloadWorker)
+#include "test_downloadworker.moc"

@@ -1,0 +1,247 @@
+// The task queue: numbering, rows, taking, requeueing, clearing and the duplicate tests.
+#include "CRZTaskQueMgr.h"
+#include "CTaskDispModel.h"
+#include "rztest.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+_ActionInfo Upload(const QString& path, bool isFolder = false)
+{
+    _ActionInfo action;
+    action.type = TaskType_UpLoad;
+    action.path = path;
+    action.isFolder = isFolder;
+    action.file.name = path;
+    action.file.isDir = isFolder;
+    action.file.length = isFolder ? QString() : QStringLiteral("10");
+    action.file.pid = QStringLiteral("0");
+    return action;
+}
+
+_ActionInfo Download(const QString& id, const QString& name)
+{
+    _ActionInfo action;
+    action.type = TaskType_DownLoad;
+    action.path = name;
+    action.localDir = QStringLiteral("/tmp");
+    action.file.id = id;
+    action.file.name = name;
+    action.file.length = QStringLiteral("5");
+    return action;
+}
+
+_ActionInfo Move(const QString& id)
+{
+    _ActionInfo action;
+    action.type = TaskType_Move;
+    action.isFolder = true;
+    action.path = QStringLiteral("dir");
+    action.targetDirId = QStringLiteral("0");
+    action.file.id = id;
+    return action;
+}
+
+QStringList Keys(const CTaskDispModel::TaskDispMap& map)
+{
+    QStringList keys;
+    for (const auto& entry : map)
+        keys << entry.first;
+    return keys;
+}
+
+// Task numbers of a list, taking every waiting task in turn (and giving each back afterwards).
+QList<int> TakeOrder(bool uploads)
+{
+    CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+    QList<int> order;
+    _TaskInfo task;
+    while (uploads ? queue->GetFirstAllowUploadTask(task) : queue->GetFirstAllowDownTask(task))
+        order << task.id;
+    for (int id : order) {
+        _TaskInfo t;
+        t.id = id;
+        queue->SetTaskDueStatus(t, TaskStatus_Waiting);
+    }
+    return order;
+}
+
+}  // namespace
+
+class TestTaskQueue : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        CRZTaskQueMgr::InitInstance()->ClearAllUploadTask();
+        CRZTaskQueMgr::InitInstance()->ClearAllDownLoadTask();
+        // Moves survive the clear; drop any left by a test.
+        _TaskInfo task;
+        while (CRZTaskQueMgr::InitInstance()->GetFirstAllowDownTask(task))
+            CRZTaskQueMgr::InitInstance()->EraseDueingTask(task.id);
+        CTaskDispModel::Instance()->ClearAllUpLoadTask();
+        CTaskDispModel::Instance()->ClearAllDownLoadTask();
+    }
+
+    void numbersRowsAndLists()
+    {
+        CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+        const int first = queue->NextTaskId();
+        QCOMPARE(first, 0);  // the first task of the process is number 0
+        queue->AddTaskToDuelingListLast(Upload("/local/a.txt"));
+        queue->AddTaskToDuelingListLast(Upload("/local/dir", true));
+        queue->AddTaskToDuelingListLast(Download("f1", "b.txt"));
+        queue->AddTaskToDuelingListLast(Move("d9"));
+        QCOMPARE(queue->NextTaskId(), 4);
+
+        CTaskDispModel::TaskDispMap up, down;
+        CTaskDispModel::Instance()->GetUpLoadTaskDispMap(up);
+        CTaskDispModel::Instance()->GetDownLoadTaskDispMap(down);
+        QCOMPARE(Keys(up), QStringList{"0"});  // the folder to create has no row
+        QCOMPARE(Keys(down), QStringList{"2"});  // nor has the move
+        QCOMPARE(up["0"].name, QString("/local/a.txt"));
+        QCOMPARE(up["0"].sizeText, QString("10"));
+        QCOMPARE(down["2"].type, TaskType_DownLoad);
+        QCOMPARE(down["2"].status, TaskStatus_Waiting);
+
+        QCOMPARE(TakeOrder(true), (QList<int>{0, 1}));
+        QCOMPARE(TakeOrder(false), (QList<int>{2, 3}));
+    }
+
+    void takingPassesOverTakenAndFailed_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("passedOver");
+        QTest::newRow("waiting") << int(TaskStatus_Waiting) << false;
+        QTest::newRow("taken") << int(TaskStatus_Taken) << true;
+        QTest::newRow("upload failed") << int(TaskStatus_UpLoadFailed) << true;
+        QTest::newRow("download failed") << int(TaskStatus_DownLoadFailed) << true;
+    }
+
+    void takingPassesOverTakenAndFailed()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, passedOver);
+        CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+        const int head = queue->NextTaskId();
+        queue->AddTaskToDuelingListLast(Upload("/h"));
+        queue->AddTaskToDuelingListLast(Upload("/t"));
+        _TaskInfo task;
+        task.id = head;
+        QVERIFY(queue->SetTaskDueStatus(task, EnumTaskStatus(status)));
+        _TaskInfo taken;
+        QVERIFY(queue->GetFirstAllowUploadTask(taken));
+        QCOMPARE(taken.id, passedOver ? head + 1 : head);
+        QCOMPARE(taken.status, TaskStatus_Taken);
+        QCOMPARE(taken.action.path, passedOver ? QString("/t") : QString("/h"));
+    }
+
+    void requeueRetryAndErase()
+    {
+        CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+        const int a = queue->NextTaskId();
+        queue->AddTaskToDuelingListLast(Upload("/a"));
+        queue->AddTaskToDuelingListLast(Upload("/b"));
+        queue->AddTaskToDuelingListLast(Upload("/c"));
+
+        // Requeued: to the end, waiting, same number and request.
+        _TaskInfo task;
+        QVERIFY(queue->GetFirstAllowUploadTask(task));
+        QVERIFY(queue->MoveTaskToBack(a));
+        QCOMPARE(TakeOrder(true), (QList<int>{a + 1, a + 2, a}));
+        QVERIFY(queue->GetTask(a, task));
+        QCOMPARE(task.action.path, QString("/a"));
+        QCOMPARE(task.status, TaskStatus_Waiting);
+
+        // A retried task keeps its place.
+        task.id = a + 1;
+        QVERIFY(queue->SetTaskDueStatus(task, TaskStatus_UpLoadFailed));
+        QCOMPARE(TakeOrder(true), (QList<int>{a + 2, a}));
+        QVERIFY(queue->SetTaskDueStatus(task, TaskStatus_Waiting));
+        QCOMPARE(TakeOrder(true), (QList<int>{a + 1, a + 2, a}));
+
+        // Unknown numbers change nothing.
+        const int unknown = queue->NextTaskId() + 5;
+        QVERIFY(!queue->MoveTaskToBack(unknown));
+        QVERIFY(!queue->EraseDueingTask(unknown));
+        task.id = unknown;
+        QVERIFY(!queue->SetTaskDueStatus(task, TaskStatus_Waiting));
+        QCOMPARE(TakeOrder(true), (QList<int>{a + 1, a + 2, a}));
+
+        QVERIFY(queue->EraseDueingTask(a + 2));
+        QVERIFY(!queue->EraseDueingTask(a + 2));
+        QCOMPARE(TakeOrder(true), (QList<int>{a + 1, a}));
+    }
+
+    void duplicateTestsFollowTheQueue()
+    {
+        CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+        const int a = queue->NextTaskId();
+        queue->AddTaskToDuelingListLast(Upload("/same"));
+        queue->AddTaskToDuelingListLast(Upload("/same"));
+        queue->AddTaskToDuelingListLast(Download("f7", "x"));
+        QVERIFY(queue->IsFileUpLoading("/same"));
+        QVERIFY(!queue->IsFileUpLoading("/Same"));  // exact, case-sensitive
+        QVERIFY(queue->IsFileDownloading("f7"));
+        QVERIFY(!queue->IsFileDownloading("/same"));
+
+        // Still "uploading" while failed; false only once every task of it has gone.
+        _TaskInfo task;
+        task.id = a;
+        queue->SetTaskDueStatus(task, TaskStatus_UpLoadFailed);
+        QVERIFY(queue->IsFileUpLoading("/same"));
+        queue->EraseDueingTask(a);
+        QVERIFY(queue->IsFileUpLoading("/same"));
+        queue->MoveTaskToBack(a + 1);
+        QVERIFY(queue->IsFileUpLoading("/same"));
+        queue->EraseDueingTask(a + 1);
+        QVERIFY(!queue->IsFileUpLoading("/same"));
+        queue->ClearAllDownLoadTask();
+        QVERIFY(!queue->IsFileDownloading("f7"));
+    }
+
+    void clearingKeepsMoves()
+    {
+        CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+        const int a = queue->NextTaskId();
+        queue->AddTaskToDuelingListLast(Download("f1", "one"));
+        queue->AddTaskToDuelingListLast(Move("d1"));
+        queue->AddTaskToDuelingListLast(Upload("/u"));
+        queue->ClearAllDownLoadTask();
+        QCOMPARE(queue->DownLoadTaskCount(), 1);
+        QCOMPARE(TakeOrder(false), (QList<int>{a + 1}));
+        QCOMPARE(queue->UpLoadTaskCount(), 1);
+        queue->ClearAllUploadTask();
+        QCOMPARE(queue->UpLoadTaskCount(), 0);
+        QCOMPARE(queue->DownLoadTaskCount(), 1);
+    }
+
+    // The duplicate tests and the per-task operations must not walk the lists.
+    void staysCheapWithManyTasks()
+    {
+        CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+        constexpr int kTasks = 100000;
+        const int first = queue->NextTaskId();
+        for (int i = 0; i < kTasks; ++i)
+            queue->AddTaskToDuelingListLast(Upload(QStringLiteral("/many/%1").arg(i)));
+        QElapsedTimer timer;
+        timer.start();
+        int found = 0;
+        for (int i = 0; i < kTasks; ++i) {
+            found += queue->IsFileUpLoading(QStringLiteral("/many/%1").arg(i)) ? 1 : 0;
+            found += queue->IsFileDownloading(QStringLiteral("nope%1").arg(i)) ? 1 : 0;
+            queue->MoveTaskToBack(first + i);
+        }
+        QCOMPARE(found, kTasks);
+        // 100,000 walks of 100,000 tasks would take minutes; the index answers in well under this.
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        _TaskInfo task;
+        QVERIFY(queue->GetFirstAllowUploadTask(task));
+        QCOMPARE(task.id, first);
+    }
+};
+
+RZ_TEST_MAIN(TestTaskQueue)
+#include "test_taskqueue.moc"

@@ -1,0 +1,269 @@
+// The upload worker against the stand-in: every outcome of a file upload and of a folder
+// creation, what reaches the service, the data model and the rows.
+#include "QRZWorkingThreadMgr.h"
+#include "SignedIn.h"
+#include "TestService.h"
+#include "TransferFixture.h"
+#include "rztest.h"
+
+using rzdev::Fault;
+using namespace xfer;
+
+namespace {
+const char* const kSign = "file/upload_sign";
+const char* const kConfirm = "file/upload_back";
+const char* const kStorage = rzdev::endpoint::StorageUpload;
+const char* const kCreateDir = "dir/create_dir";
+const char* const kToken = rzdev::endpoint::Token;
+const int kRefused = rzdev::errc::BadRequest;
+
+Fault Confirmation(const std::string& data)
+{
+    return Fault::raw("{\"err_code\":0,\"data\":" + data + "}", 200, 1);
+}
+}  // namespace
+
+class TestUploadWorker : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(service.isValid(), qPrintable(service.error()));
+        QCOMPARE(SignedIn::signIn(service), 0);
+        uid = service.uid().toStdString();
+    }
+
+    void init()
+    {
+        service->clearFaults();
+        service->clearLog();
+        ResetEngine();
+    }
+
+    void fileOutcomes_data()
+    {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("tokenRequests");
+
+        QTest::newRow("stored") << QString() << Fault() << "done" << 0;
+        QTest::newRow("confirmed without sha1")
+            << kConfirm << Confirmation(R"({"fid":"77","name":"a.txt","size":5,"ltime":1})") << "failed" << 0;
+        QTest::newRow("name taken (6)") << kConfirm << Fault::err(6, 1) << "failed" << 0;
+        QTest::newRow("token expired at sign") << kSign << Fault::err(702, 1) << "waiting" << 1;
+        // The confirmation renews once itself, the worker once more.
+        QTest::newRow("token expired at storage") << kConfirm << Fault::err(702, 1) << "waiting" << 2;
+        QTest::newRow("no answer at sign (99)") << kSign << Fault::of(Fault::EmptyBody, 1) << "failed" << 0;
+        QTest::newRow("storage refusal") << kStorage << Fault::status(403, "no", 1) << "failed" << 0;
+        QTest::newRow("dropped mid-transfer") << kStorage << Fault::after(Fault::DropAfterBytes, 4096, 1) << "failed"
+                                              << 0;
+    }
+
+    void fileOutcomes()
+    {
+        QFETCH(QString, endpoint);
+        QFETCH(Fault, fault);
+        QFETCH(QString, state);
+        QFETCH(int, tokenRequests);
+        const QByteArray bytes(64 * 1024, 'u');
+        static int row = 0;
+        const QString name = QStringLiteral("outcome%1.txt").arg(++row);  // one name per row
+        const QString local = service.makeFile(name, bytes);
+        if (!endpoint.isEmpty())
+            service->setFault(endpoint.toStdString(), fault);
+
+        const int id = QueueFile(local, "0");
+        QCOMPARE(RunOne<QUploadThread>(), id);
+
+        QCOMPARE(State(id), state);
+        QCOMPARE(service->requestCount(kToken), tokenRequests);
+        const rzdev::DiskState disk = service->disk(uid);
+        const rzdev::FileState* stored = disk.file("0", name.toStdString());
+        _FileInfo record;
+        const bool recorded = CRZDataMgr::InitInstance()->GetFileInfoFromServerPath("/" + name, record);
+        if (state == "done") {
+            QVERIFY(stored);
+            QCOMPARE(QByteArray::fromStdString(stored->sha1), TestService::sha1OfFile(local));
+            QVERIFY(recorded);
+            QCOMPARE(record.sha1, QString::fromStdString(stored->sha1));
+            QCOMPARE(record.length, QString::number(bytes.size()));
+            QCOMPARE(record.pid, QString("0"));
+            QVERIFY(!record.isDir);
+        } else {
+            QVERIFY(!recorded);
+            QVERIFY(!stored);
+        }
+        if (state == "waiting") {
+            // Requeued at the end; the next attempt (a fresh token) stores the file.
+            _TaskInfo task;
+            QVERIFY(CRZTaskQueMgr::InitInstance()->GetTask(id, task));
+            QCOMPARE(RunOne<QUploadThread>(), id);
+            QCOMPARE(State(id), QString("done"));
+        }
+        // The failure stays listed, so the same path cannot be queued twice.
+        QCOMPARE(CRZTaskQueMgr::InitInstance()->IsFileUpLoading(local), state == "failed");
+    }
+
+    void retryAfterFailure()
+    {
+        const QString local = service.makeFile("retry.txt", "again");
+        service->setFault(kStorage, Fault::status(500, "busy", 1));
+        const int id = QueueFile(local, "0");
+        QCOMPARE(RunOne<QUploadThread>(), id);
+        QCOMPARE(State(id), QString("failed"));
+        QCOMPARE(RunOne<QUploadThread>(), -1);  // a failed task is passed over
+
+        // What the retry link does: the task keeps its number and place, waiting again.
+        _TaskInfo task;
+        task.id = id;
+        CRZTaskQueMgr::InitInstance()->SetTaskDueStatus(task, TaskStatus_Waiting);
+        CTaskDispModel::Instance()->UpdateUploadTaskStatus(TaskKey(id), TaskStatus_Waiting);
+        QCOMPARE(RunOne<QUploadThread>(), id);
+        QCOMPARE(State(id), QString("done"));
+        QVERIFY(service->disk(uid).file("0", "retry.txt"));
+    }
+
+    void replacesTheModelsEntryOfThatPath()
+    {
+        // The service overwrites nothing (it renames), but the model's entry of the returned
+        // path is replaced by the new record.
+        const QString local = service.makeFile("same.txt", "new bytes");
+        _FileInfo old;
+        old.id = "old-id";
+        old.pid = "0";
+        old.name = "same.txt";
+        old.sha1 = "0000";
+        CRZDataMgr::InitInstance()->AddFileInfo(old.id, old.pid, old);
+        service->setFault(kConfirm, Confirmation(R"({"fid":"555","sha1":"abc","name":"same.txt","size":9,"ltime":5})"));
+        const int id = QueueFile(local, "0");
+        QCOMPARE(RunOne<QUploadThread>(), id);
+        _FileInfo record;
+        QVERIFY(CRZDataMgr::InitInstance()->GetFileInfoFromServerPath("/same.txt", record));
+        QCOMPARE(record.id, QString("555"));
+        QVERIFY(!CRZDataMgr::InitInstance()->GetFileInfo("old-id", record));
+    }
+
+    // A folder "Top" with a subfolder and a file inside, and an unrelated file behind them.
+    void folderCreation_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("existsOnService");
+        QTest::addColumn<bool>("knownToModel");
+        QTest::addColumn<QString>("topParentPath");  // empty: the root by id
+        QTest::addColumn<QString>("top");            // "made": in the model; "gone": not
+        QTest::addColumn<QString>("sub");
+        QTest::addColumn<QString>("inner");
+        QTest::addColumn<QString>("unrelated");
+        const int limit = QUploadThread::kMaxFolderCreateAttempts;
+
+        QTest::newRow("created") << Fault() << false << false << "" << "made" << "made" << "done" << "done";
+        QTest::newRow("name taken, known") << Fault() << true << true << "" << "made" << "made" << "done" << "done";
+        QTest::newRow("name taken, unknown")
+            << Fault() << true << false << "" << "gone" << "gone" << "failed" << "done";
+        QTest::newRow("refused below the limit")
+            << Fault::err(kRefused, limit - 1) << false << false << "" << "made" << "made" << "done" << "done";
+        QTest::newRow("refused to the limit")
+            << Fault::err(kRefused) << false << false << "" << "gone" << "gone" << "failed" << "done";
+        QTest::newRow("no answer keeps trying")
+            << Fault::of(Fault::EmptyBody) << false << false << "" << "waiting" << "waiting" << "waiting" << "done";
+        QTest::newRow("parent never resolves")
+            << Fault() << false << false << "/Nowhere" << "gone" << "gone" << "failed" << "done";
+    }
+
+    void folderCreation()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(bool, existsOnService);
+        QFETCH(bool, knownToModel);
+        QFETCH(QString, topParentPath);
+        QFETCH(QString, top);
+        QFETCH(QString, sub);
+        QFETCH(QString, inner);
+        QFETCH(QString, unrelated);
+        // A fresh account per row, so that folders of earlier rows do not answer 6.
+        static int account = 0;
+        const std::string name = "fold" + std::to_string(++account) + "@rezmo.test";
+        const std::string rowUid = service->addAccount(name, "pw-fold-1");
+        RZAppStausInfoMgr::InitInstance();
+        QCOMPARE(RZHttpMgr::InitInstance()->GetToken(name, "pw-fold-1"), 0);
+        if (existsOnService) {
+            const std::string existing = service->addFolder(rowUid, "0", "Top");
+            if (knownToModel) {
+                _FileInfo folder;
+                folder.id = QString::fromStdString(existing);
+                folder.pid = "0";
+                folder.name = "Top";
+                folder.isDir = true;
+                CRZDataMgr::InitInstance()->AddFileInfo(folder.id, folder.pid, folder);
+            }
+        }
+        if (fault.kind != Fault::ErrCode || fault.errCode != 0)
+            service->setFault(kCreateDir, fault);
+
+        const QString root = service.makeTree({"Top/", "Top/Sub/", "Top/inner.txt", "lone.txt"});
+        const QString topPath = topParentPath + "/Top";
+        const int topId = topParentPath.isEmpty() ? QueueFolder(root + "/Top", "0")
+                                                  : QueueFolder(root + "/Top", "", topParentPath);
+        const int subId = QueueFolder("Sub", "", topPath);
+        const int innerId = QueueFile(root + "/Top/inner.txt", "", topPath);
+        const int loneId = QueueFile(root + "/lone.txt", "0");
+        RunUploads(4 * QUploadThread::kMaxFolderCreateAttempts + 8);
+
+        const auto folderState = [](int id, const QString& path) {
+            const QString state = State(id);
+            if (state != "gone")
+                return state;
+            QString found;
+            return CRZDataMgr::InitInstance()->GetIDFromPath(path, found) ? QString("made") : QString("gone");
+        };
+        QCOMPARE(folderState(topId, topPath), top);
+        QCOMPARE(folderState(subId, topPath + "/Sub"), sub);
+        QCOMPARE(State(innerId), inner);
+        QCOMPARE(State(loneId), unrelated);
+
+        const rzdev::DiskState disk = service->disk(rowUid);
+        const rzdev::FolderState* made = disk.folder("0", "Top");
+        QCOMPARE(made != nullptr, existsOnService || top == "made");
+        if (inner == "done") {
+            QVERIFY(made);
+            QVERIFY(disk.folder(made->id, "Sub"));
+            QVERIFY(disk.file(made->id, "inner.txt"));
+        } else {
+            QVERIFY(!made || !disk.file(made->id, "inner.txt"));
+        }
+        if (fault.kind == Fault::ErrCode && fault.count < 0 && fault.errCode == kRefused)
+            QCOMPARE(service->requestCount(kCreateDir), QUploadThread::kMaxFolderCreateAttempts);
+        if (fault.kind == Fault::EmptyBody)
+            QVERIFY(service->requestCount(kCreateDir) > QUploadThread::kMaxFolderCreateAttempts);
+        QCOMPARE(SignedIn::signIn(service), 0);
+    }
+
+    void folderWaitsForItsParent()
+    {
+        // Queued out of order: the file comes round again until its folder exists.
+        const QString root = service.makeTree({"Late/", "Late/f.txt"});
+        const int fileId = QueueFile(root + "/Late/f.txt", "", "/Late");
+        const int folderId = QueueFolder(root + "/Late", "0");
+        QCOMPARE(RunOne<QUploadThread>(), fileId);
+        QCOMPARE(State(fileId), QString("waiting"));
+        QCOMPARE(service->requestCount(kSign), 0);  // nothing asked of the service while waiting
+        QCOMPARE(RunOne<QUploadThread>(), folderId);
+        QCOMPARE(RunOne<QUploadThread>(), fileId);
+        QCOMPARE(State(fileId), QString("done"));
+        const rzdev::FolderState* late = service->disk(uid).folder("0", "Late");
+        QVERIFY(late);
+        QVERIFY(service->disk(uid).file(late->id, "f.txt"));
+        // The pane would have been told (through the dispatcher) about the folder it shows.
+        QString id;
+        QVERIFY(CRZDataMgr::InitInstance()->GetIDFromPath("/Late/f.txt", id));
+    }
+
+private:
+    TestService service;
+    std::string uid;
+};
+
+RZ_TEST_MAIN(TestUploadWorker)
+#include "test_uploadworker.moc"

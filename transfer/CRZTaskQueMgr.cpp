@@ -1,0 +1,277 @@
+#include "CRZTaskQueMgr.h"
+
+#include "CRZDataMgr.h"
+#include "CTaskDispModel.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+void CountUp(QHash<QString, int>& counts, const QString& key)
+{
+    ++counts[key];
+}
+
+void CountDown(QHash<QString, int>& counts, const QString& key)
+{
+    const auto it = counts.find(key);
+    if (it != counts.end() && --it.value() <= 0)
+        counts.erase(it);
+}
+
+bool IsUploadOfFile(const _TaskInfo& task)
+{
+    return task.action.type == TaskType_UpLoad;
+}
+
+bool IsDownloadOfFile(const _TaskInfo& task)
+{
+    return task.action.type == TaskType_DownLoad;
+}
+
+}  // namespace
+
+CRZTaskQueMgr* CRZTaskQueMgr::InitInstance()
+{
+    static CRZTaskQueMgr instance;
+    return &instance;
+}
+
+bool CRZTaskQueMgr::IsPassedOver(EnumTaskStatus status)
+{
+    return status == TaskStatus_Taken || status == TaskStatus_UpLoadFailed || status == TaskStatus_DownLoadFailed;
+}
+
+QString CRZTaskQueMgr::CreatedFolderPath(const _ActionInfo& action)
+{
+    QString parent = action.serverPath;
+    if (parent.isEmpty() && !action.file.pid.isEmpty())
+        parent = CRZDataMgr::InitInstance()->GetDirPath(action.file.pid);
+    return parent + QLatin1Char('/') + action.path.mid(action.path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+void CRZTaskQueMgr::Append(TaskList& list, const _TaskInfo& task, const QString& folderPath)
+{
+    list.push_back(task);
+    placeById.insert(task.id, Place{&list, std::prev(list.end())});
+    if (!folderPath.isEmpty()) {
+        CountUp(pendingFolders, folderPath);
+        folderPathById.insert(task.id, folderPath);
+    }
+    if (IsUploadOfFile(task))
+        CountUp(uploadingPaths, task.action.file.name);
+    else if (IsDownloadOfFile(task))
+        CountUp(downloadingIds, task.action.file.id);
+}
+
+void CRZTaskQueMgr::Unindex(const _TaskInfo& task)
+{
+    placeById.remove(task.id);
+    refusalsById.remove(task.id);
+    const auto folder = folderPathById.constFind(task.id);
+    if (folder != folderPathById.constEnd()) {
+        CountDown(pendingFolders, folder.value());
+        folderPathById.erase(folder);
+    }
+    if (IsUploadOfFile(task))
+        CountDown(uploadingPaths, task.action.file.name);
+    else if (IsDownloadOfFile(task))
+        CountDown(downloadingIds, task.action.file.id);
+}
+
+void CRZTaskQueMgr::EraseAt(const Place& place)
+{
+    Unindex(*place.it);
+    place.list->erase(place.it);
+}
+
+void CRZTaskQueMgr::AddTaskToDuelingListLast(const _ActionInfo& action)
+{
+    // Worked out before the queue is locked: the data model has a lock of its own.
+    const bool createsFolder = action.type == TaskType_UpLoad && action.isFolder;
+    const QString folderPath = createsFolder ? CreatedFolderPath(action) : QString();
+    QMutexLocker lock(&mutex);
+    _TaskInfo task;
+    task.id = nextTaskId++;
+    task.action = action;
+    task.status = TaskStatus_Waiting;
+    const QString key = TaskKey(task.id);
+    // The row exists before the task can be taken, so no worker reports to a missing row.
+    switch (action.type) {
+    case TaskType_DownLoad:
+        CTaskDispModel::Instance()->InsertDownLoadItem(key, action.path, action.file.length, TaskType_DownLoad,
+                                                       TaskStatus_Waiting);
+        Append(downLoadTaskList, task);
+        break;
+    case TaskType_UpLoad:
+        if (!action.isFolder)
+            CTaskDispModel::Instance()->InsertUploadItem(key, action.path, action.file.length, TaskType_UpLoad,
+                                                         TaskStatus_Waiting);
+        Append(upLoadTaskList, task, folderPath);
+        break;
+    default:
+        Append(downLoadTaskList, task);
+        break;
+    }
+}
+
+bool CRZTaskQueMgr::TakeFirstAllowed(TaskList& list, _TaskInfo& out)
+{
+    for (_TaskInfo& task : list) {
+        if (IsPassedOver(task.status))
+            continue;
+        task.status = TaskStatus_Taken;
+        out = task;
+        return true;
+    }
+    return false;
+}
+
+bool CRZTaskQueMgr::GetFirstAllowDownTask(_TaskInfo& out)
+{
+    QMutexLocker lock(&mutex);
+    return TakeFirstAllowed(downLoadTaskList, out);
+}
+
+bool CRZTaskQueMgr::GetFirstAllowUploadTask(_TaskInfo& out)
+{
+    QMutexLocker lock(&mutex);
+    return TakeFirstAllowed(upLoadTaskList, out);
+}
+
+bool CRZTaskQueMgr::SetTaskDueStatus(_TaskInfo& task, EnumTaskStatus status)
+{
+    QMutexLocker lock(&mutex);
+    const auto it = placeById.constFind(task.id);
+    if (it == placeById.constEnd())
+        return false;
+    it->it->status = status;
+    return true;
+}
+
+bool CRZTaskQueMgr::EraseDueingTask(int id)
+{
+    QMutexLocker lock(&mutex);
+    const auto it = placeById.constFind(id);
+    if (it == placeById.constEnd())
+        return false;
+    EraseAt(*it);
+    return true;
+}
+
+bool CRZTaskQueMgr::MoveTaskToBack(int id)
+{
+    QMutexLocker lock(&mutex);
+    const auto it = placeById.find(id);
+    if (it == placeById.end())
+        return false;
+    Place& place = it.value();
+    place.it->status = TaskStatus_Waiting;
+    // splice keeps the element (and so every iterator to it) while moving it to the end.
+    place.list->splice(place.list->end(), *place.list, place.it);
+    return true;
+}
+
+void CRZTaskQueMgr::ClearType(TaskList& list, EnumTaskType type)
+{
+    for (auto it = list.begin(); it != list.end();) {
+        if (it->action.type == type) {
+            Unindex(*it);
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void CRZTaskQueMgr::ClearAllDownLoadTask()
+{
+    QMutexLocker lock(&mutex);
+    ClearType(downLoadTaskList, TaskType_DownLoad);
+}
+
+void CRZTaskQueMgr::ClearAllUploadTask()
+{
+    QMutexLocker lock(&mutex);
+    ClearType(upLoadTaskList, TaskType_UpLoad);
+}
+
+bool CRZTaskQueMgr::IsFileDownloading(const QString& id)
+{
+    QMutexLocker lock(&mutex);
+    return downloadingIds.contains(id);
+}
+
+bool CRZTaskQueMgr::IsFileUpLoading(const QString& path)
+{
+    QMutexLocker lock(&mutex);
+    return uploadingPaths.contains(path);
+}
+
+int CRZTaskQueMgr::NextTaskId()
+{
+    QMutexLocker lock(&mutex);
+    return nextTaskId;
+}
+
+bool CRZTaskQueMgr::GetTask(int id, _TaskInfo& out)
+{
+    QMutexLocker lock(&mutex);
+    const auto it = placeById.constFind(id);
+    if (it == placeById.constEnd())
+        return false;
+    out = *it->it;
+    return true;
+}
+
+int CRZTaskQueMgr::UpLoadTaskCount()
+{
+    QMutexLocker lock(&mutex);
+    return int(upLoadTaskList.size());
+}
+
+int CRZTaskQueMgr::DownLoadTaskCount()
+{
+    QMutexLocker lock(&mutex);
+    return int(downLoadTaskList.size());
+}
+
+bool CRZTaskQueMgr::IsFolderPending(const QString& serverPath)
+{
+    QMutexLocker lock(&mutex);
+    return pendingFolders.contains(serverPath);
+}
+
+int CRZTaskQueMgr::CountFolderRefusal(int id)
+{
+    QMutexLocker lock(&mutex);
+    if (!placeById.contains(id))
+        return 0;
+    return ++refusalsById[id];
+}
+
+int CRZTaskQueMgr::FailUploadsInto(const QString& serverPath)
+{
+    QMutexLocker lock(&mutex);
+    const QString below = serverPath + QLatin1Char('/');
+    int touched = 0;
+    for (auto it = upLoadTaskList.begin(); it != upLoadTaskList.end();) {
+        const _ActionInfo& action = it->action;
+        const bool inside = action.file.pid.isEmpty() && it->status != TaskStatus_Taken
+            && (action.serverPath == serverPath || action.serverPath.startsWith(below));
+        if (!inside) {
+            ++it;
+            continue;
+        }
+        ++touched;
+        if (action.isFolder) {
+            Unindex(*it);
+            it = upLoadTaskList.erase(it);
+            continue;
+        }
+        it->status = TaskStatus_UpLoadFailed;
+        CTaskDispModel::Instance()->UpdateUploadTaskStatus(TaskKey(it->id), TaskStatus_UpLoadFailed);
+        ++it;
+    }
+    return touched;
+}

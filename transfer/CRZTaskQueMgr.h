@@ -1,0 +1,81 @@
+#pragma once
+// Every transfer the user asked for, until a worker has finished it: downloads and folder moves
+// in one ordered list, file uploads and folders to create in the other. Each task gets a
+// process-wide number. One mutex guards both lists; while holding it the queue may take the
+// display model's mutex (for a new row), never the other way round.
+//
+// Index maps keep the per-task operations and the "is it queued already" tests independent of
+// the queue's length.
+#include "RZTaskRecords.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QString>
+#include <list>
+
+class CRZTaskQueMgr {
+public:
+    typedef std::list<_TaskInfo> TaskList;
+
+    static CRZTaskQueMgr* InitInstance();
+
+    void AddTaskToDuelingListLast(const _ActionInfo& action);
+    bool GetFirstAllowDownTask(_TaskInfo& out);
+    bool GetFirstAllowUploadTask(_TaskInfo& out);
+    // Only the id of task is read.
+    bool SetTaskDueStatus(_TaskInfo& task, EnumTaskStatus status);
+    bool EraseDueingTask(int id);
+    bool MoveTaskToBack(int id);
+    void ClearAllDownLoadTask();
+    void ClearAllUploadTask();
+    bool IsFileDownloading(const QString& id);
+    bool IsFileUpLoading(const QString& path);
+
+    // The number the next queued task gets (numbers are never reused).
+    int NextTaskId();
+    // A copy of the queued task with that number.
+    bool GetTask(int id, _TaskInfo& out);
+    int UpLoadTaskCount();
+    int DownLoadTaskCount();
+
+    // Folders to create, by the server path they will have once created: whether a queued task
+    // will still make serverPath, so that a task waiting for it is worth requeueing.
+    bool IsFolderPending(const QString& serverPath);
+    // Counts one refused creation of a folder task; returns the count so far.
+    int CountFolderRefusal(int id);
+    // A folder that will never be created: every queued upload below serverPath fails (files, with
+    // their rows' retry link) or goes (folders). Returns how many tasks were touched.
+    int FailUploadsInto(const QString& serverPath);
+
+    // The server path a folder task creates: its parent's path, "/", the last part of its path.
+    static QString CreatedFolderPath(const _ActionInfo& action);
+
+private:
+    CRZTaskQueMgr() = default;
+    CRZTaskQueMgr(const CRZTaskQueMgr&) = delete;
+    CRZTaskQueMgr& operator=(const CRZTaskQueMgr&) = delete;
+
+    struct Place {
+        TaskList* list = nullptr;
+        TaskList::iterator it;
+    };
+
+    // The caller holds mutex for all of these.
+    bool TakeFirstAllowed(TaskList& list, _TaskInfo& out);
+    void Append(TaskList& list, const _TaskInfo& task, const QString& folderPath = QString());
+    void Unindex(const _TaskInfo& task);
+    void EraseAt(const Place& place);
+    void ClearType(TaskList& list, EnumTaskType type);
+    static bool IsPassedOver(EnumTaskStatus status);
+
+    TaskList downLoadTaskList;
+    TaskList upLoadTaskList;
+    int nextTaskId = 0;
+    QHash<int, Place> placeById;
+    QHash<QString, int> downloadingIds;   // server id -> queued downloads of it
+    QHash<QString, int> uploadingPaths;   // local path -> queued uploads of it
+    QHash<QString, int> pendingFolders;   // server path a folder task creates -> tasks
+    QHash<int, QString> folderPathById;
+    QHash<int, int> refusalsById;
+    QMutex mutex;
+};

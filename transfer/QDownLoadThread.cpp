@@ -1,0 +1,117 @@
+#include "QDownLoadThread.h"
+
+#include "CRZTaskQueMgr.h"
+#include "CTaskDispModel.h"
+#include "QRZWorkingThreadMgr.h"
+#include "RZHttpMgr.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+const int kOk = 0;
+const int kComplete = 200;
+}  // namespace
+
+QDownLoadThread::QDownLoadThread(QRZWorkingThreadMgr* mgr, const _TaskInfo& task)
+    : QRZTaskWorker(mgr, task)
+{
+}
+
+QDownLoadThread::~QDownLoadThread()
+{
+    if (threadMgr)
+        threadMgr->EraseDownloadTaskThread(taskInfo.id);
+}
+
+bool QDownLoadThread::IsSafeLocalName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        const ushort u = c.unicode();
+        if (u == '/' || u == '\\' || u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0))
+            return false;
+    }
+    return true;
+}
+
+void QDownLoadThread::Done()
+{
+    CTaskDispModel::Instance()->MoveDownLoadItemToSuc(TaskKeyText());
+    CRZTaskQueMgr::InitInstance()->EraseDueingTask(taskInfo.id);
+}
+
+void QDownLoadThread::MarkFailed()
+{
+    CRZTaskQueMgr::InitInstance()->SetTaskDueStatus(taskInfo, TaskStatus_DownLoadFailed);
+    CTaskDispModel::Instance()->UpdateDownloadTaskStatus(TaskKeyText(), TaskStatus_DownLoadFailed);
+}
+
+bool QDownLoadThread::CreateEmptyFile(const QString& target)
+{
+    // Read and write: makes the file when it is missing, leaves an existing one as it is.
+    QFile file(target);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    file.close();
+    return true;
+}
+
+bool QDownLoadThread::HasExpectedLength(const QString& tempPath) const
+{
+    bool known = false;
+    const qint64 expected = taskInfo.action.file.length.toLongLong(&known);
+    return !known || QFileInfo(tempPath).size() == expected;
+}
+
+bool QDownLoadThread::Replace(const QString& tempPath, const QString& target)
+{
+    // rename(2) replaces the target in one step: there is no moment without a file, and a
+    // failure leaves the earlier file untouched.
+    return std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(target).constData()) == 0;
+}
+
+void QDownLoadThread::run()
+{
+    if (taskInfo.action.type != TaskType_DownLoad)
+        return;
+    const _FileInfo& file = taskInfo.action.file;
+    const QString& localDir = taskInfo.action.localDir;
+    if (localDir.isEmpty() || !IsSafeLocalName(file.name)) {
+        MarkFailed();
+        return;
+    }
+    const QString target = localDir + QLatin1Char('/') + file.name;
+
+    if (file.length == QLatin1String("0") && CreateEmptyFile(target)) {
+        Done();
+        return;
+    }
+
+    RZHttpMgr* http = RZHttpMgr::InitInstance();
+    QString url;
+    const int address = file.vuid.isEmpty() ? http->GetFileS3Url(file.id, url)
+                                            : http->GetShareFileS3Url(file.id, file.vuid, url);
+    if (address != kOk) {
+        MarkFailed();
+        return;
+    }
+
+    QString tempPath = localDir;
+    const int result = http->GetFileWithCurl(url, tempPath, file.name, TaskKeyText());
+    const bool haveTemp = tempPath != localDir;
+    bool succeeded = false;
+    if (result == kComplete && haveTemp && HasExpectedLength(tempPath) && Replace(tempPath, target)) {
+        succeeded = true;
+        Done();
+    } else {
+        if (haveTemp)
+            QFile::remove(tempPath);
+        MarkFailed();
+    }
+    // Only a file that really arrived is opened.
+    if (succeeded && taskInfo.action.openWhenDone && threadMgr)
+        threadMgr->PostOpenFile(target);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Carries out one download task on a pool thread: the storage address, the GET into a temporary
+// file in the target folder, then the temporary file renamed over the target in one step. An
+// empty remote file is only created locally.
+#include "QRZTaskWorker.h"
+
+#include <QString>
+
+class QDownLoadThread : public QRZTaskWorker {
+public:
+    QDownLoadThread(QRZWorkingThreadMgr* mgr, const _TaskInfo& task);
+    ~QDownLoadThread() override;
+    void run() override;
+
+    // A name from the service is used only as one plain component inside the chosen folder.
+    static bool IsSafeLocalName(const QString& name);
+
+private:
+    bool CreateEmptyFile(const QString& target);
+    // Renames the finished temporary file over the target; false leaves the target as it was.
+    bool Replace(const QString& tempPath, const QString& target);
+    bool HasExpectedLength(const QString& tempPath) const;
+    void Done();
+    void MarkFailed();
+};

@@ -1,0 +1,10 @@
+#pragma once
+// Carries out one folder move on a pool thread and brings the data model, the file pane and the
+// folder tree up to date. Not recorded by the dispatcher; several may run at once.
+#include "QRZTaskWorker.h"
+
+class QMoveFileThread : public QRZTaskWorker {
+public:
+    QMoveFileThread(QRZWorkingThreadMgr* mgr, const _TaskInfo& task) : QRZTaskWorker(mgr, task) {}
+    void run() override;
+};

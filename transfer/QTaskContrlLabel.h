@@ -1,0 +1,37 @@
+#pragma once
+// The link at the end of a transfer row: cancels its task, retries it after a failure, or (on
+// the lists' first row) cancels every task of its direction.
+#include "CTaskDispModel.h"
+
+#include <QLabel>
+
+class QTaskContrlLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 70;
+    static const char kLinkStyle[];
+    static const char kRetryStyle[];
+
+    QTaskContrlLabel(_TaskDispModelItem& item, QWidget* parent = nullptr);
+
+    void SetCtrlText(const QString& text) { ctrlText = text; }
+    QString GetCtrlText() const { return ctrlText; }
+    const _TaskDispModelItem& Item() const { return item; }
+
+    // The failed look: "点击重试", acting as a retry.
+    void ShowRetry();
+    // Back to the cancel link of its direction.
+    void ShowCancel();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Retry();
+    void CancelPendingUploads();
+
+    _TaskDispModelItem item;
+    QString ctrlText;
+};

@@ -1,0 +1,189 @@
+#include "QUploadThread.h"
+
+#include "CRZDataMgr.h"
+#include "CRZTaskQueMgr.h"
+#include "CTaskDispModel.h"
+#include "QRZWorkingThreadMgr.h"
+#include "RZAppStausInfoMgr.h"
+#include "RZHttpMgr.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <map>
+
+namespace {
+const int kOk = 0;
+const int kNameTaken = 6;
+const int kNoAnswer = 99;
+const int kTokenExpired = 702;
+const char* const kRootName = "我的Rezmo";
+}  // namespace
+
+QUploadThread::QUploadThread(QRZWorkingThreadMgr* mgr, const _TaskInfo& task)
+    : QRZTaskWorker(mgr, task)
+    , pid(task.action.file.pid)
+{
+}
+
+QUploadThread::~QUploadThread()
+{
+    if (threadMgr)
+        threadMgr->EraseUploadTaskThread(taskInfo.id);
+}
+
+void QUploadThread::run()
+{
+    if (taskInfo.action.type != TaskType_UpLoad)
+        return;
+    if (taskInfo.action.isFolder)
+        CreateFolder();
+    else
+        UploadFile();
+}
+
+void QUploadThread::RenewToken()
+{
+    QString account;
+    QString password;
+    RZAppStausInfoMgr::InitInstance()->GetUserInfo(account, password);
+    RZHttpMgr::InitInstance()->GetToken(account.toLocal8Bit().toStdString(), password.toLocal8Bit().toStdString());
+}
+
+bool QUploadThread::ResolveDestination()
+{
+    if (!pid.isEmpty())
+        return true;
+    const QString& serverPath = taskInfo.action.serverPath;
+    if (CRZDataMgr::InitInstance()->GetIDFromPath(serverPath, pid))
+        return true;
+    CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+    if (queue->IsFolderPending(serverPath)) {
+        queue->MoveTaskToBack(taskInfo.id);  // its folder is still to be made
+        return false;
+    }
+    // Nothing queued will ever make the folder: waiting would cycle for ever.
+    if (taskInfo.action.isFolder)
+        GiveUpFolder();
+    else
+        MarkFailed();
+    return false;
+}
+
+void QUploadThread::MarkFailed()
+{
+    CRZTaskQueMgr::InitInstance()->SetTaskDueStatus(taskInfo, TaskStatus_UpLoadFailed);
+    CTaskDispModel::Instance()->UpdateUploadTaskStatus(TaskKeyText(), TaskStatus_UpLoadFailed);
+}
+
+void QUploadThread::GiveUpFolder()
+{
+    CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+    const QString created = CRZTaskQueMgr::CreatedFolderPath(taskInfo.action);
+    queue->EraseDueingTask(taskInfo.id);
+    queue->FailUploadsInto(created);
+}
+
+void QUploadThread::CreateFolder()
+{
+    const QString& path = taskInfo.action.path;
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+
+    // The destination's name, from the id as queued (empty while it is still to be found).
+    QString destinationName;
+    if (pid == QLatin1String("0")) {
+        destinationName = QString::fromUtf8(kRootName);
+    } else if (!pid.isEmpty()) {
+        _FileInfo parent;
+        if (model->GetFileInfo(pid, parent))
+            destinationName = parent.name;
+    }
+    if (!ResolveDestination())
+        return;
+
+    QString newId;
+    const int result = RZHttpMgr::InitInstance()->CreateDir(path, destinationName, pid, newId);
+    if (result == kOk) {
+        _FileInfo record;
+        record.name = QFileInfo(path).fileName();
+        record.id = newId;
+        record.pid = pid;
+        record.ltime = QString::number(QDateTime::currentSecsSinceEpoch());
+        record.isDir = true;
+        model->AddFileInfo(newId, pid, record);
+        queue->EraseDueingTask(taskInfo.id);
+        if (fileView) {
+            threadMgr->PostFolderAdd(newId, pid);
+            threadMgr->PostAddFileItem(record);
+        }
+        return;
+    }
+    if (result == kNameTaken) {
+        queue->EraseDueingTask(taskInfo.id);
+        return;
+    }
+    // No answer: the service never saw it; try again when the dispatcher comes round.
+    if (result != kNoAnswer && queue->CountFolderRefusal(taskInfo.id) >= kMaxFolderCreateAttempts) {
+        GiveUpFolder();
+        return;
+    }
+    queue->MoveTaskToBack(taskInfo.id);
+}
+
+void QUploadThread::UploadFile()
+{
+    CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+    RZHttpMgr* http = RZHttpMgr::InitInstance();
+    // Before the sign request: a task that has to wait for its folder asks the service nothing.
+    if (!ResolveDestination())
+        return;
+
+    QString localPath = taskInfo.action.path;
+    std::map<QString, QString> form;
+    int result = http->UpLoadSign(localPath, form);
+    if (result == kTokenExpired) {
+        RenewToken();
+        queue->MoveTaskToBack(taskInfo.id);
+        return;
+    }
+    if (result != kOk) {
+        MarkFailed();
+        return;
+    }
+
+    QString uploaded = taskInfo.action.file.name;
+    QString fid, sha1, size, ltime;
+    result = http->UploadFileToS3(form, pid, uploaded, fid, sha1, size, ltime, TaskKeyText());
+    if (result == kTokenExpired) {
+        RenewToken();
+        queue->MoveTaskToBack(taskInfo.id);
+        return;
+    }
+    // A confirmation without the file's hash cannot be recorded: the task would stay taken and
+    // its local path could never be queued again.
+    if (result != kOk || sha1.isEmpty()) {
+        MarkFailed();
+        return;
+    }
+
+    _FileInfo record;
+    record.name = QFileInfo(uploaded).fileName();  // the name the service gave the file
+    record.sha1 = sha1;
+    record.sha1Copy = sha1;
+    record.ltime = ltime;
+    record.id = fid;
+    record.pid = pid;
+    record.isDir = false;
+    record.length = size;
+
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    _FileInfo previous;
+    const QString serverPath = model->GetDirPath(pid) + QLatin1Char('/') + record.name;
+    if (model->GetFileInfoFromServerPath(serverPath, previous))
+        model->EraseFileInfo(previous.id, previous.pid);
+    model->AddFileInfo(fid, pid, record);
+    if (fileView)
+        threadMgr->PostAddFileItem(record);
+    CTaskDispModel::Instance()->MoveUpLoadItemToSuc(TaskKeyText());
+    queue->EraseDueingTask(taskInfo.id);
+}

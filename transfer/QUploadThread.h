@@ -1,0 +1,30 @@
+#pragma once
+// Carries out one upload task on a pool thread: creates a folder on the service, or uploads a
+// local file (sign, storage POST, confirmation), then records the result in the data model, the
+// file pane (through the dispatcher) and the display model.
+#include "QRZTaskWorker.h"
+
+#include <QString>
+
+class QUploadThread : public QRZTaskWorker {
+public:
+    // A folder the service keeps refusing is given up after this many attempts; "no answer" (99)
+    // does not count, the service never saw the request.
+    static constexpr int kMaxFolderCreateAttempts = 5;
+
+    QUploadThread(QRZWorkingThreadMgr* mgr, const _TaskInfo& task);
+    ~QUploadThread() override;
+    void run() override;
+
+private:
+    void CreateFolder();
+    void UploadFile();
+    // Finds the destination folder's id by serverPath when pid is empty. False when the task
+    // ended here (requeued to wait for its folder, or failed because it will never come).
+    bool ResolveDestination();
+    void MarkFailed();
+    void GiveUpFolder();
+    static void RenewToken();
+
+    QString pid;  // the worker's own copy of the destination folder id
+};

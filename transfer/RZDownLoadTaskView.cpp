@@ -1,0 +1,51 @@
+#include "RZDownLoadTaskView.h"
+
+#include "RZAppStausInfoMgr.h"
+#include "RZMyMainWindow.h"
+#include "RZTaskViewWidget.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const RZTaskListView::Direction kDownload = {
+    TaskType_DownLoad,
+    RZDownLoadTaskView::kRefreshMs,
+    70,
+    "取消所有下载",
+    TaskStatus_DownLoadFailed,
+    "QProgressBar {border: 1px solid grey;border-radius: 5px;text-align: center;}"
+    "QProgressBar::chunk {background-color: rgb(115,180,236);border-radius: 5px;}",
+    QSize(),
+};
+
+}  // namespace
+
+RZDownLoadTaskView::RZDownLoadTaskView(QWidget* parent) : RZTaskListView(kDownload, parent) {}
+
+void RZDownLoadTaskView::CopyMap(CTaskDispModel::TaskDispMap& out)
+{
+    CTaskDispModel::Instance()->GetDownLoadTaskDispMap(out);
+}
+
+void RZDownLoadTaskView::ResetProgress(const QString& key)
+{
+    CTaskDispModel::Instance()->UpdateDownLoadItemProcess(key, 0, QString());
+}
+
+void RZDownLoadTaskView::CheckNewFailure(const _TaskDispModelItem&)
+{
+    RZMyMainWindow* window = MainWindow();
+    if (!window)
+        return;
+    QString path;
+    RZAppStausInfoMgr::InitInstance()->GetDefaultPath(path);
+    if (!path.isEmpty() && path != QLatin1String("0") && !QFileInfo::exists(path))
+        window->ShowIconMessage("Rezmo提示:", "默认下载目录已经不存在,文件下载不成功.\n请重新设置.");
+}
+
+void RZDownLoadTaskView::ShowCount(int count)
+{
+    if (RZTaskViewWidget* panel = Panel())
+        panel->SetDownloadStatus(count > 0 ? QString("下载:%1").arg(count) : QString("下载"));
+}
