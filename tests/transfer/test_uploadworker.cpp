@@ -240,6 +240,23 @@ private slots:
         QCOMPARE(SignedIn::signIn(service), 0);
     }
 
+    void givenUpFolderFailsItsContentsAtOnce()
+    {
+        service->setFault(kCreateDir, Fault::err(kRefused));
+        const QString root = service.makeTree({"Refused/", "Refused/a.txt", "Refused/b.txt"});
+        const int top = QueueFolder(root + "/Refused", "0");
+        const int a = QueueFile(root + "/Refused/a.txt", "", "/Refused");
+        const int b = QueueFile(root + "/Refused/b.txt", "", "/Refused");
+        int runs = 0;
+        while (State(top) != "gone" && runs++ < 4 * QUploadThread::kMaxFolderCreateAttempts)
+            RunOne<QUploadThread>();
+        QCOMPARE(State(top), QString("gone"));
+        // No further attempt needed: the rows show the retry link now.
+        QCOMPARE(State(a), QString("failed"));
+        QCOMPARE(State(b), QString("failed"));
+        QCOMPARE(service->requestCount(kSign), 0);
+    }
+
     void folderWaitsForItsParent()
     {
         // Queued out of order: the file comes round again until its folder exists.
