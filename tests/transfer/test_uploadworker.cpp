@@ -6,6 +6,8 @@
 #include "TransferFixture.h"
 #include "rztest.h"
 
+#include <QTimer>
+
 using rzdev::Fault;
 using namespace xfer;
 
@@ -123,6 +125,29 @@ private slots:
         QCOMPARE(RunOne<QUploadThread>(), id);
         QCOMPARE(State(id), QString("done"));
         QVERIFY(service->disk(uid).file("0", "retry.txt"));
+    }
+
+    void cancelAtTheGate()
+    {
+        // The cancel link: the task and its row go, and the running transfer is stopped. The
+        // worker ends at its next progress report, with nothing stored and nothing to mark.
+        QRZWorkingThreadMgr* mgr = QRZWorkingThreadMgr::InitStatnce();
+        mgr->DispatchTimer()->stop();
+        const QString local = service.makeFileOfSize("cancel.bin", 2 << 20);
+        service->setFault(kStorage, Fault::after(Fault::Gate, 128 * 1024, 1));
+        const int id = QueueFile(local, "0");
+        mgr->DueTask();
+        QVERIFY(service->waitGateReached(20000));
+        CRZTaskQueMgr::InitInstance()->EraseDueingTask(id);
+        CTaskDispModel::Instance()->EraseUpLoadItem(TaskKey(id));
+        mgr->StopUpLoadTask(TaskKey(id));
+        QVERIFY(mgr->waitForDone(20000));  // without the gate opening
+        service->releaseGate();
+        QCOMPARE(State(id), QString("gone"));
+        QCOMPARE(service->requestCount(kConfirm), 0);
+        QVERIFY(!service->disk(uid).file("0", "cancel.bin"));
+        QVERIFY(!CRZTaskQueMgr::InitInstance()->IsFileUpLoading(local));
+        mgr->DispatchTimer()->start();
     }
 
     void replacesTheModelsEntryOfThatPath()
