@@ -294,9 +294,10 @@ private slots:
         QCOMPARE(RunOne<QUploadThread>(), folderId);
         QCOMPARE(RunOne<QUploadThread>(), fileId);
         QCOMPARE(State(fileId), QString("done"));
-        const rzdev::FolderState* late = service->disk(uid).folder("0", "Late");
+        const rzdev::DiskState disk = service->disk(uid);
+        const rzdev::FolderState* late = disk.folder("0", "Late");
         QVERIFY(late);
-        QVERIFY(service->disk(uid).file(late->id, "f.txt"));
+        QVERIFY(disk.file(late->id, "f.txt"));
         // The pane would have been told (through the dispatcher) about the folder it shows.
         QString id;
         QVERIFY(CRZDataMgr::InitInstance()->GetIDFromPath("/Late/f.txt", id));
