@@ -80,13 +80,16 @@ struct Fault {
         DropAfterBytes,  // close after afterBytes of the body (download) or of the upload read
         Gate,            // storage transfer held after afterBytes until releaseGate()
         Throttle,        // storage transfer at a fixed rate of bytesPerSecond
+        Size,            // status 200: `body`, then blanks up to afterBytes in all, streamed
+        StallAfterBytes, // status 200: afterBytes of `body` (blanks past its end), then held
+                         // without a byte more until releaseGate() or stop()
     };
     Kind kind = ErrCode;
     int errCode = 0;
     int httpStatus = 0;
     uint64_t afterBytes = 0;
     int count = -1;          // requests it applies to; -1 = every request
-    int skip = 0;            // matching requests let through before it applies (n-th request: n - 1)
+    int skip = 0;            // matching requests answered normally before it applies (n-th: n - 1)
     std::string target;      // applies only to requests whose target contains this text
     uint64_t bytesPerSecond = 0;
     std::string body;

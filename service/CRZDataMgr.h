@@ -7,6 +7,7 @@
 
 #include <QMutex>
 #include <QString>
+#include <atomic>
 #include <map>
 #include <vector>
 
@@ -17,8 +18,13 @@ public:
 
     static CRZDataMgr* InitInstance();
 
-    // Loading and clearing the disk.
+    // How the last LoadServerFileMap ended, for the views to tell the user.
+    enum LoadOutcome { LoadComplete, LoadDeeperNotListed, LoadFailed };
+
+    // Loading and clearing the disk. A load whose listing met an expired token (which renewed
+    // it) is walked once more.
     int LoadServerFileMap();
+    LoadOutcome LastLoadOutcome() const { return lastLoad; }
     void ClearAllMapData();
 
     // Reading the disk.
@@ -88,6 +94,7 @@ private:
     std::vector<QString> dirIdStack;
     QMutex mutexFiles;
     QMutex mutexDirs;
+    std::atomic<LoadOutcome> lastLoad{LoadComplete};
     QString currentDirId;
     QString lastSelUpLoadDir;
     QString lastSelDownLoadDir;

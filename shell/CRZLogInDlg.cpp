@@ -3,15 +3,15 @@
 #include "RZAppStausInfoMgr.h"
 #include "RZHelpers.h"
 #include "RZHttpMgr.h"
+#include "RZResultCodes.h"
+#include "RZWindowDrag.h"
 #include "ui_CRZLogInDlg.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 namespace {
 constexpr int kUserNameMaxLen = 50;
 constexpr int kPassWordMaxLen = 30;
-constexpr int kNoUsableAnswer = 99;
 // The token request's answer to an unknown account or a wrong password.
 constexpr int kCredentialError = 1002;
 
@@ -43,12 +43,9 @@ CRZLogInDlg::CRZLogInDlg(QWidget* parent)
     ui->label_PassWord->SetMaxLen(kPassWordMaxLen);
 
     ui->Label_Set->SetContrlTxt(QStringLiteral("设置"));
-    ui->Label_Set->setPixmap(QPixmap(image + "log/SetBt.png"));
     ui->Label_Close->SetContrlTxt(QStringLiteral("关闭"));
-    ui->Label_Close->setPixmap(QPixmap(image + "log/Close.png"));
     ui->label_LogBt->SetContrlTxt(QStringLiteral("登录"));
     ui->label_LogBt->setText(QStringLiteral("登录"));
-    ui->label_LogBt->setStyleSheet("QLabel{border-image:url(:/RezmoDesk/image/log/buttonBk.png)}");
     ui->label_LogBt->setAlignment(Qt::AlignCenter);
     ui->Label_Regist->SetContrlTxt(QStringLiteral("马上注册"));
     ui->Label_FindPassWord->SetContrlTxt(QStringLiteral("找回密码"));
@@ -68,7 +65,7 @@ CRZLogInDlg::CRZLogInDlg(QWidget* parent)
 
     setWindowIcon(QIcon(image + "RezmoLogo.png"));
     ui->label_Title->setStyleSheet("color:rgb(230,238,246)");
-    dragging = false;
+    RZWindowDrag::ByStrip(this, ui->Top_label);
 }
 
 CRZLogInDlg::~CRZLogInDlg() = default;
@@ -104,7 +101,7 @@ int CRZLogInDlg::LogIn()
     settings->SetAccountType(ui->label_CheckBrixoAccount->IsCheck() ? AccountType_Brixo : AccountType_Rezmo);
     if (account.empty() || secret.empty()) {
         ui->label_ErroTxt->setText(kTextEmpty);
-        return kNoUsableAnswer;
+        return rzresult::kNoAnswer;
     }
 
     const int result = RZHttpMgr::InitInstance()->GetToken(account, secret);
@@ -117,7 +114,7 @@ int CRZLogInDlg::LogIn()
     if (!IsSafeUid(QString::fromStdString(RZHttpMgr::InitInstance()->GetUID()))) {
         logSuccess = false;
         ui->label_ErroTxt->setText(kTextNoServer);
-        return kNoUsableAnswer;
+        return rzresult::kNoAnswer;
     }
     RememberOutcome(name, password);
     logSuccess = true;
@@ -152,26 +149,6 @@ void CRZLogInDlg::SlotUserNameChange(QString typed)
         ui->label_PassWord->SetEditText(QString());
         ui->label_CheckRecordPassWord->SetCheck(false);
     }
-}
-
-void CRZLogInDlg::mousePressEvent(QMouseEvent* event)
-{
-    if (QRect(QPoint(0, 0), ui->Top_label->size()).contains(event->position().toPoint())) {
-        dragStartGlobal = event->globalPosition().toPoint();
-        dragWindowPos = pos();
-        dragging = true;
-    }
-}
-
-void CRZLogInDlg::mouseReleaseEvent(QMouseEvent*)
-{
-    dragging = false;
-}
-
-void CRZLogInDlg::mouseMoveEvent(QMouseEvent* event)
-{
-    if (dragging)
-        move(dragWindowPos + (event->globalPosition().toPoint() - dragStartGlobal));
 }
 
 void CRZLogInDlg::keyPressEvent(QKeyEvent* event)

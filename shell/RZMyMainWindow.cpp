@@ -2,10 +2,12 @@
 
 #include "CRZDataMgr.h"
 #include "QRZWorkingThreadMgr.h"
+#include "RZBrowserKeys.h"
 #include "RZFileView.h"
 #include "RZFloatWidget.h"
 #include "RZFolderTree.h"
 #include "RZHelpers.h"
+#include "RZWindowDrag.h"
 #include "ui_RZMyMainWindow.h"
 
 #include <QGridLayout>
@@ -48,13 +50,14 @@ RZMyMainWindow::RZMyMainWindow(QWidget* parent)
 
     BuildLayouts();
     ConnectPanes();
-    CRZDataMgr::InitInstance()->SetCurrentDirID("0");
+    CRZDataMgr::InitInstance()->SetCurrentDirID(RZKeys::RootId);
 
     floatWidget = new RZFloatWidget(this);
     floatWidget->SetParentWidget(this);
     floatWidget->hide();
 
     SetUpTitleControls();
+    RZWindowDrag::ByStrip(this, ui->widget_Top);
     setWindowIcon(QIcon(":/RezmoDesk/image/RezmoLogo.png"));
 
     trayIcon = new QSystemTrayIcon(this);
@@ -63,6 +66,7 @@ RZMyMainWindow::RZMyMainWindow(QWidget* parent)
     trayIcon->setVisible(true);
     connect(trayIcon, &QSystemTrayIcon::activated, this, &RZMyMainWindow::iconActivated);
 
+    ui->label_FileSelInfo->setTextFormat(Qt::PlainText);  // it shows server names
     ui->label_FileSelInfo->setAttribute(Qt::WA_TranslucentBackground);
     ui->label_FileSelInfo->setStyleSheet("background:transparentQLabel{border:0px} ");
     ui->label_FileSelInfo->setWindowFlags(ui->label_FileSelInfo->windowFlags() | Qt::FramelessWindowHint);
@@ -70,7 +74,6 @@ RZMyMainWindow::RZMyMainWindow(QWidget* parent)
     ui->widget_UserInfo->setStyleSheet(
         "QWidget#widget_UserInfo{border-image:url(:/RezmoDesk/image/mainWindow/PhotoLabel.png);border:1px}");
     ui->progressBar->setParent(ui->widget_Mid_Left);
-    dragging = false;
 
     ui->label_Logo->setStyleSheet("QLabel{border-image:url(:/RezmoDesk/image/RezmoLogo.png);border:1px}");
     ui->label_Logo_Text->setText("RezmoDesk");
@@ -144,17 +147,16 @@ void RZMyMainWindow::SetUpTitleControls()
 {
     struct Control {
         QMainWindowCtrLabel* label;
-        const char* picture;
         QString key;
     };
     const Control controls[] = {
-        {ui->label_Close, "Close.png", QStringLiteral("关闭")},
-        {ui->label_Mix, "Min.png", QStringLiteral("最小")},
-        {ui->label_Max, "Max.png", QStringLiteral("最大化")},
-        {ui->label_Set, "SetBt.png", QStringLiteral("设置")},
+        {ui->label_Close, QStringLiteral("关闭")},
+        {ui->label_Mix, QStringLiteral("最小")},
+        {ui->label_Max, QStringLiteral("最大化")},
+        {ui->label_Set, QStringLiteral("设置")},
     };
     for (const Control& c : controls) {
-        const QString path = QStringLiteral(":/RezmoDesk/image/mainWindow/") + QLatin1String(c.picture);
+        const QString path = QMainWindowCtrLabel::RestImagePath(c.key);
         c.label->setStyleSheet(QStringLiteral("QLabel{background :transparent;background-image :url(%1)}").arg(path));
         c.label->setPixmap(QPixmap(path));
         c.label->SetContrlTxt(c.key);
@@ -223,26 +225,6 @@ void RZMyMainWindow::resizeEvent(QResizeEvent* event)
 bool RZMyMainWindow::InTopStrip(const QPoint& pos) const
 {
     return QRect(QPoint(0, 0), ui->widget_Top->size()).contains(pos);
-}
-
-void RZMyMainWindow::mousePressEvent(QMouseEvent* event)
-{
-    if (InTopStrip(event->position().toPoint()) && !isMaximized()) {
-        dragStartGlobal = event->globalPosition().toPoint();
-        dragWindowPos = pos();
-        dragging = true;
-    }
-}
-
-void RZMyMainWindow::mouseMoveEvent(QMouseEvent* event)
-{
-    if (dragging)
-        move(dragWindowPos + (event->globalPosition().toPoint() - dragStartGlobal));
-}
-
-void RZMyMainWindow::mouseReleaseEvent(QMouseEvent*)
-{
-    dragging = false;
 }
 
 void RZMyMainWindow::mouseDoubleClickEvent(QMouseEvent* event)

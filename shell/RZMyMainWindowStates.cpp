@@ -7,6 +7,7 @@
 #include "CTaskDispModel.h"
 #include "QRZWorkingThreadMgr.h"
 #include "RZAppStausInfoMgr.h"
+#include "RZBrowserKeys.h"
 #include "RZFileContolMessageDlg.h"
 #include "RZFileView.h"
 #include "RZFloatWidget.h"
@@ -25,7 +26,6 @@
 
 namespace {
 const QPoint kFirstBadgePos(1000, 50);
-const char* const kMenuStyle = "border-image:url(:/RezmoDesk/image/mainWindow/ListViewItemSel.png);border:1px";
 const char* const kBalloonTitle = "Rezmo提示:";
 // How long an account switch waits for the previous account's workers.
 constexpr int kWorkerWaitMs = 10000;
@@ -48,13 +48,14 @@ QUrl SiteUrl(const QString& host)
 void RZMyMainWindow::ClearAll()
 {
     folderTree->ClearAll();
-    folderTree->SigFolderClick("0");
+    folderTree->SigFolderClick(RZKeys::RootId);
     DispUserInfo();
 }
 
 void RZMyMainWindow::SlotLoadTreeItems()
 {
     ClearAll();
+    ReportTreeLoad();
     RZWelcomWidget::InitInstance()->close();
     treeLoaded = true;
     switchingAccount = false;
@@ -64,6 +65,24 @@ void RZMyMainWindow::SlotLoadTreeItems()
         showNormal();
         activateWindow();
     }
+}
+
+void RZMyMainWindow::ReportTreeLoad()
+{
+    // What the tree shows is then not the whole disk: the user must not take it for that.
+    QString text;
+    switch (CRZDataMgr::InitInstance()->LastLoadOutcome()) {
+    case CRZDataMgr::LoadFailed:
+        text = QStringLiteral("文件列表加载失败,显示的内容不完整,请稍后刷新重试");
+        break;
+    case CRZDataMgr::LoadDeeperNotListed:
+        text = QStringLiteral("部分文件夹层级超过%1层,更深的内容未能列出").arg(kMaxFolderDepth);
+        break;
+    case CRZDataMgr::LoadComplete:
+        return;
+    }
+    SetSelFileInfo(text);
+    ShowIconMessage(QString::fromUtf8(kBalloonTitle), text);
 }
 
 void RZMyMainWindow::closeEvent(QCloseEvent* event)
@@ -139,7 +158,7 @@ void RZMyMainWindow::iconActivated(QSystemTrayIcon::ActivationReason reason)
         trayMenu->addAction(QStringLiteral("   切换帐户   "), this, &RZMyMainWindow::ChangeAccount);
         trayMenu->addAction(QStringLiteral("   退出   "), this, &RZMyMainWindow::Close);
     }
-    trayMenu->setStyleSheet(kMenuStyle);
+    trayMenu->setStyleSheet(RZKeys::MenuStyle);
     trayMenu->popup(QCursor::pos());
 }
 
@@ -161,7 +180,7 @@ void RZMyMainWindow::ShowContrlMenu()
     QString folder;
     RZAppStausInfoMgr::InitInstance()->GetDefaultPath(folder);
     openDir->setEnabled(!folder.isEmpty() && folder != QLatin1String("0"));
-    menu.setStyleSheet(kMenuStyle);
+    menu.setStyleSheet(RZKeys::MenuStyle);
     menu.exec(QCursor::pos());
 }
 

@@ -8,7 +8,10 @@
 #include "RZMyMainWindow.h"
 #include "RZProcessBar.h"
 #include "RZSpaceText.h"
+
+#include <limits>
 #include "TestService.h"
+#include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QBuffer>
@@ -229,14 +232,11 @@ void TestMainWindow::settingsControlOpensMenu()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QStringList texts;
     bool downloadDirEnabled = true;
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    rztest::PopupDriver driver([&](QMenu* menu) {
         for (QAction* a : menu->actions())
             if (!a->isSeparator())
                 texts << a->text();
         downloadDirEnabled = menu->actions().value(1)->isEnabled();
-        menu->close();
     });
     RZAppStausInfoMgr::InitInstance()->SetDefaultPath("0");
     QTest::mousePress(part(window, "label_Set"), Qt::LeftButton);
@@ -270,6 +270,11 @@ void TestMainWindow::spaceTexts_data()
     QTest::newRow("no total") << qint64(0) << qint64(0) << "0M/0G" << 0;
     QTest::newRow("99.9 percent truncates") << qint64(999) << qint64(1000) << "0.98K/0.98K" << 99;
     QTest::newRow("small bytes") << qint64(10) << qint64(1024) << "0.01K/1.00K" << 0;
+    // Values a service may send: the bar stays within 0..100 instead of overflowing.
+    const qint64 most = std::numeric_limits<qint64>::max();
+    QTest::newRow("used far beyond total") << most << qint64(1) << "8589934592.00G/0.00K" << 100;
+    QTest::newRow("used beyond total") << 3 * gib << 2 * gib << "3.00G/2.00G" << 100;
+    QTest::newRow("negative used") << -gib << 2 * gib << "-1048576.00K/2.00G" << 0;
 }
 
 void TestMainWindow::spaceTexts()
@@ -324,8 +329,11 @@ void TestMainWindow::avatarFallbacks()
     if (!avatar.isEmpty())
         (*service)->setFault(rzdev::endpoint::Avatar, rzdev::Fault::raw(avatar.toStdString()));
     RZMyMainWindow window;
-    window.DispUserInfo();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     QLabel* photo = part(window, "label_2");
+    photo->hide();  // the user box shows it again
+    window.DispUserInfo();
     const QString folder = GetAppStorePath() + "/image/";
     if (expect == "jpeg") {
         QCOMPARE(photo->pixmap().size(), QSize(40, 30));
@@ -341,7 +349,7 @@ void TestMainWindow::avatarFallbacks()
         QCOMPARE((*service)->requestCount(rzdev::endpoint::BrixoProfile), 0);
         QCOMPARE((*service)->requestCount(rzdev::endpoint::Avatar), 0);
     }
-    QVERIFY(photo->isVisible() || !window.isVisible());
+    QVERIFY(photo->isVisible());
     QCOMPARE(photo->styleSheet(), QString("border:2px groove gray;border-radius:10px;"));
 }
 
