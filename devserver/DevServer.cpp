@@ -421,11 +421,11 @@ void DevServer::releaseGate()
     d->gateChanged.notify_all();
 }
 
-bool DevServer::waitGateReached(int timeoutMs)
+bool DevServer::waitGateReached(int timeoutMs, int waiters)
 {
     std::unique_lock<std::mutex> lock(d->gateMutex);
     return d->gateChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                   [&] { return d->gateWaiters > 0; });
+                                   [&] { return d->gateWaiters >= waiters; });
 }
 
 std::vector<LoggedRequest> DevServer::requests(const std::string& endpointKey) const

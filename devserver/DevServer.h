@@ -232,7 +232,8 @@ public:
     void setFault(const std::string& endpointKey, const Fault& fault);
     void clearFaults();
     void releaseGate();                   // lets held gates and stalls go on
-    bool waitGateReached(int timeoutMs);  // true once a transfer waits at a gate or stall
+    // True once `waiters` transfers wait at a gate or stall.
+    bool waitGateReached(int timeoutMs, int waiters = 1);
 
     // Request log, oldest first; an empty key gives every request.
     std::vector<LoggedRequest> requests(const std::string& endpointKey = {}) const;

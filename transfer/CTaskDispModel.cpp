@@ -8,6 +8,13 @@ CTaskDispModel* CTaskDispModel::Instance()
     return &instance;
 }
 
+bool CTaskDispModel::Changed(bool result)
+{
+    if (result)
+        revision.fetch_add(1, std::memory_order_acq_rel);
+    return result;
+}
+
 bool CTaskDispModel::Insert(TaskDispMap& map, QMutex& mutex, const QString& key, const QString& name,
                             const QString& sizeText, EnumTaskType type, EnumTaskStatus status)
 {
@@ -18,7 +25,7 @@ bool CTaskDispModel::Insert(TaskDispMap& map, QMutex& mutex, const QString& key,
     item.type = type;
     item.status = status;
     QMutexLocker lock(&mutex);
-    return map.emplace(key, item).second;
+    return Changed(map.emplace(key, item).second);
 }
 
 bool CTaskDispModel::UpdateProcess(TaskDispMap& map, QMutex& mutex, const QString& key, float progress,
@@ -31,7 +38,7 @@ bool CTaskDispModel::UpdateProcess(TaskDispMap& map, QMutex& mutex, const QStrin
     it->second.progress = progress;
     if (!sizeText.isEmpty() && it->second.sizeText != sizeText)
         it->second.sizeText = sizeText;
-    return true;
+    return Changed(true);
 }
 
 bool CTaskDispModel::UpdateStatus(TaskDispMap& map, QMutex& mutex, const QString& key, EnumTaskStatus status)
@@ -41,13 +48,20 @@ bool CTaskDispModel::UpdateStatus(TaskDispMap& map, QMutex& mutex, const QString
     if (it == map.end())
         return false;
     it->second.status = status;
-    return true;
+    return Changed(true);
 }
 
 bool CTaskDispModel::Erase(TaskDispMap& map, QMutex& mutex, const QString& key)
 {
     QMutexLocker lock(&mutex);
-    return map.erase(key) > 0;
+    return Changed(map.erase(key) > 0);
+}
+
+void CTaskDispModel::Clear(TaskDispMap& map, QMutex& mutex)
+{
+    QMutexLocker lock(&mutex);
+    Changed(!map.empty());
+    map.clear();
 }
 
 void CTaskDispModel::Copy(const TaskDispMap& map, QMutex& mutex, TaskDispMap& out)
@@ -70,7 +84,7 @@ bool CTaskDispModel::MoveToSuc(TaskDispMap& from, QMutex& fromMutex, const QStri
     // The source lock is released first, so no two of the model's mutexes are ever held together.
     QMutexLocker lock(&sucMutex);
     sucItemMap.emplace(key, item);
-    return true;
+    return Changed(true);
 }
 
 bool CTaskDispModel::InsertUploadItem(const QString& key, const QString& name, const QString& sizeText,
@@ -127,14 +141,12 @@ bool CTaskDispModel::MoveDownLoadItemToSuc(const QString& key)
 
 void CTaskDispModel::ClearAllUpLoadTask()
 {
-    QMutexLocker lock(&upLoadMutex);
-    upLoadItemMap.clear();
+    Clear(upLoadItemMap, upLoadMutex);
 }
 
 void CTaskDispModel::ClearAllDownLoadTask()
 {
-    QMutexLocker lock(&downLoadMutex);
-    downLoadItemMap.clear();
+    Clear(downLoadItemMap, downLoadMutex);
 }
 
 void CTaskDispModel::GetUpLoadTaskDispMap(TaskDispMap& out)

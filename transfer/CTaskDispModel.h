@@ -6,6 +6,7 @@
 
 #include <QMutex>
 #include <QString>
+#include <atomic>
 #include <map>
 
 struct _TaskDispModelItem {
@@ -46,17 +47,22 @@ public:
     void GetDownLoadTaskDispMap(TaskDispMap& out);
     void GetSucTaskDispMap(TaskDispMap& out);
 
+    // Goes up with every change of any map, so a list can skip a refresh when nothing changed.
+    quint64 Revision() const { return revision.load(std::memory_order_acquire); }
+
 private:
     CTaskDispModel() = default;
     CTaskDispModel(const CTaskDispModel&) = delete;
     CTaskDispModel& operator=(const CTaskDispModel&) = delete;
 
-    static bool Insert(TaskDispMap& map, QMutex& mutex, const QString& key, const QString& name,
-                       const QString& sizeText, EnumTaskType type, EnumTaskStatus status);
-    static bool UpdateProcess(TaskDispMap& map, QMutex& mutex, const QString& key, float progress,
-                              const QString& sizeText);
-    static bool UpdateStatus(TaskDispMap& map, QMutex& mutex, const QString& key, EnumTaskStatus status);
-    static bool Erase(TaskDispMap& map, QMutex& mutex, const QString& key);
+    bool Insert(TaskDispMap& map, QMutex& mutex, const QString& key, const QString& name, const QString& sizeText,
+                EnumTaskType type, EnumTaskStatus status);
+    bool UpdateProcess(TaskDispMap& map, QMutex& mutex, const QString& key, float progress, const QString& sizeText);
+    bool UpdateStatus(TaskDispMap& map, QMutex& mutex, const QString& key, EnumTaskStatus status);
+    bool Erase(TaskDispMap& map, QMutex& mutex, const QString& key);
+    void Clear(TaskDispMap& map, QMutex& mutex);
+    // Passes result through, counting a change when it is true.
+    bool Changed(bool result);
     static void Copy(const TaskDispMap& map, QMutex& mutex, TaskDispMap& out);
     bool MoveToSuc(TaskDispMap& from, QMutex& fromMutex, const QString& key);
 
@@ -66,4 +72,5 @@ private:
     QMutex downLoadMutex;
     TaskDispMap sucItemMap;
     QMutex sucMutex;
+    std::atomic<quint64> revision{0};
 };

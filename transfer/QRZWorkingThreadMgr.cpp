@@ -112,37 +112,31 @@ void QRZWorkingThreadMgr::CreateWorker(const _TaskInfo& task)
         start(worker, 0);
         return;
     }
-    case TaskType_DownLoad: {
-        QMutexLocker lock(&threadMapMutex);
-        if (!downLoadThreadMap.empty()) {
-            lock.unlock();
-            _TaskInfo back = task;
-            CRZTaskQueMgr::InitInstance()->SetTaskDueStatus(back, TaskStatus_Waiting);
-            return;
-        }
-        auto* worker = new QDownLoadThread(this, task);
-        worker->SetFileViewPtr(fileView);
-        downLoadThreadMap[task.id] = worker;
-        lock.unlock();
-        start(worker, 0);
+    case TaskType_DownLoad:
+        StartOnePerDirection<QDownLoadThread>(downLoadThreadMap, task);
+        return;
+    case TaskType_UpLoad:
+        StartOnePerDirection<QUploadThread>(upLoadThreadMap, task);
         return;
     }
-    case TaskType_UpLoad: {
-        QMutexLocker lock(&threadMapMutex);
-        if (!upLoadThreadMap.empty()) {
-            lock.unlock();
-            _TaskInfo back = task;
-            CRZTaskQueMgr::InitInstance()->SetTaskDueStatus(back, TaskStatus_Waiting);
-            return;
-        }
-        auto* worker = new QUploadThread(this, task);
-        worker->SetFileViewPtr(fileView);
-        upLoadThreadMap[task.id] = worker;
+}
+
+template <typename Worker, typename Map>
+void QRZWorkingThreadMgr::StartOnePerDirection(Map& running, const _TaskInfo& task)
+{
+    QMutexLocker lock(&threadMapMutex);
+    if (!running.empty()) {
+        // Its direction is busy: back to waiting, in its place, for a later tick.
         lock.unlock();
-        start(worker, 0);
+        _TaskInfo back = task;
+        CRZTaskQueMgr::InitInstance()->SetTaskDueStatus(back, TaskStatus_Waiting);
         return;
     }
-    }
+    auto* worker = new Worker(this, task);
+    worker->SetFileViewPtr(fileView);
+    running[task.id] = worker;
+    lock.unlock();
+    start(worker, 0);
 }
 
 namespace {

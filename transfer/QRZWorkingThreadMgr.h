@@ -80,6 +80,9 @@ public slots:
 private:
     explicit QRZWorkingThreadMgr(QObject* parent);
     void TakeAndStart(bool downloads);
+    // Starts the worker unless one of its direction runs; the test and the entry share the lock.
+    template <typename Worker, typename Map>
+    void StartOnePerDirection(Map& running, const _TaskInfo& task);
     bool AnyTaskRow() const;
 
     QTimer* taskTimer = nullptr;

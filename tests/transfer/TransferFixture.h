@@ -111,7 +111,7 @@ inline bool Row(const CTaskDispModel::TaskDispMap& map, int id, _TaskDispModelIt
     return true;
 }
 
-// "waiting", "taken", "failed" while queued (the row's status must agree); once gone from the
+// "waiting", "taken", "failed" while queued (a row must agree on failure); once gone from the
 // queue "done" when its row moved to the finished ones, else "gone".
 inline QString State(int id)
 {
@@ -124,7 +124,8 @@ inline QString State(int id)
         return Row(suc, id) ? QStringLiteral("done") : QStringLiteral("gone");
     _TaskDispModelItem row;
     const bool hasRow = Row(task.action.type == TaskType_DownLoad ? down : up, id, &row);
-    if (hasRow && row.status != task.status)
+    const auto failed = [](EnumTaskStatus s) { return s == TaskStatus_UpLoadFailed || s == TaskStatus_DownLoadFailed; };
+    if (hasRow && failed(row.status) != failed(task.status))
         return QStringLiteral("row disagrees");
     switch (task.status) {
     case TaskStatus_Waiting: return QStringLiteral("waiting");

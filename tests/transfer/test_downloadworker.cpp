@@ -65,24 +65,28 @@ private slots:
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<bool>("done");
         QTest::addColumn<QByteArray>("after");     // the target's content afterwards
+        QTest::addColumn<int>("recordDelta");      // the record's length minus the real one
         const QByteArray body(300 * 1024, 'd');
         const QByteArray none("<none>");
         const QByteArray missing("<missing>");
 
-        QTest::newRow("complete") << body << none << "" << Fault() << true << body;
-        QTest::newRow("complete over an older file") << body << QByteArray("old") << "" << Fault() << true << body;
-        QTest::newRow("empty remote file") << QByteArray() << none << "" << Fault() << true << QByteArray();
+        QTest::newRow("complete") << body << none << "" << Fault() << true << body << 0;
+        QTest::newRow("complete over an older file") << body << QByteArray("old") << "" << Fault() << true << body << 0;
+        QTest::newRow("empty remote file") << QByteArray() << none << "" << Fault() << true << QByteArray() << 0;
         QTest::newRow("empty remote file, older file kept")
-            << QByteArray() << QByteArray("old") << "" << Fault() << true << QByteArray("old");
+            << QByteArray() << QByteArray("old") << "" << Fault() << true << QByteArray("old") << 0;
         QTest::newRow("address refused (900)")
-            << body << QByteArray("old") << kAddress << Fault::err(900, 1) << false << QByteArray("old");
+            << body << QByteArray("old") << kAddress << Fault::err(900, 1) << false << QByteArray("old") << 0;
         QTest::newRow("dropped mid-transfer, older file kept")
             << body << QByteArray("old") << kStorage << Fault::after(Fault::DropAfterBytes, 100 * 1024, 1) << false
-            << QByteArray("old");
+            << QByteArray("old") << 0;
         QTest::newRow("dropped mid-transfer, nothing left")
-            << body << none << kStorage << Fault::after(Fault::DropAfterBytes, 100 * 1024, 1) << false << missing;
+            << body << none << kStorage << Fault::after(Fault::DropAfterBytes, 100 * 1024, 1) << false << missing << 0;
         QTest::newRow("storage refusal") << body << QByteArray("old") << kStorage << Fault::status(403, "no", 1)
-                                         << false << QByteArray("old");
+                                         << false << QByteArray("old") << 0;
+        // The storage sent less than the record promised: not complete, so nothing is replaced.
+        QTest::newRow("shorter than the record") << body << QByteArray("old") << "" << Fault() << false
+                                                 << QByteArray("old") << 7;
     }
 
     void outcomes()
@@ -93,11 +97,13 @@ private slots:
         QFETCH(Fault, fault);
         QFETCH(bool, done);
         QFETCH(QByteArray, after);
+        QFETCH(int, recordDelta);
         const QString name = QStringLiteral("file.bin");
         const QString target = dir + "/" + name;
         if (existing != "<none>")
             QVERIFY(!service.makeFile(QStringLiteral("row%1/%2").arg(row).arg(name), existing).isEmpty());
-        const _FileInfo record = Seed(name, remote);
+        _FileInfo record = Seed(name, remote);
+        record.length = QString::number(remote.size() + recordDelta);
         if (!endpoint.isEmpty())
             service->setFault(endpoint.toStdString(), fault);
 

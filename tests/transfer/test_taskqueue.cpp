@@ -229,13 +229,17 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         int found = 0;
-        for (int i = 0; i < kTasks; ++i) {
-            found += queue->IsFileUpLoading(QStringLiteral("/many/%1").arg(i)) ? 1 : 0;
-            found += queue->IsFileDownloading(QStringLiteral("nope%1").arg(i)) ? 1 : 0;
+        for (int i = 0; i < kTasks; ++i)
             queue->MoveTaskToBack(first + i);
+        // Misses are the worst case for a walk: every query would visit every task.
+        constexpr int kQueries = 20000;
+        for (int i = 0; i < kQueries; ++i) {
+            found += queue->IsFileUpLoading(QStringLiteral("/elsewhere/%1").arg(i)) ? 1 : 0;
+            found += queue->IsFileDownloading(QStringLiteral("nope%1").arg(i)) ? 1 : 0;
+            found += queue->IsFileUpLoading(QStringLiteral("/many/%1").arg(kTasks - 1 - i)) ? 0 : 1;
         }
-        QCOMPARE(found, kTasks);
-        // 100,000 walks of 100,000 tasks would take minutes; the index answers in well under this.
+        QCOMPARE(found, 0);
+        // 20,000 walks of 100,000 tasks take many seconds; the index answers in milliseconds.
         QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
         _TaskInfo task;
         QVERIFY(queue->GetFirstAllowUploadTask(task));

@@ -6,6 +6,8 @@
 #include "TransferFixture.h"
 #include "rztest.h"
 
+#include <QTimer>
+
 using rzdev::Fault;
 using namespace xfer;
 
@@ -125,6 +127,29 @@ private slots:
         QVERIFY(service->disk(uid).file("0", "retry.txt"));
     }
 
+    void cancelAtTheGate()
+    {
+        // The cancel link: the task and its row go, and the running transfer is stopped. The
+        // worker ends at its next progress report, with nothing stored and nothing to mark.
+        QRZWorkingThreadMgr* mgr = QRZWorkingThreadMgr::InitStatnce();
+        mgr->DispatchTimer()->stop();
+        const QString local = service.makeFileOfSize("cancel.bin", 2 << 20);
+        service->setFault(kStorage, Fault::after(Fault::Gate, 128 * 1024, 1));
+        const int id = QueueFile(local, "0");
+        mgr->DueTask();
+        QVERIFY(service->waitGateReached(20000));
+        CRZTaskQueMgr::InitInstance()->EraseDueingTask(id);
+        CTaskDispModel::Instance()->EraseUpLoadItem(TaskKey(id));
+        mgr->StopUpLoadTask(TaskKey(id));
+        QVERIFY(mgr->waitForDone(20000));  // without the gate opening
+        service->releaseGate();
+        QCOMPARE(State(id), QString("gone"));
+        QCOMPARE(service->requestCount(kConfirm), 0);
+        QVERIFY(!service->disk(uid).file("0", "cancel.bin"));
+        QVERIFY(!CRZTaskQueMgr::InitInstance()->IsFileUpLoading(local));
+        mgr->DispatchTimer()->start();
+    }
+
     void replacesTheModelsEntryOfThatPath()
     {
         // The service overwrites nothing (it renames), but the model's entry of the returned
@@ -240,6 +265,23 @@ private slots:
         QCOMPARE(SignedIn::signIn(service), 0);
     }
 
+    void givenUpFolderFailsItsContentsAtOnce()
+    {
+        service->setFault(kCreateDir, Fault::err(kRefused));
+        const QString root = service.makeTree({"Refused/", "Refused/a.txt", "Refused/b.txt"});
+        const int top = QueueFolder(root + "/Refused", "0");
+        const int a = QueueFile(root + "/Refused/a.txt", "", "/Refused");
+        const int b = QueueFile(root + "/Refused/b.txt", "", "/Refused");
+        int runs = 0;
+        while (State(top) != "gone" && runs++ < 4 * QUploadThread::kMaxFolderCreateAttempts)
+            RunOne<QUploadThread>();
+        QCOMPARE(State(top), QString("gone"));
+        // No further attempt needed: the rows show the retry link now.
+        QCOMPARE(State(a), QString("failed"));
+        QCOMPARE(State(b), QString("failed"));
+        QCOMPARE(service->requestCount(kSign), 0);
+    }
+
     void folderWaitsForItsParent()
     {
         // Queued out of order: the file comes round again until its folder exists.
@@ -252,9 +294,10 @@ private slots:
         QCOMPARE(RunOne<QUploadThread>(), folderId);
         QCOMPARE(RunOne<QUploadThread>(), fileId);
         QCOMPARE(State(fileId), QString("done"));
-        const rzdev::FolderState* late = service->disk(uid).folder("0", "Late");
+        const rzdev::DiskState disk = service->disk(uid);
+        const rzdev::FolderState* late = disk.folder("0", "Late");
         QVERIFY(late);
-        QVERIFY(service->disk(uid).file(late->id, "f.txt"));
+        QVERIFY(disk.file(late->id, "f.txt"));
         // The pane would have been told (through the dispatcher) about the folder it shows.
         QString id;
         QVERIFY(CRZDataMgr::InitInstance()->GetIDFromPath("/Late/f.txt", id));
