@@ -53,6 +53,12 @@ RZApiCall& RZApiCall::LongTimeout()
     return *this;
 }
 
+RZApiCall& RZApiCall::InteractiveTimeout()
+{
+    interactiveTimeout = true;
+    return *this;
+}
+
 const Json::Value& RZApiCall::Data() const
 {
     return rzjson::Member(root, "data");
@@ -72,6 +78,8 @@ int RZApiCall::Send()
         request.EnableTrace();
         if (longTimeout)
             request.SetLongTimeout();
+        else if (interactiveTimeout)
+            request.SetInteractiveTimeout();
         request.ApplyUserProxy();
         // Any status with a body is read: the service's JSON counts, not the HTTP status.
         if (request.Perform(url) != CURLE_OK || request.Body().empty() || request.Status() < 0)

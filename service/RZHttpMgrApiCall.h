@@ -24,6 +24,7 @@ public:
     RZApiCall& Local8(const char* name, const QString& value);   // the process's 8-bit encoding
     RZApiCall& Bytes(const char* name, const std::string& value);
     RZApiCall& LongTimeout();
+    RZApiCall& InteractiveTimeout();
 
     // 99 when no usable answer came; otherwise "err_code" (absent: 0).
     int Send();
@@ -43,6 +44,7 @@ private:
     std::string url;
     Renewal renewal;
     bool longTimeout = false;
+    bool interactiveTimeout = false;
     std::vector<Field> fields;
     Json::Value root;
     bool answered = false;

@@ -58,6 +58,7 @@ int RZHttpMgr::ShareToBrixo(const QString& user, const QString& password, const 
     const RZServiceConfig config = RZServiceConfig::Current();
     RZRequest request(config);
     request.AddField("status", text.toUtf8().toStdString());
+    request.SetInteractiveTimeout();
     Json::Value root;
     if (!SendToBrixo(request, BrixoUrl(config, "/brixo/?m=statuses&a=update&source="), RZRequest::Post, user,
                      password, root))
@@ -101,6 +102,8 @@ int RZHttpMgr::TestProxy(QString url, QString addr, QString port, QString user, 
     if (addr.isEmpty())
         return kNoAnswer;
     request.SetProxy(addr.toLocal8Bit().toStdString(), port.toLocal8Bit().toStdString());
+    // A silent address must not hold the settings dialog for minutes.
+    request.SetInteractiveTimeout();
     request.EnableTrace();
     if (request.Perform(url.toLocal8Bit().toStdString()) != CURLE_OK)
         return kNoAnswer;

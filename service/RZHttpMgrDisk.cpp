@@ -288,7 +288,7 @@ int RZHttpMgr::SaveHotFileToMyRezmo(QString& fid, QString& name)
 int RZHttpMgr::ShareFile(const QString& fid, QString& url)
 {
     RZApiCall call(RZApiCall::ApiUrl("/?m=file&a=share_file"), RZApiCall::Renews);
-    const int result = call.Token().Local8("fid", fid).Send();
+    const int result = call.Token().Local8("fid", fid).InteractiveTimeout().Send();
     if (call.Answered())
         url = rzjson::Local8(Member(call.Data(), "brixo_url"));
     return result;
@@ -300,5 +300,6 @@ int RZHttpMgr::ShareWithEmail(QString& fid, QString& address)
         .Token()
         .Local8("fid", fid)
         .Text("to_email", address)
+        .InteractiveTimeout()
         .Send();
 }

@@ -33,6 +33,7 @@ bool IsSecretHeader(const char* data, size_t size)
 RZRequest::RZRequest(const RZServiceConfig& config)
     : traceAllowed(config.trace)
     , timeoutSecs(config.transferTimeout)
+    , interactiveTimeoutSecs(config.interactiveTimeout)
 {
     GlobalInitOnce();
     curl = curl_easy_init();
@@ -50,6 +51,7 @@ RZRequest::RZRequest(const RZServiceConfig& config)
     if (!config.caFile.isEmpty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, config.caFile.toLocal8Bit().constData());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // requests run on pool threads
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(config.connectTimeout));
     curl_easy_setopt(curl, CURLOPT_PROXY, "");     // direct unless a proxy is applied
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &RZHttpMgr::WriteMemoryCallback);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
@@ -130,6 +132,12 @@ void RZRequest::SetLongTimeout()
 {
     if (curl)
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSecs);
+}
+
+void RZRequest::SetInteractiveTimeout()
+{
+    if (curl)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, interactiveTimeoutSecs);
 }
 
 void RZRequest::ApplyUserProxy()

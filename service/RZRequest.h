@@ -32,6 +32,8 @@ public:
     void EnableTrace();
     // The overall limit of the long requests.
     void SetLongTimeout();
+    // The overall limit of a request that a dialog waits for.
+    void SetInteractiveTimeout();
     // Applies the settings store's proxy (type 1: HTTP proxy, never its credentials).
     void ApplyUserProxy();
     // Sends through the given HTTP proxy, or direct when addr is empty.
@@ -58,6 +60,7 @@ private:
 
     const bool traceAllowed;
     const long timeoutSecs;
+    const long interactiveTimeoutSecs;
     CURL* curl = nullptr;
     curl_mime* form = nullptr;
     curl_slist* headers = nullptr;

@@ -61,9 +61,14 @@ RZServiceConfig RZServiceConfig::FromFile(const QString& path)
             c.connectTo.append(entry.trimmed());
     }
     c.trace = ini.value(QStringLiteral("Trace"), false).toBool();
-    bool ok = false;
-    const int timeout = ini.value(QStringLiteral("TransferTimeout")).toInt(&ok);
-    c.transferTimeout = (ok && timeout > 0) ? timeout : kDefaultTransferTimeoutSecs;
+    auto seconds = [&ini](const char* key, int fallback) {
+        bool ok = false;
+        const int value = ini.value(QLatin1String(key)).toInt(&ok);
+        return (ok && value > 0) ? value : fallback;
+    };
+    c.transferTimeout = seconds("TransferTimeout", kDefaultTransferTimeoutSecs);
+    c.connectTimeout = seconds("ConnectTimeout", kDefaultConnectTimeoutSecs);
+    c.interactiveTimeout = seconds("InteractiveTimeout", kDefaultInteractiveTimeoutSecs);
     // A relative trust store is taken beside the configuration file, not the working folder.
     if (!c.caFile.isEmpty() && QFileInfo(c.caFile).isRelative())
         c.caFile = QFileInfo(path).absoluteDir().filePath(c.caFile);

@@ -7,6 +7,9 @@
 
 struct RZServiceConfig {
     static constexpr int kDefaultTransferTimeoutSecs = 3000;
+    static constexpr int kDefaultConnectTimeoutSecs = 10;
+    // A request the user waits for in a dialog ends within this many seconds.
+    static constexpr int kDefaultInteractiveTimeoutSecs = 30;
 
     QString apiHost;
     QString brixoProxyHost;
@@ -20,6 +23,8 @@ struct RZServiceConfig {
     QStringList connectTo;   // libcurl connect-to entries HOST:PORT:CONNECT-HOST:CONNECT-PORT
     bool trace = false;      // libcurl's verbose trace (headers only, never bodies)
     int transferTimeout = kDefaultTransferTimeoutSecs;  // seconds, for the long requests
+    int connectTimeout = kDefaultConnectTimeoutSecs;    // seconds, every request
+    int interactiveTimeout = kDefaultInteractiveTimeoutSecs;  // seconds, requests a dialog waits for
 
     // Placeholders only: a client built from these reaches no service.
     static RZServiceConfig Placeholders();
