@@ -85,7 +85,11 @@ struct Fault {
     int httpStatus = 0;
     uint64_t afterBytes = 0;
     int count = -1;          // requests it applies to; -1 = every request
+    int skip = 0;            // requests that pass unharmed before it applies (the ordinal less one)
     std::string body;
+
+    // The same fault, applied from the (n + 1)-th request on: "fail the second mail".
+    Fault afterRequests(int n) const { Fault f = *this; f.skip = n; return f; }
 
     static Fault err(int code, int count = -1) { Fault f; f.kind = ErrCode; f.errCode = code; f.count = count; return f; }
     static Fault of(Kind kind, int count = -1) { Fault f; f.kind = kind; f.count = count; return f; }

@@ -174,6 +174,10 @@ bool DevServer::Impl::takeFault(const std::string& key, Fault& fault)
     auto it = faults.find(key);
     if (it == faults.end())
         return false;
+    if (it->second.skip > 0) {
+        --it->second.skip;
+        return false;
+    }
     fault = it->second;
     if (it->second.count > 0 && --it->second.count == 0)
         faults.erase(it);
