@@ -128,6 +128,7 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
 
     connect(toolBar, &QRZToolBarWidget::SignalPre, this, &RZFileView::PreDir);
     connect(toolBar, &QRZToolBarWidget::SignalBack, this, &RZFileView::BackDir);
+    connect(toolBar, &QRZToolBarWidget::SignalShare, this, &RZFileView::ShareFile);
     connect(pathBar, &QToolBarWidgetTop::SigChangeViewType, this, &RZFileView::ChangeShowType);
 
     taskPanelHeight = 0;

@@ -81,6 +81,7 @@ public slots:
     void FolderReName(QString id, QString name);
     void FolderDel(std::vector<QString> ids);
     void LoadFileTypeIconName();
+    void ShareFile();
 
 protected:
     void showEvent(QShowEvent* event) override;

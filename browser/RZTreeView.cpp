@@ -159,7 +159,7 @@ QMenu* RZTreeView::BuildMenu(const QPoint& pos)
         add("   删除         ", "deletefile.gif", n >= 1, &RZTreeView::Slot_MenuDel);
         add("   改名        ", "rename.png", n >= 1, &RZTreeView::Slot_MenuReName);
         add("   移动        ", "move.gif", n >= 1, nullptr);
-        add("   分享        ", "share.png", share, nullptr);
+        add("   分享        ", "share.png", share, &RZTreeView::Slot_MenuShare);
         break;
     }
     case ViewShow_Recycle:
@@ -243,6 +243,12 @@ void RZTreeView::selectionChanged(const QItemSelection& selected, const QItemSel
 bool RZTreeView::viewportEvent(QEvent* event)
 {
     return ShowPlainItemToolTip(this, event) || QTreeView::viewportEvent(event);
+}
+
+void RZTreeView::Slot_MenuShare()
+{
+    if (fileView)
+        fileView->ShareFile();
 }
 
 void RZTreeView::Slot_MenuReName()

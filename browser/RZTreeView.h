@@ -41,6 +41,7 @@ public:
 public slots:
     void Slot_MenuDel();
     void Slot_MenuReName();
+    void Slot_MenuShare();
     void Slot_MenuFolderAdd();
 
 protected:
