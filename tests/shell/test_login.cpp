@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QTimer>
 
 namespace {
 
@@ -43,6 +44,10 @@ private slots:
     void closeControlRejects();
     void userNamePrefixRule_data();
     void userNamePrefixRule();
+    void storeCallsOfASignIn_data();
+    void storeCallsOfASignIn();
+    void unstorablePasswordIsReported();
+    void labelsAreNotClipped();
 
 private:
     void signIn(CRZLogInDlg& dlg, bool remember);
@@ -96,9 +101,10 @@ void TestLogin::errorTexts_data()
     QTest::newRow("unknown account") << "nobody@rezmo.test" << pw << -1 << 1002 << "用户名或密码错误." << true;
     QTest::newRow("no answer") << acc << pw << int(rzdev::Fault::Drop) << 99 << "无法连接服务器." << true;
     QTest::newRow("not json") << acc << pw << int(rzdev::Fault::NotJson) << 99 << "无法连接服务器." << true;
-    // Codes that are no credential error say the service could not be used, not that the password is wrong.
-    QTest::newRow("expired token code") << acc << pw << 1000 + 702 << 702 << "无法连接服务器." << true;
-    QTest::newRow("bad signature") << acc << pw << 1000 + 1003 << 1003 << "无法连接服务器." << true;
+    // Only "no usable answer" reads as a connection failure; every code the service sends is a refusal.
+    QTest::newRow("expired token code") << acc << pw << 1000 + 702 << 702 << "用户名或密码错误." << true;
+    QTest::newRow("bad signature") << acc << pw << 1000 + 1003 << 1003 << "用户名或密码错误." << true;
+    QTest::newRow("other code") << acc << pw << 1000 + 5 << 5 << "用户名或密码错误." << true;
     // A uid that could name a folder outside the data folder fails the login.
     QTest::newRow("unsafe uid") << kUnsafeUidAccount << pw << -1 << 99 << "无法连接服务器." << true;
     QTest::newRow("success") << acc << pw << -1 << 0 << "" << true;
@@ -289,6 +295,72 @@ void TestLogin::userNamePrefixRule()
     userField(dlg)->SetEditText(typed);
     QCOMPARE(passField(dlg)->GetText().isEmpty(), cleared);
     QCOMPARE(rememberBox(dlg)->IsCheck(), !cleared);
+}
+
+void TestLogin::storeCallsOfASignIn_data()
+{
+    QTest::addColumn<bool>("rememberedBefore");
+    QTest::addColumn<bool>("remember");
+    QTest::addColumn<int>("calls");
+    // Each call may wait on a locked keyring: none when there is nothing to forget.
+    QTest::newRow("nothing stored, not remembered") << false << false << 0;
+    QTest::newRow("stored, not remembered: one removal") << true << false << 1;
+    QTest::newRow("stored, remembered again: nothing changes") << true << true << 0;
+}
+
+void TestLogin::storeCallsOfASignIn()
+{
+    QFETCH(bool, rememberedBefore);
+    QFETCH(bool, remember);
+    QFETCH(int, calls);
+    if (rememberedBefore) {
+        CRZLogInDlg first(nullptr);
+        signIn(first, true);
+    }
+    CRZLogInDlg dlg(nullptr);
+    const int before = store->Calls();
+    signIn(dlg, remember);
+    QCOMPARE(store->Calls() - before, calls);
+    QCOMPARE(store->Contains("PassWord"), remember);
+}
+
+void TestLogin::unstorablePasswordIsReported()
+{
+    store->SetReachable(false);
+    QString notice;
+    // The notice box is modal: read it and close it once it is up.
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            if (auto* text = box->findChild<QLabel*>("label_Message"))
+                notice = text->text();
+            box->close();
+        }
+    });
+    poll.start(20);
+    {
+        CRZLogInDlg dlg(nullptr);
+        signIn(dlg, true);
+    }
+    poll.stop();
+    store->SetReachable(true);
+    QCOMPARE(notice, QString("密码未能保存,下次登录请重新输入."));
+    RZAppStausInfoMgr::InitInstance()->StoreMacAddr();
+    // The next start offers the name, but not as remembered: its password is not there.
+    CRZLogInDlg next(nullptr);
+    QCOMPARE(userField(next)->GetText(), service->account());
+    QCOMPARE(passField(next)->GetText(), QString());
+    QVERIFY(!rememberBox(next)->IsCheck());
+}
+
+void TestLogin::labelsAreNotClipped()
+{
+    CRZLogInDlg dlg(nullptr);
+    for (const char* name : {"label_3", "label_4"}) {
+        auto* label = dlg.findChild<QLabel*>(name);
+        QVERIFY(label);
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), name);
+    }
 }
 
 RZ_TEST_MAIN(TestLogin)
