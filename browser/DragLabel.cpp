@@ -1,6 +1,7 @@
 #include "DragLabel.h"
 
 #include "QRZToolBarWidget.h"
+#include "RZBrowserKeys.h"
 
 #include <QMouseEvent>
 #include <QPixmap>
@@ -16,16 +17,16 @@ struct ButtonSpec {
 };
 
 const ButtonSpec kButtons[] = {
-    {"向前", {"Back.png", "BackHover.png", "BackSel.png", "BackUnable.png"}, &QRZToolBarWidget::PreDir, false},
-    {"向后", {"ComOn1.png", "ComOnHover.png", "ComOnSel.png", "FrontUnable.png"}, &QRZToolBarWidget::BackDir, false},
-    {"刷新", {"Fresh1.png", "FreshHover.png", "FreshPress.png", "FreshUnable.png"}, &QRZToolBarWidget::FreshAll, false},
-    {"上传", {"UpLoad1.png", "UpLoadHover.png", "UpLoadPress.png", "UploadUnable.png"}, &QRZToolBarWidget::UpLoadFiles, true},
-    {"下载", {"DownLoad1.png", "DownLoadHover.png", "DownLoadPress.png", "DownLoadUnable.png"}, &QRZToolBarWidget::DownLoadCurFils, true},
-    {"删除", {"Delete1.png", "DeleteHover.png", "DeleteSel.png", "DeleteUnable.png"}, &QRZToolBarWidget::DeleteCurlFiles, false},
-    {"移动", {"Move1.png", "MoveHover.png", "MovePress.png", "MoveUnable.png"}, &QRZToolBarWidget::MoveServerFiles, true},
-    {"分享", {"ShareBt.png", "ShareHover.png", "SharePress.png", "ShareUnable.png"}, &QRZToolBarWidget::ShareFile, true},
-    {"还原", {"ReBackBT.png", "ReBackHover.png", "ReBackPress.png", "ReBackUnable.png"}, &QRZToolBarWidget::ReStoreRacycelFiles, false},
-    {"清空回收站", {"ClearRecycle.png", "ClearRecycleHover.png", "ClearRecycleSel.png", "ClearUnable.png"}, &QRZToolBarWidget::ClearRacycleFiles, false},
+    {RZKeys::ToolBack, {"Back.png", "BackHover.png", "BackSel.png", "BackUnable.png"}, &QRZToolBarWidget::PreDir, false},
+    {RZKeys::ToolForward, {"ComOn1.png", "ComOnHover.png", "ComOnSel.png", "FrontUnable.png"}, &QRZToolBarWidget::BackDir, false},
+    {RZKeys::ToolRefresh, {"Fresh1.png", "FreshHover.png", "FreshPress.png", "FreshUnable.png"}, &QRZToolBarWidget::FreshAll, false},
+    {RZKeys::ToolUpload, {"UpLoad1.png", "UpLoadHover.png", "UpLoadPress.png", "UploadUnable.png"}, &QRZToolBarWidget::UpLoadFiles, true},
+    {RZKeys::ToolDownload, {"DownLoad1.png", "DownLoadHover.png", "DownLoadPress.png", "DownLoadUnable.png"}, &QRZToolBarWidget::DownLoadCurFils, true},
+    {RZKeys::ToolDelete, {"Delete1.png", "DeleteHover.png", "DeleteSel.png", "DeleteUnable.png"}, &QRZToolBarWidget::DeleteCurlFiles, false},
+    {RZKeys::ToolMove, {"Move1.png", "MoveHover.png", "MovePress.png", "MoveUnable.png"}, &QRZToolBarWidget::MoveServerFiles, true},
+    {RZKeys::ToolShare, {"ShareBt.png", "ShareHover.png", "SharePress.png", "ShareUnable.png"}, &QRZToolBarWidget::ShareFile, true},
+    {RZKeys::ToolRestore, {"ReBackBT.png", "ReBackHover.png", "ReBackPress.png", "ReBackUnable.png"}, &QRZToolBarWidget::ReStoreRacycelFiles, false},
+    {RZKeys::ToolClearRecycle, {"ClearRecycle.png", "ClearRecycleHover.png", "ClearRecycleSel.png", "ClearUnable.png"}, &QRZToolBarWidget::ClearRacycleFiles, false},
 };
 
 const ButtonSpec* FindButton(const QString& key)

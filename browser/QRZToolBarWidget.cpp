@@ -3,6 +3,7 @@
 #include "CDragWidgetModule.h"
 #include "CRZDataMgr.h"
 #include "DragLabel.h"
+#include "RZBrowserKeys.h"
 #include "RZFileView.h"
 #include "RZHotFileCateLabel.h"
 
@@ -18,7 +19,6 @@ constexpr QSize kAppButtonSize(86, 42);
 constexpr QSize kCateLabelSize(84, 42);
 constexpr QSize kSecondCateLabelSize(78, 42);
 
-const char kAllCategoriesId[] = "0";
 const char kWorkingFolderImage[] = "./image/mainWindow/ToolBar.png";
 
 }  // namespace
@@ -64,26 +64,27 @@ DragLabel* QRZToolBarWidget::AddButton(const QString& key, bool wide)
 void QRZToolBarWidget::LoadFileSynTools()
 {
     BeginMode();
-    AddButton("向前", false);
-    AddButton("向后", false);
-    for (const char* key : {"刷新", "上传", "下载", "删除", "移动", "分享"})
+    using namespace RZKeys;
+    AddButton(ToolBack, false);
+    AddButton(ToolForward, false);
+    for (const char* key : {ToolRefresh, ToolUpload, ToolDownload, ToolDelete, ToolMove, ToolShare})
         AddButton(QString::fromUtf8(key), true);
-    for (const char* key : {"下载", "删除", "移动", "分享"})
+    for (const char* key : {ToolDownload, ToolDelete, ToolMove, ToolShare})
         SetToolBtStatus(QString::fromUtf8(key), false);
 }
 
 void QRZToolBarWidget::LoadRacyckeFileTools()
 {
     BeginMode();
-    AddButton("还原", true)->SetStatus(false);
-    AddButton("清空回收站", true)->SetStatus(true);
+    AddButton(RZKeys::ToolRestore, true)->SetStatus(false);
+    AddButton(RZKeys::ToolClearRecycle, true)->SetStatus(true);
 }
 
 void QRZToolBarWidget::LoadHotFileTools()
 {
     BeginMode();
     RZHotFileCateLabel* all = CreatHotFileCateLabel("全部", QPixmap());
-    all->SetCateID(kAllCategoriesId);
+    all->SetCateID(RZKeys::CategoryRootId);
     all->setAlignment(Qt::AlignCenter);
     all->setStyleSheet("QLabel{border-image:url(:/RezmoDesk/image/mainWindow/AllHotFiles.png)}"
                        "QLabel{background: transparent; border:1px ;}");
@@ -92,7 +93,7 @@ void QRZToolBarWidget::LoadHotFileTools()
     const std::map<QString, HotFileCateInfo> categories = CRZDataMgr::InitInstance()->hotCategories;
     for (const auto& entry : categories) {
         const HotFileCateInfo& cate = entry.second;
-        if (cate.pid != QLatin1String("0"))
+        if (cate.pid != QLatin1String(RZKeys::CategoryRootId))
             continue;
         RZHotFileCateLabel* label = CreatHotFileCateLabel(cate.name, QPixmap());
         label->SetCateID(cate.id);

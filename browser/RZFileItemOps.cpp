@@ -1,6 +1,7 @@
 #include "RZFileItemOps.h"
 
 #include "CRZDataMgr.h"
+#include "RZBrowserKeys.h"
 #include "RZHelpers.h"
 #include "RZHttpMgr.h"
 
@@ -8,8 +9,6 @@
 
 namespace {
 const char kNewFolderName[] = "新建文件夹";
-const char kRootName[] = "我的Rezmo";
-const char kRootId[] = "0";
 }  // namespace
 
 namespace RZFileItemOps {
@@ -28,8 +27,8 @@ int CreateFolder(const QString& name, FileInfo& out)
     CRZDataMgr* model = CRZDataMgr::InitInstance();
     const QString pid = model->GetCurrentDirID();
     QString parentName;
-    if (pid == QLatin1String(kRootId)) {
-        parentName = QString::fromUtf8(kRootName);
+    if (pid == QLatin1String(RZKeys::RootId)) {
+        parentName = QString::fromUtf8(RZKeys::RootName);
     } else {
         FileInfo parent;
         if (model->GetFileInfo(pid, parent))

@@ -1,42 +1,25 @@
+// The pane's frame: its widgets, the mode it shows (own files as rows or icons, the recycle bin,
+// the hot files) and the task panel below the view.
 #include "RZFileView.h"
 
 #include "CRZDataMgr.h"
 #include "QRZToolBarWidget.h"
 #include "QToolBarWidgetTop.h"
 #include "QWaitMessageWidget.h"
-#include "RZFileTexts.h"
-#include "RZHelpers.h"
+#include "RZBrowserKeys.h"
 #include "RZListView.h"
 #include "RZMyMainWindow.h"
 #include "RZScrollBarStyle.h"
 #include "RZTreeView.h"
 #include "ui_RZFileView.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QMutexLocker>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QStandardItemModel>
-#include <set>
 
 namespace {
 
-const char kRootId[] = "0";
-const char kHotFilesKey[] = "热门文件";
-const char kRecycleKey[] = "回收站";
-const char kRootPathText[] = "    我的Rezmo";
-const char kFolderIcon[] = ":/RezmoDesk/image/folder_yellow.png";
-const char kFolderType[] = "文件夹";
-const char kIconMapFile[] = "/iconXml/FileExt.xml";
-
-constexpr int kIdRole = RZTreeView::kIdRole;
-constexpr int kSizeColumn = 1;
-constexpr int kTypeColumn = 2;
-constexpr int kTimeColumn = 3;
-constexpr int kNameColumnWidth = 300;
 constexpr int kViewStretch = 8;
 constexpr int kTaskPanelStretch = 2;
 constexpr int kTaskPanelStartHeight = 200;
@@ -138,12 +121,6 @@ RZFileView::~RZFileView() = default;
 
 void RZFileView::SetMainWidget(RZMyMainWindow* window) { mainWindow = window; }
 
-void RZFileView::LoadFileTypeIconName()
-{
-    iconReader.openXml(QCoreApplication::applicationDirPath() + QLatin1String(kIconMapFile));
-    iconReader.readXmlIconInfo();
-}
-
 bool RZFileView::ShowsOwnFiles() const { return viewType == ViewShow_Rows || viewType == ViewShow_Icons; }
 
 void RZFileView::RefreshSpace()
@@ -151,38 +128,6 @@ void RZFileView::RefreshSpace()
     if (mainWindow)
         mainWindow->SetUseSpaceInfo();
 }
-
-// ---- headers ----
-
-void RZFileView::ResetHeader(const QStringList& titles)
-{
-    rowModel->removeColumns(0, rowModel->columnCount());
-    rowModel->insertColumns(0, titles.size());
-    for (int column = 0; column < titles.size(); ++column)
-        rowModel->setHeaderData(column, Qt::Horizontal, titles.at(column), Qt::EditRole);
-}
-
-void RZFileView::SetListFileHeader()
-{
-    ResetHeader({"文件名", "大小", "格式", "时间"});
-    rowView->setColumnWidth(0, kNameColumnWidth);
-}
-
-void RZFileView::SetRacycleFileHeader()
-{
-    ResetHeader({"文件名", "大小", "格式", "时间"});
-    rowView->setColumnWidth(0, kNameColumnWidth);
-}
-
-void RZFileView::SetHotFileHeader()
-{
-    ResetHeader({"文件名", "大小", "下载量", "时间", "保存"});
-    const int widths[] = {300, 80, 80, 170, 70};
-    for (int column = 0; column < 5; ++column)
-        rowView->setColumnWidth(column, widths[column]);
-}
-
-void RZFileView::RemoveAllRows() { rowModel->removeRows(0, rowModel->rowCount()); }
 
 // ---- content modes ----
 
@@ -225,7 +170,7 @@ void RZFileView::ShowOwnFiles(ViewShowType type)
 void RZFileView::SlotFolderClick(QString id)
 {
     CRZDataMgr* model = CRZDataMgr::InitInstance();
-    if (id == QString::fromUtf8(kHotFilesKey)) {
+    if (id == QString::fromUtf8(RZKeys::HotFiles)) {
         viewType = ViewShow_HotFiles;
         model->GetHotFileCateListFromServer();
         toolBar->LoadHotFileTools();
@@ -234,14 +179,14 @@ void RZFileView::SlotFolderClick(QString id)
         RemoveAllRows();
         SetHotFileHeader();
         pathBar->HideIcons();
-        pathBar->SetDirPath("    热门文件");
+        pathBar->SetDirPath(QString::fromUtf8(RZKeys::PathIndent) + QString::fromUtf8(RZKeys::HotFiles));
         QWaitMessageWidget::InitInstance()->close();
         return;
     }
-    if (id == QString::fromUtf8(kRecycleKey)) {
+    if (id == QString::fromUtf8(RZKeys::Recycle)) {
         viewType = ViewShow_Recycle;
         iconView->hide();
-        pathBar->SetDirPath("    回收站");
+        pathBar->SetDirPath(QString::fromUtf8(RZKeys::PathIndent) + QString::fromUtf8(RZKeys::Recycle));
         toolBar->LoadRacyckeFileTools();
         pathBar->HideIcons();
         PlaceView(rowView);
@@ -254,9 +199,9 @@ void RZFileView::SlotFolderClick(QString id)
     toolBar->LoadFileSynTools();
     pathBar->ShowIcons();
     model->CleadDirIDStack();
-    model->InsertDirIDtoStack(kRootId, kRootId);
-    if (id == QLatin1String(kRootId)) {
-        model->InsertDirIDtoStack(kRootId, kRootId);
+    model->InsertDirIDtoStack(RZKeys::RootId, RZKeys::RootId);
+    if (id == QLatin1String(RZKeys::RootId)) {
+        model->InsertDirIDtoStack(RZKeys::RootId, RZKeys::RootId);
     } else {
         FileInfo record;
         model->GetFileInfo(id, record);
@@ -283,250 +228,6 @@ void RZFileView::ChangeShowType(int type)
 {
     if ((type == ViewShow_Icons || type == ViewShow_Rows) && viewType != type)
         ShowOwnFiles(static_cast<ViewShowType>(type));
-}
-
-// ---- listing ----
-
-QString RZFileView::GetFileType(QString& name) { return RZFileTexts::TypeText(name); }
-
-QString RZFileView::GetFileToolTips(FileInfo& info) { return RZFileTexts::ToolTip(info); }
-
-QString RZFileView::GetFileIconName(QString& name) { return iconReader.GetIconResource(name); }
-
-QStandardItem* RZFileView::BuildNameItem(const FileInfo& info, const QString& shownName)
-{
-    QString name = info.name;
-    auto* item = new QStandardItem(QIcon(info.isDir ? QString(kFolderIcon) : GetFileIconName(name)), shownName);
-    item->setData(info.id, kIdRole);
-    FileInfo described = info;
-    described.name = shownName;
-    item->setData(MyTipsString(GetFileToolTips(described)), Qt::ToolTipRole);
-    item->setDragEnabled(true);
-    return item;
-}
-
-QList<QStandardItem*> RZFileView::BuildRow(const FileInfo& info, const QString& shownName)
-{
-    QString name = info.name;
-    const QString size = info.isDir ? info.length : RZFileTexts::SizeText(info.length);
-    const QString type = info.isDir ? QString::fromUtf8(kFolderType) : GetFileType(name);
-    QList<QStandardItem*> row{BuildNameItem(info, shownName), new QStandardItem(size), new QStandardItem(type),
-                              new QStandardItem(RZFileTexts::TimeText(info.ltime))};
-    for (int column = kSizeColumn; column <= kTimeColumn; ++column)
-        row[column]->setEditable(false);
-    return row;
-}
-
-void RZFileView::SetRowTexts(int row, const FileInfo& info, const QString& shownName)
-{
-    const QList<QStandardItem*> texts = BuildRow(info, shownName);
-    for (int column = kSizeColumn; column <= kTimeColumn; ++column)
-        rowModel->setData(rowModel->index(row, column), texts[column]->text(), Qt::EditRole);
-    qDeleteAll(texts);
-}
-
-void RZFileView::ShowFolderPath(const QString& id)
-{
-    CRZDataMgr* model = CRZDataMgr::InitInstance();
-    FileInfo record;
-    QString path = QString::fromUtf8(kRootPathText);
-    if (model->GetFileInfo(id, record))
-        path += model->GetFileServerPath(record);
-    pathBar->SetDirPath(path);
-}
-
-void RZFileView::ListFolder(const QString& id, bool asRows)
-{
-    CRZDataMgr* model = CRZDataMgr::InitInstance();
-    model->SetCurrentDirID(id);
-    ShowFolderPath(id);
-    if (asRows) {
-        rowModel->clear();
-        SetListFileHeader();
-    } else {
-        iconModel->clear();
-        iconView->ClearSelection();
-    }
-
-    std::vector<QString> children;
-    model->GetDirFiles(id, children);
-    // Newest entries are appended by the service and shown first.
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        FileInfo record;
-        if (!model->GetFileInfo(*it, record))
-            continue;
-        if (asRows)
-            rowModel->appendRow(BuildRow(record, record.name));
-        else
-            iconModel->appendRow(BuildNameItem(record, record.name));
-    }
-}
-
-void RZFileView::LoadSynFileList(QString id) { ListFolder(id, true); }
-
-bool RZFileView::LoadFiles(QString id)
-{
-    ListFolder(id, false);
-    return true;
-}
-
-// ---- navigation ----
-
-void RZFileView::PreDir()
-{
-    if (!ShowsOwnFiles())
-        return;
-    CRZDataMgr* model = CRZDataMgr::InitInstance();
-    const QString current = model->GetCurrentDirID();
-    FileInfo record;
-    QString target;
-    if (model->GetFileInfo(current, record)) {
-        FileInfo parent;
-        if (record.pid == QLatin1String(kRootId))
-            target = kRootId;
-        else if (model->GetFileInfo(record.pid, parent))
-            target = parent.id;
-    } else if (viewType == ViewShow_Rows && current == QLatin1String(kRootId)) {
-        target = kRootId;
-    }
-    if (target.isEmpty())
-        return;
-    ListFolder(target, viewType == ViewShow_Rows);
-    model->SetCurrentDirID(target);
-}
-
-void RZFileView::BackDir()
-{
-    if (!ShowsOwnFiles())
-        return;
-    CRZDataMgr* model = CRZDataMgr::InitInstance();
-    QString current = model->GetCurrentDirID();
-    const QString next = model->GetNextDirFromStack(current);
-    if (next.isEmpty())
-        return;
-    ListFolder(next, viewType == ViewShow_Rows);
-    model->SetCurrentDirID(next);
-}
-
-void RZFileView::FreshShow()
-{
-    if (ShowsOwnFiles())
-        ListFolder(CRZDataMgr::InitInstance()->GetCurrentDirID(), viewType == ViewShow_Rows);
-}
-
-void RZFileView::FreshDir(QString id)
-{
-    QMutexLocker lock(&paneMutex);
-    RefreshSpace();
-    if (id == CRZDataMgr::InitInstance()->GetCurrentDirID())
-        ListFolder(id, viewType != ViewShow_Icons);
-}
-
-// ---- single entries ----
-
-void RZFileView::AddFileItem(FileInfo info)
-{
-    // Only the own files of the current folder show the entry; other lists stay as they are.
-    if (!ShowsOwnFiles() || info.pid != CRZDataMgr::InitInstance()->GetCurrentDirID())
-        return;
-    const QString shownName = QFileInfo(info.name).fileName();
-    if (synFileViewType == ViewShow_Rows) {
-        if (QStandardItem* found = rowView->FindItemByName(shownName)) {
-            QStandardItem* fresh = BuildNameItem(info, shownName);
-            found->setData(fresh->data(Qt::ToolTipRole), Qt::ToolTipRole);
-            found->setDragEnabled(true);
-            found->setData(info.id, kIdRole);
-            delete fresh;
-            SetRowTexts(found->row(), info, shownName);
-        } else {
-            rowModel->appendRow(BuildRow(info, shownName));
-        }
-    } else {
-        if (QStandardItem* found = iconView->FindItemByName(shownName)) {
-            QStandardItem* fresh = BuildNameItem(info, shownName);
-            found->setData(fresh->data(Qt::ToolTipRole), Qt::ToolTipRole);
-            found->setDragEnabled(true);
-            found->setData(info.id, kIdRole);
-            delete fresh;
-        } else {
-            iconModel->appendRow(BuildNameItem(info, shownName));
-        }
-    }
-}
-
-void RZFileView::DeleteFileItem(FileInfo info)
-{
-    if (ShowsOwnFiles() && info.pid == CRZDataMgr::InitInstance()->GetCurrentDirID()) {
-        if (synFileViewType == ViewShow_Rows)
-            rowView->DelFile(info.id);
-        else
-            iconView->DeleteItem(info.id);
-    }
-    RefreshSpace();
-}
-
-void RZFileView::FolderAdd(QString id, QString pid) { emit SigFolderAdd(id, pid); }
-void RZFileView::FolderReName(QString id, QString name) { emit SigFolderReName(id, name); }
-void RZFileView::FolderDel(std::vector<QString> ids) { emit SigFolderDel(ids); }
-
-// ---- selection and tool bar ----
-
-void RZFileView::GetSelFileIDs(std::vector<QString>& ids)
-{
-    std::set<QString> selected;
-    if (viewType == ViewShow_Icons)
-        iconView->GetSelIndexs(selected);
-    else
-        rowView->GetSelIndexs(selected);
-    ids.insert(ids.end(), selected.begin(), selected.end());
-}
-
-void RZFileView::SelectAllItems()
-{
-    if (synFileViewType == ViewShow_Rows)
-        rowView->selectAll();
-    else
-        iconView->selectAll();
-}
-
-void RZFileView::SetSelFileInfo(const QString& text)
-{
-    selText = text;
-    if (mainWindow)
-        mainWindow->SetSelFileInfo(text);
-}
-
-void RZFileView::ChangeToolBarStatus()
-{
-    std::set<QString> selected;
-    switch (viewType) {
-    case ViewShow_HotFiles:
-        return;
-    case ViewShow_Rows:
-    case ViewShow_Icons: {
-        if (viewType == ViewShow_Rows)
-            rowView->GetSelIndexs(selected);
-        else
-            iconView->GetSelIndexs(selected);
-        const bool any = !selected.empty();
-        for (const char* key : {"下载", "删除", "移动"})
-            toolBar->SetToolBtStatus(QString::fromUtf8(key), any);
-        bool share = false;
-        if (selected.size() == 1) {
-            FileInfo record;
-            // An id without a record counts as a file, as it always has.
-            CRZDataMgr::InitInstance()->GetFileInfo(*selected.begin(), record);
-            share = !record.isDir;
-        }
-        toolBar->SetToolBtStatus("分享", share);
-        return;
-    }
-    case ViewShow_Recycle:
-        rowView->GetSelIndexs(selected);
-        toolBar->SetToolBtStatus("还原", !selected.empty());
-        toolBar->SetToolBtStatus("清空回收站", !rowView->IsEmpty());
-        return;
-    }
 }
 
 // ---- task panel ----

@@ -2,6 +2,7 @@
 
 #include "CRZDataMgr.h"
 #include "QWaitMessageWidget.h"
+#include "RZBrowserKeys.h"
 #include "RZMyMainWindow.h"
 #include "RZScrollBarStyle.h"
 
@@ -12,10 +13,6 @@
 
 namespace {
 
-const char kRootId[] = "0";
-const char kRootName[] = "我的Rezmo";
-const char kRecycleName[] = "回收站";
-const char kHotFilesName[] = "热门文件";
 const char kWaitText[] = "     请稍等...";
 
 // A press this far left of an item's rectangle lies on its branch indicator.
@@ -96,7 +93,7 @@ int RZFolderTree::LoadAllTreeItems()
 {
     // The root's subtree is built detached and inserted once: one model insertion, not one
     // per folder.
-    rootItem = createItem(kRootName, nullptr, 0, folderIcon);
+    rootItem = createItem(RZKeys::RootName, nullptr, 0, folderIcon);
     takeTopLevelItem(0);
     rootItem->setIcon(0, NormalIcon(":/RezmoDesk/image/RezmoTreeLogo.png"));
 
@@ -112,7 +109,7 @@ int RZFolderTree::LoadAllTreeItems()
     // sort after its own, then the others, each group in id order. Under the root all children
     // are placed in the first pass. Folders that cannot be reached from the root never appear,
     // loops included.
-    std::vector<std::pair<QString, QTreeWidgetItem*>> pending{{QString(kRootId), rootItem}};
+    std::vector<std::pair<QString, QTreeWidgetItem*>> pending{{QString(RZKeys::RootId), rootItem}};
     for (size_t next = 0; next < pending.size(); ++next) {
         const QString parentId = pending[next].first;
         QTreeWidgetItem* parentItem = pending[next].second;
@@ -140,8 +137,8 @@ int RZFolderTree::LoadAllTreeItems()
     }
 
     insertTopLevelItem(0, rootItem);
-    recycleItem = createItem(kRecycleName, nullptr, 1, recycleIcon);
-    hotFilesItem = createItem(kHotFilesName, nullptr, 2, hotFilesIcon);
+    recycleItem = createItem(RZKeys::Recycle, nullptr, 1, recycleIcon);
+    hotFilesItem = createItem(RZKeys::HotFiles, nullptr, 2, hotFilesIcon);
     rootItem->setExpanded(true);
     return 1;
 }
@@ -156,7 +153,7 @@ void RZFolderTree::ClearIndexes()
 
 void RZFolderTree::ClearAll()
 {
-    CRZDataMgr::InitInstance()->SetCurrentDirID(kRootId);
+    CRZDataMgr::InitInstance()->SetCurrentDirID(RZKeys::RootId);
     FreshAll();
 }
 
@@ -178,7 +175,7 @@ void RZFolderTree::FreshAllOnly()
     model->LoadServerFileMap();
     FileInfo current;
     if (!model->GetFileInfo(model->GetCurrentDirID(), current))
-        model->SetCurrentDirID(kRootId);
+        model->SetCurrentDirID(RZKeys::RootId);
     clickedItem = nullptr;
     clear();
     LoadAllTreeItems();
@@ -193,14 +190,14 @@ QTreeWidgetItem* RZFolderTree::ItemOfFolder(const QString& id) const
 QString RZFolderTree::FolderOfItem(QTreeWidgetItem* item) const
 {
     if (item && item == rootItem)
-        return kRootId;
+        return RZKeys::RootId;
     auto it = itemToFile.find(item);
     return it == itemToFile.end() ? QString() : it->second.id;
 }
 
 QTreeWidgetItem* RZFolderTree::ParentItemOf(const QString& pid) const
 {
-    return pid == QLatin1String(kRootId) ? rootItem : ItemOfFolder(pid);
+    return pid == QLatin1String(RZKeys::RootId) ? rootItem : ItemOfFolder(pid);
 }
 
 void RZFolderTree::ForgetSubtree(QTreeWidgetItem* item)
@@ -322,7 +319,7 @@ void RZFolderTree::mousePressEvent(QMouseEvent* event)
         if (folder != itemToFile.end()) {
             emit FolderClick(folder->second.id);
         } else if (item == rootItem) {
-            emit FolderClick(kRootId);
+            emit FolderClick(RZKeys::RootId);
         } else if (item == hotFilesItem || item == recycleItem) {
             const QString key = item->text(0);
             ShowOverlay();
@@ -345,7 +342,7 @@ void RZFolderTree::mouseDoubleClickEvent(QMouseEvent* event)
     if (folder != itemToFile.end())
         emit FolderClick(folder->second.id);
     else if (item == rootItem)
-        emit FolderClick(kRootId);
+        emit FolderClick(RZKeys::RootId);
 }
 
 void RZFolderTree::contextMenuEvent(QContextMenuEvent* event) { QAbstractScrollArea::contextMenuEvent(event); }

@@ -2,6 +2,7 @@
 
 #include "CRZDataMgr.h"
 #include "QRZToolBarWidget.h"
+#include "RZBrowserKeys.h"
 
 #include <QMouseEvent>
 
@@ -19,7 +20,7 @@ void RZHotFileCateLabel::SetCateID(const QString& id)
     const auto& categories = CRZDataMgr::InitInstance()->hotCategories;
     auto it = categories.find(id);
     if (it != categories.end())
-        isTopLevel = it->second.pid == QLatin1String("0");
+        isTopLevel = it->second.pid == QLatin1String(RZKeys::CategoryRootId);
 }
 
 void RZHotFileCateLabel::mousePressEvent(QMouseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "CRZDataMgr.h"
 #include "QWaitMessageWidget.h"
+#include "RZBrowserKeys.h"
 #include "RZFileContolMessageDlg.h"
 #include "RZFileItemOps.h"
 #include "RZFileTexts.h"
@@ -169,7 +170,7 @@ QMenu* RZTreeView::BuildMenu(const QPoint& pos)
     case ViewShow_Icons:
         break;
     }
-    menu->setStyleSheet("border-image:url(:/RezmoDesk/image/mainWindow/ListViewItemSel.png);border:1px");
+    menu->setStyleSheet(RZKeys::MenuStyle);
     return menu;
 }
 

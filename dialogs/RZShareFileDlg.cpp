@@ -8,15 +8,14 @@
 #include "RZOffGuiCall.h"
 #include "RZShareUrlCopyWidget.h"
 #include "RZShareWithEmailWidget.h"
+#include "RZWindowDrag.h"
 #include "ui_RZShareFileDlg.h"
 
-#include <QMouseEvent>
 #include <QTabBar>
 #include <QUrl>
 #include <set>
 
 namespace {
-const QRect kDragStrip(0, 0, 474, 30);
 constexpr int kPostRefusedTooLong = 400;
 constexpr int kPostRefusedNotUser = 403;
 
@@ -35,7 +34,6 @@ RZShareFileDlg::RZShareFileDlg(_FileInfo record, QWidget* parent)
     , ui(std::make_unique<Ui_RZShareFileDlg>())
 {
     ui->setupUi(this);
-    dragging = false;
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
@@ -77,6 +75,8 @@ RZShareFileDlg::RZShareFileDlg(_FileInfo record, QWidget* parent)
 
     ShowButton(QStringLiteral("确定"));
     setWindowIcon(QIcon(image + "RezmoLogo.png"));
+    // The top bar's size at the dialog's origin: (0, 0) to (473, 29).
+    RZWindowDrag::ByStrip(this, ui->label_top);
 }
 
 RZShareFileDlg::~RZShareFileDlg() = default;
@@ -210,24 +210,4 @@ void RZShareFileDlg::SlotShareWithEmail()
     // What went out is not sent again on the next press.
     emailPage->SetAddresses(unsent);
     ShowError(kMailFailed);
-}
-
-void RZShareFileDlg::mousePressEvent(QMouseEvent* event)
-{
-    if (kDragStrip.contains(event->position().toPoint())) {
-        dragStartGlobal = event->globalPosition().toPoint();
-        dragWindowPos = pos();
-        dragging = true;
-    }
-}
-
-void RZShareFileDlg::mouseReleaseEvent(QMouseEvent*)
-{
-    dragging = false;
-}
-
-void RZShareFileDlg::mouseMoveEvent(QMouseEvent* event)
-{
-    if (dragging)
-        move(dragWindowPos + (event->globalPosition().toPoint() - dragStartGlobal));
 }

@@ -4,7 +4,6 @@
 #include "RZRecords.h"
 
 #include <QDialog>
-#include <QPoint>
 #include <functional>
 #include <memory>
 
@@ -39,11 +38,6 @@ public slots:
     void SlotShareFileToBrixo();
     void SlotShareWithEmail();
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-
 private:
     void ShowError(const QString& text);
     // Runs a request with the dialog disabled, so nothing in it can start a second one.
@@ -56,7 +50,4 @@ private:
     RZShareUrlCopyWidget* urlPage = nullptr;
     RZShareWithEmailWidget* emailPage = nullptr;
     bool sending = false;
-    bool dragging = false;
-    QPoint dragStartGlobal;
-    QPoint dragWindowPos;
 };

@@ -5,17 +5,18 @@
 #include "RZHttpMgr.h"
 #include "RZOffGuiCall.h"
 #include "RZServiceConfig.h"
+#include "RZWindowDrag.h"
 #include "ui_RZUserSetDlg.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QStandardPaths>
 
 namespace {
 const QString kNoProxy = QStringLiteral("不使用代理");
 const QString kHttpProxy = QStringLiteral("http代理");
+// x 0 to 363, y 0 to 24.
 const QRect kDragStrip(0, 0, 364, 25);
 constexpr int kDefaultPathMaxLen = 300;
 constexpr int kFirstPort = 1;
@@ -85,6 +86,7 @@ RZUserSetDlg::RZUserSetDlg(EnumSetDlgType openedAs, QWidget* parent)
                              static_cast<QWidget*>(ui->label_TestProxy)})
         watched->installEventFilter(this);
     ui->label_ProxyType->ConnextTxtChange(this);
+    new RZWindowDrag(this, [](const QPoint& at) { return kDragStrip.contains(at); });
 }
 
 RZUserSetDlg::~RZUserSetDlg() = default;
@@ -279,24 +281,4 @@ bool RZUserSetDlg::eventFilter(QObject* watched, QEvent* event)
             TestProxy();
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void RZUserSetDlg::mousePressEvent(QMouseEvent* event)
-{
-    if (kDragStrip.contains(event->position().toPoint())) {
-        dragging = true;
-        dragStartGlobal = event->globalPosition().toPoint();
-        dragWindowPos = pos();
-    }
-}
-
-void RZUserSetDlg::mouseReleaseEvent(QMouseEvent*)
-{
-    dragging = false;
-}
-
-void RZUserSetDlg::mouseMoveEvent(QMouseEvent* event)
-{
-    if (dragging)
-        move(dragWindowPos + (event->globalPosition().toPoint() - dragStartGlobal));
 }

@@ -2,7 +2,6 @@
 // The settings dialog: the HTTP proxy with a connection test, the default download folder and
 // the floating badge. Opened modally from the login dialog and from the main window.
 #include <QDialog>
-#include <QPoint>
 #include <memory>
 
 class Ui_RZUserSetDlg;
@@ -31,9 +30,6 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     bool ApplySettings();
@@ -45,7 +41,4 @@ private:
 
     std::unique_ptr<Ui_RZUserSetDlg> ui;
     EnumSetDlgType type;
-    bool dragging = false;
-    QPoint dragStartGlobal;
-    QPoint dragWindowPos;
 };

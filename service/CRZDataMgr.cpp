@@ -13,7 +13,7 @@ namespace {
 
 const QChar kPathSeparator = QLatin1Char('/');
 const QChar kDisplaySeparator = QLatin1Char('\\');
-const QString kRootId = QStringLiteral("0");
+const QString kRootId = QString::fromLatin1(kRootDirId);
 
 // The path of a record named `name` below folder `pid`: the names of the ancestors found by
 // following the parent ids, top down. The walk ends at the root, at an id with no record, or
@@ -133,7 +133,7 @@ int CRZDataMgr::LoadServerFileMap()
     // under both locks at once.
     FileMap loadedById;
     DirMap loadedDirs;
-    const int result = RZHttpMgr::InitInstance()->GetFileList(QStringLiteral("0"), loadedById, loadedDirs);
+    const int result = RZHttpMgr::InitInstance()->GetFileList(kRootId, loadedById, loadedDirs);
 
     QMutexLocker files(&mutexFiles);
     QMutexLocker dirs(&mutexDirs);

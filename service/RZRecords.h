@@ -5,6 +5,9 @@
 #include <QString>
 #include <vector>
 
+// The id of the disk's root folder: the parent of every top-level entry and no record's own id.
+inline constexpr char kRootDirId[] = "0";
+
 struct _FileInfo {
     QString name;      // entry name; the local path in an upload action
     QString sha1Copy;  // set by the upload worker only

@@ -5,10 +5,10 @@
 #include "RZFileContolMessageDlg.h"
 #include "RZHttpMgr.h"
 #include "RZUserSetDlg.h"
+#include "RZWindowDrag.h"
 #include "ui_CRZLogInDlg.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 namespace {
 constexpr int kUserNameMaxLen = 50;
@@ -69,7 +69,7 @@ CRZLogInDlg::CRZLogInDlg(QWidget* parent)
 
     setWindowIcon(QIcon(image + "RezmoLogo.png"));
     ui->label_Title->setStyleSheet("color:rgb(230,238,246)");
-    dragging = false;
+    RZWindowDrag::ByStrip(this, ui->Top_label);
 }
 
 CRZLogInDlg::~CRZLogInDlg() = default;
@@ -160,26 +160,6 @@ void CRZLogInDlg::SlotUserNameChange(QString typed)
         ui->label_PassWord->SetEditText(QString());
         ui->label_CheckRecordPassWord->SetCheck(false);
     }
-}
-
-void CRZLogInDlg::mousePressEvent(QMouseEvent* event)
-{
-    if (QRect(QPoint(0, 0), ui->Top_label->size()).contains(event->position().toPoint())) {
-        dragStartGlobal = event->globalPosition().toPoint();
-        dragWindowPos = pos();
-        dragging = true;
-    }
-}
-
-void CRZLogInDlg::mouseReleaseEvent(QMouseEvent*)
-{
-    dragging = false;
-}
-
-void CRZLogInDlg::mouseMoveEvent(QMouseEvent* event)
-{
-    if (dragging)
-        move(dragWindowPos + (event->globalPosition().toPoint() - dragStartGlobal));
 }
 
 void CRZLogInDlg::keyPressEvent(QKeyEvent* event)

@@ -3,7 +3,6 @@
 // password. Run modally at start-up and at an account switch; IsLogSuc() tells the caller
 // whether the token request succeeded.
 #include <QDialog>
-#include <QPoint>
 #include <memory>
 
 class Ui_CRZLogInDlg;
@@ -26,9 +25,6 @@ public slots:
     void SlotUserNameChange(QString typed);
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -38,8 +34,5 @@ private:
     bool RememberOutcome(QString name, QString password);
 
     std::unique_ptr<Ui_CRZLogInDlg> ui;
-    QPoint dragStartGlobal;
-    QPoint dragWindowPos;
     bool logSuccess = false;
-    bool dragging = false;
 };

@@ -1,9 +1,9 @@
 #include "RZFileContolMessageDlg.h"
 
+#include "RZWindowDrag.h"
 #include "ui_RZFileContolMessageDlg.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 namespace {
 constexpr int kDialogWidth = 409;
@@ -38,30 +38,10 @@ RZFileContolMessageDlg::RZFileContolMessageDlg(const QString& text, MessageIconT
     } else {
         ui->label_Icon->setPixmap(QPixmap(":/RezmoDesk/image/MessageDlg/Ask.png"));
     }
+    RZWindowDrag::ByTopRows(this, kDragStripHeight);
 }
 
 RZFileContolMessageDlg::~RZFileContolMessageDlg() = default;
-
-void RZFileContolMessageDlg::mousePressEvent(QMouseEvent* event)
-{
-    if (event->position().y() < kDragStripHeight && event->position().x() >= 0
-        && event->position().x() < width()) {
-        dragging = true;
-        dragStartGlobal = event->globalPosition().toPoint();
-        dragWindowPos = dragStartGlobal - event->position().toPoint();
-    }
-}
-
-void RZFileContolMessageDlg::mouseReleaseEvent(QMouseEvent*)
-{
-    dragging = false;
-}
-
-void RZFileContolMessageDlg::mouseMoveEvent(QMouseEvent* event)
-{
-    if (dragging)
-        move(dragWindowPos + (event->globalPosition().toPoint() - dragStartGlobal));
-}
 
 void RZFileContolMessageDlg::keyPressEvent(QKeyEvent* event)
 {

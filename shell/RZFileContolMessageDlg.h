@@ -4,7 +4,6 @@
 #include "RZRecords.h"
 
 #include <QDialog>
-#include <QPoint>
 #include <memory>
 
 class Ui_RZFileContolMessageDlg;
@@ -17,14 +16,8 @@ public:
     ~RZFileContolMessageDlg() override;
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::unique_ptr<Ui_RZFileContolMessageDlg> ui;
-    bool dragging = false;
-    QPoint dragStartGlobal;
-    QPoint dragWindowPos;
 };

@@ -2,10 +2,12 @@
 
 #include "CRZDataMgr.h"
 #include "QRZWorkingThreadMgr.h"
+#include "RZBrowserKeys.h"
 #include "RZFileView.h"
 #include "RZFloatWidget.h"
 #include "RZFolderTree.h"
 #include "RZHelpers.h"
+#include "RZWindowDrag.h"
 #include "ui_RZMyMainWindow.h"
 
 #include <QGridLayout>
@@ -48,13 +50,14 @@ RZMyMainWindow::RZMyMainWindow(QWidget* parent)
 
     BuildLayouts();
     ConnectPanes();
-    CRZDataMgr::InitInstance()->SetCurrentDirID("0");
+    CRZDataMgr::InitInstance()->SetCurrentDirID(RZKeys::RootId);
 
     floatWidget = new RZFloatWidget(this);
     floatWidget->SetParentWidget(this);
     floatWidget->hide();
 
     SetUpTitleControls();
+    RZWindowDrag::ByStrip(this, ui->widget_Top);
     setWindowIcon(QIcon(":/RezmoDesk/image/RezmoLogo.png"));
 
     trayIcon = new QSystemTrayIcon(this);
@@ -70,7 +73,6 @@ RZMyMainWindow::RZMyMainWindow(QWidget* parent)
     ui->widget_UserInfo->setStyleSheet(
         "QWidget#widget_UserInfo{border-image:url(:/RezmoDesk/image/mainWindow/PhotoLabel.png);border:1px}");
     ui->progressBar->setParent(ui->widget_Mid_Left);
-    dragging = false;
 
     ui->label_Logo->setStyleSheet("QLabel{border-image:url(:/RezmoDesk/image/RezmoLogo.png);border:1px}");
     ui->label_Logo_Text->setText("RezmoDesk");
@@ -223,26 +225,6 @@ void RZMyMainWindow::resizeEvent(QResizeEvent* event)
 bool RZMyMainWindow::InTopStrip(const QPoint& pos) const
 {
     return QRect(QPoint(0, 0), ui->widget_Top->size()).contains(pos);
-}
-
-void RZMyMainWindow::mousePressEvent(QMouseEvent* event)
-{
-    if (InTopStrip(event->position().toPoint()) && !isMaximized()) {
-        dragStartGlobal = event->globalPosition().toPoint();
-        dragWindowPos = pos();
-        dragging = true;
-    }
-}
-
-void RZMyMainWindow::mouseMoveEvent(QMouseEvent* event)
-{
-    if (dragging)
-        move(dragWindowPos + (event->globalPosition().toPoint() - dragStartGlobal));
-}
-
-void RZMyMainWindow::mouseReleaseEvent(QMouseEvent*)
-{
-    dragging = false;
 }
 
 void RZMyMainWindow::mouseDoubleClickEvent(QMouseEvent* event)

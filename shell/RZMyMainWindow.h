@@ -60,10 +60,7 @@ public slots:
     void SlotAbout();
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -85,15 +82,12 @@ private:
     QGridLayout* midLayout = nullptr;
     RZFolderTree* folderTree = nullptr;
     RZFileView* fileView = nullptr;
-    QPoint dragStartGlobal;
-    QPoint dragWindowPos;
     QSplitter* splitter = nullptr;
     bool switchingAccount = false;
     bool changingAccount = false;
     bool treeLoaded = false;
     RZFloatWidget* floatWidget = nullptr;
     QPoint floatPos;
-    bool dragging = false;
     QMutex spaceMutex;
     bool floatMode = false;
     bool minimizedByControl = false;

@@ -8,6 +8,7 @@
 #include "QRZWorkingThreadMgr.h"
 #include "RZAboutWidget.h"
 #include "RZAppStausInfoMgr.h"
+#include "RZBrowserKeys.h"
 #include "RZFileContolMessageDlg.h"
 #include "RZFileView.h"
 #include "RZFloatWidget.h"
@@ -27,7 +28,6 @@
 
 namespace {
 const QPoint kFirstBadgePos(1000, 50);
-const char* const kMenuStyle = "border-image:url(:/RezmoDesk/image/mainWindow/ListViewItemSel.png);border:1px";
 const char* const kBalloonTitle = "Rezmo提示:";
 // How long an account switch waits for the previous account's workers.
 constexpr int kWorkerWaitMs = 10000;
@@ -50,7 +50,7 @@ QUrl SiteUrl(const QString& host)
 void RZMyMainWindow::ClearAll()
 {
     folderTree->ClearAll();
-    folderTree->SigFolderClick("0");
+    folderTree->SigFolderClick(RZKeys::RootId);
     DispUserInfo();
 }
 
@@ -141,7 +141,7 @@ void RZMyMainWindow::iconActivated(QSystemTrayIcon::ActivationReason reason)
         trayMenu->addAction(QStringLiteral("   切换帐户   "), this, &RZMyMainWindow::ChangeAccount);
         trayMenu->addAction(QStringLiteral("   退出   "), this, &RZMyMainWindow::Close);
     }
-    trayMenu->setStyleSheet(kMenuStyle);
+    trayMenu->setStyleSheet(RZKeys::MenuStyle);
     trayMenu->popup(QCursor::pos());
 }
 
@@ -163,7 +163,7 @@ void RZMyMainWindow::ShowContrlMenu()
     QString folder;
     RZAppStausInfoMgr::InitInstance()->GetDefaultPath(folder);
     openDir->setEnabled(!folder.isEmpty() && folder != QLatin1String("0"));
-    menu.setStyleSheet(kMenuStyle);
+    menu.setStyleSheet(RZKeys::MenuStyle);
     menu.exec(QCursor::pos());
 }
 

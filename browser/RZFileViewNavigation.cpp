@@ -1,0 +1,58 @@
+// Moving between folders in the pane: up to the parent, forward along the way taken, and
+// showing a folder again after it changed.
+#include "RZFileView.h"
+
+#include "CRZDataMgr.h"
+#include "RZBrowserKeys.h"
+
+#include <QMutexLocker>
+
+void RZFileView::PreDir()
+{
+    if (!ShowsOwnFiles())
+        return;
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    const QString current = model->GetCurrentDirID();
+    FileInfo record;
+    QString target;
+    if (model->GetFileInfo(current, record)) {
+        FileInfo parent;
+        if (record.pid == QLatin1String(RZKeys::RootId))
+            target = RZKeys::RootId;
+        else if (model->GetFileInfo(record.pid, parent))
+            target = parent.id;
+    } else if (viewType == ViewShow_Rows && current == QLatin1String(RZKeys::RootId)) {
+        target = RZKeys::RootId;
+    }
+    if (target.isEmpty())
+        return;
+    ListFolder(target, viewType == ViewShow_Rows);
+    model->SetCurrentDirID(target);
+}
+
+void RZFileView::BackDir()
+{
+    if (!ShowsOwnFiles())
+        return;
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    QString current = model->GetCurrentDirID();
+    const QString next = model->GetNextDirFromStack(current);
+    if (next.isEmpty())
+        return;
+    ListFolder(next, viewType == ViewShow_Rows);
+    model->SetCurrentDirID(next);
+}
+
+void RZFileView::FreshShow()
+{
+    if (ShowsOwnFiles())
+        ListFolder(CRZDataMgr::InitInstance()->GetCurrentDirID(), viewType == ViewShow_Rows);
+}
+
+void RZFileView::FreshDir(QString id)
+{
+    QMutexLocker lock(&paneMutex);
+    RefreshSpace();
+    if (id == CRZDataMgr::InitInstance()->GetCurrentDirID())
+        ListFolder(id, viewType != ViewShow_Icons);
+}
