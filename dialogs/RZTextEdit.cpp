@@ -9,7 +9,8 @@ RZTextEdit::RZTextEdit(QWidget* parent)
     : QTextEdit(parent)
 {
     setAcceptRichText(false);
-    SetTextColour(kHintGrey);
+    // Text put back after a failed send is real input, so it is black from the start.
+    SetTextColour(kTyped);
 }
 
 void RZTextEdit::SetFousOutTxt(QString hint)
@@ -33,7 +34,6 @@ void RZTextEdit::focusInEvent(QFocusEvent* event)
 
 void RZTextEdit::focusOutEvent(QFocusEvent* event)
 {
-    if (toPlainText().isEmpty())
-        SetTextColour(kHintGrey);
+    // An empty box shows the grey placeholder by itself.
     QTextEdit::focusOutEvent(event);
 }
