@@ -209,7 +209,7 @@ void TestShareDlg::post_data()
     QTest::newRow("280 line breaks") << 280 << "breaks" << brixo << 0 << false << 1 << "";
     QTest::newRow("281 line breaks") << 281 << "breaks" << brixo << 0 << false << 0 << tooLong;
     QTest::newRow("disk account") << 100 << "ascii" << disk << 0 << false << 0
-                                  << "Rezmo帐号不能分享到Brixo,请用Brixo帐号登录!";
+                                  << "Rezmo帐号不能分享到Brixo!";
     QTest::newRow("not a microblog user") << 100 << "ascii" << brixo << 403 << false << 1
                                           << "文件不能分享到Brixo,不是Brixo用户!";
     QTest::newRow("refused as too long") << 100 << "ascii" << brixo << 400 << false << 1 << tooLong;
