@@ -1,9 +1,13 @@
 // The share result box and the About dialog: what closes them, what they show, and that they
-// stay where they opened.
+// stay where they opened; the top strips by which the settings and share dialogs are dragged.
 #include "QCommonLabel.h"
 #include "RZAboutWidget.h"
 #include "RZMessageDlg.h"
+#include "RZShareFileDlg.h"
+#include "RZUserSetDlg.h"
 #include "rztest.h"
+
+#include <memory>
 
 #include <QLabel>
 
@@ -11,6 +15,39 @@ class TestSmallBoxes : public QObject {
     Q_OBJECT
 
 private slots:
+    void dragStrips_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QPoint>("press");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("settings: last point of the strip") << "settings" << QPoint(363, 24) << true;
+        QTest::newRow("settings: right of it") << "settings" << QPoint(364, 10) << false;
+        QTest::newRow("settings: below it") << "settings" << QPoint(10, 25) << false;
+        QTest::newRow("share: last point of the strip") << "share" << QPoint(473, 29) << true;
+        QTest::newRow("share: right of it") << "share" << QPoint(474, 10) << false;
+        QTest::newRow("share: below it") << "share" << QPoint(10, 30) << false;
+    }
+
+    void dragStrips()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QPoint, press);
+        QFETCH(bool, moves);
+        std::unique_ptr<QDialog> dlg;
+        if (dialog == "settings")
+            dlg = std::make_unique<RZUserSetDlg>(RZUserSetDlg::SetDlgType_LogIn);
+        else
+            dlg = std::make_unique<RZShareFileDlg>(_FileInfo());
+        dlg->move(100, 100);
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+        const QPoint start = dlg->pos();
+        QTest::mousePress(dlg.get(), Qt::LeftButton, {}, press);
+        QTest::mouseMove(dlg.get(), press + QPoint(30, 20));
+        QTRY_COMPARE(dlg->pos(), moves ? start + QPoint(30, 20) : start);
+        QTest::mouseRelease(dlg.get(), Qt::LeftButton, {}, press + QPoint(30, 20));
+    }
+
     void resultBoxClosesOnAnyButton_data()
     {
         QTest::addColumn<int>("button");
