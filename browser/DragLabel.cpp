@@ -2,6 +2,7 @@
 
 #include "QRZToolBarWidget.h"
 #include "RZBrowserKeys.h"
+#include "RZKeyTable.h"
 
 #include <QMouseEvent>
 #include <QPixmap>
@@ -29,14 +30,7 @@ const ButtonSpec kButtons[] = {
     {RZKeys::ToolClearRecycle, {"ClearRecycle.png", "ClearRecycleHover.png", "ClearRecycleSel.png", "ClearUnable.png"}, &QRZToolBarWidget::ClearRacycleFiles, false},
 };
 
-const ButtonSpec* FindButton(const QString& key)
-{
-    for (const ButtonSpec& button : kButtons) {
-        if (key == QString::fromUtf8(button.key))
-            return &button;
-    }
-    return nullptr;
-}
+const ButtonSpec* FindButton(const QString& key) { return FindRowByKey(kButtons, key); }
 
 const char kImageFolder[] = ":/RezmoDesk/image/";
 

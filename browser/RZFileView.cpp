@@ -196,32 +196,18 @@ void RZFileView::SlotFolderClick(QString id)
         return;
     }
 
-    toolBar->LoadFileSynTools();
-    pathBar->ShowIcons();
-    model->CleadDirIDStack();
-    model->InsertDirIDtoStack(RZKeys::RootId, RZKeys::RootId);
-    if (id == QLatin1String(RZKeys::RootId)) {
-        model->InsertDirIDtoStack(RZKeys::RootId, RZKeys::RootId);
-    } else {
-        FileInfo record;
-        model->GetFileInfo(id, record);
-        model->InsertDirIDtoStack(id, record.pid);
-    }
-
     if (synFileViewType == ViewShow_Icons) {
         viewType = ViewShow_Icons;
         PlaceView(iconView);
         SetListFileHeader();
-        LoadFiles(id);
     } else {
         viewType = ViewShow_Rows;
         PlaceView(rowView);
         rowView->setAlternatingRowColors(false);
-        LoadSynFileList(id);
     }
+    EnterFolder(id, FolderStep::FromTree);
     toolBar->LoadFileSynTools();
     pathBar->ShowIcons();
-    model->SetCurrentDirID(id);
 }
 
 void RZFileView::ChangeShowType(int type)

@@ -24,6 +24,13 @@ class RZListView;
 class RZMyMainWindow;
 class RZTreeView;
 
+// How a folder is entered, which decides what becomes of the way back and forth.
+enum class FolderStep {
+    FromTree,  // the way starts again at the root
+    Down,      // opened from the list: it replaces the way beyond its parent
+    Along,     // up or forward along the way: the way stays
+};
+
 class RZFileView : public QWidget {
     Q_OBJECT
 
@@ -42,6 +49,10 @@ public:
     void SetSelFileInfo(const QString& text);
     QString LastSelFileInfo() const { return selText; }
     void ChangeToolBarStatus();
+
+    // The one way into a folder of the own files: records the step, makes it the current
+    // folder and lists it in the view of the current mode.
+    void EnterFolder(const QString& id, FolderStep step);
 
     QString GetFileIconName(QString& name);
     QString GetFileType(QString& name);

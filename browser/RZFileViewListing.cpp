@@ -117,7 +117,6 @@ void RZFileView::ShowFolderPath(const QString& id)
 void RZFileView::ListFolder(const QString& id, bool asRows)
 {
     CRZDataMgr* model = CRZDataMgr::InitInstance();
-    model->SetCurrentDirID(id);
     ShowFolderPath(id);
     if (asRows) {
         rowModel->clear();

@@ -7,6 +7,28 @@
 
 #include <QMutexLocker>
 
+void RZFileView::EnterFolder(const QString& id, FolderStep step)
+{
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    switch (step) {
+    case FolderStep::FromTree:
+        model->CleadDirIDStack();
+        model->InsertDirIDtoStack(RZKeys::RootId, RZKeys::RootId);
+        model->InsertDirIDtoStack(id, RZKeys::RootId);
+        break;
+    case FolderStep::Down: {
+        FileInfo record;
+        model->GetFileInfo(id, record);
+        model->InsertDirIDtoStack(id, record.pid);
+        break;
+    }
+    case FolderStep::Along:
+        break;
+    }
+    model->SetCurrentDirID(id);
+    ListFolder(id, viewType == ViewShow_Rows);
+}
+
 void RZFileView::PreDir()
 {
     if (!ShowsOwnFiles())
@@ -24,10 +46,8 @@ void RZFileView::PreDir()
     } else if (viewType == ViewShow_Rows && current == QLatin1String(RZKeys::RootId)) {
         target = RZKeys::RootId;
     }
-    if (target.isEmpty())
-        return;
-    ListFolder(target, viewType == ViewShow_Rows);
-    model->SetCurrentDirID(target);
+    if (!target.isEmpty())
+        EnterFolder(target, FolderStep::Along);
 }
 
 void RZFileView::BackDir()
@@ -37,10 +57,8 @@ void RZFileView::BackDir()
     CRZDataMgr* model = CRZDataMgr::InitInstance();
     QString current = model->GetCurrentDirID();
     const QString next = model->GetNextDirFromStack(current);
-    if (next.isEmpty())
-        return;
-    ListFolder(next, viewType == ViewShow_Rows);
-    model->SetCurrentDirID(next);
+    if (!next.isEmpty())
+        EnterFolder(next, FolderStep::Along);
 }
 
 void RZFileView::FreshShow()

@@ -3,6 +3,8 @@
 
 #include "CRZDataMgr.h"
 #include "QRZToolBarWidget.h"
+#include "RZBrowserKeys.h"
+#include "RZFileActions.h"
 #include "RZListView.h"
 #include "RZMyMainWindow.h"
 #include "RZTreeView.h"
@@ -36,33 +38,27 @@ void RZFileView::SetSelFileInfo(const QString& text)
 
 void RZFileView::ChangeToolBarStatus()
 {
+    using RZFileActions::Action;
+    // The buttons whose state follows the selection; the others are always on.
+    struct Button {
+        const char* key;
+        Action action;
+    };
+    static const Button kFollowing[] = {
+        {RZKeys::ToolDownload, Action::Download}, {RZKeys::ToolDelete, Action::Delete},
+        {RZKeys::ToolMove, Action::Move},         {RZKeys::ToolShare, Action::Share},
+        {RZKeys::ToolRestore, Action::Restore},   {RZKeys::ToolClearRecycle, Action::ClearRecycle},
+    };
+    if (viewType == ViewShow_HotFiles)
+        return;  // its bar holds the category labels
     std::set<QString> selected;
-    switch (viewType) {
-    case ViewShow_HotFiles:
-        return;
-    case ViewShow_Rows:
-    case ViewShow_Icons: {
-        if (viewType == ViewShow_Rows)
-            rowView->GetSelIndexs(selected);
-        else
-            iconView->GetSelIndexs(selected);
-        const bool any = !selected.empty();
-        for (const char* key : {"下载", "删除", "移动"})
-            toolBar->SetToolBtStatus(QString::fromUtf8(key), any);
-        bool share = false;
-        if (selected.size() == 1) {
-            FileInfo record;
-            // An id without a record counts as a file, as it always has.
-            CRZDataMgr::InitInstance()->GetFileInfo(*selected.begin(), record);
-            share = !record.isDir;
-        }
-        toolBar->SetToolBtStatus("分享", share);
-        return;
-    }
-    case ViewShow_Recycle:
+    if (viewType == ViewShow_Icons)
+        iconView->GetSelIndexs(selected);
+    else
         rowView->GetSelIndexs(selected);
-        toolBar->SetToolBtStatus("还原", !selected.empty());
-        toolBar->SetToolBtStatus("清空回收站", !rowView->IsEmpty());
-        return;
+    const RZFileActions::Selection selection = RZFileActions::Describe(selected, rowView->IsEmpty());
+    for (const Button& button : kFollowing) {
+        if (toolBar->Button(QString::fromUtf8(button.key)))
+            toolBar->SetToolBtStatus(QString::fromUtf8(button.key), RZFileActions::IsEnabled(viewType, button.action, selection));
     }
 }

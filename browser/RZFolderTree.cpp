@@ -283,13 +283,7 @@ void RZFolderTree::ShowOverlay()
 {
     if (!mainWindow)
         return;
-    QWaitMessageWidget* overlay = QWaitMessageWidget::InitInstance();
-    overlay->setParent(mainWindow);
-    overlay->ShowMessage(kWaitText);
-    overlay->ShowWidget();
-    mainWindow->setUpdatesEnabled(false);
-    mainWindow->setUpdatesEnabled(true);
-    mainWindow->repaint();
+    QWaitMessageWidget::ShowOver(mainWindow, kWaitText);
 }
 
 void RZFolderTree::mousePressEvent(QMouseEvent* event)

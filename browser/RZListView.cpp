@@ -65,9 +65,7 @@ void RZListView::mouseDoubleClickEvent(QMouseEvent* event)
     FileInfo record;
     if (id.isEmpty() || !model->GetFileInfo(id, record) || !record.isDir)
         return;
-    fileView->LoadFiles(id);
-    model->InsertDirIDtoStack(id, record.pid);
-    model->SetCurrentDirID(id);
+    fileView->EnterFolder(id, FolderStep::Down);
 }
 
 void RZListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)

@@ -3,6 +3,7 @@
 #include "CRZDataMgr.h"
 #include "QWaitMessageWidget.h"
 #include "RZBrowserKeys.h"
+#include "RZFileActions.h"
 #include "RZFileContolMessageDlg.h"
 #include "RZFileItemOps.h"
 #include "RZFileTexts.h"
@@ -133,39 +134,35 @@ QMenu* RZTreeView::BuildMenu(const QPoint& pos)
 
     std::set<QString> ids;
     GetSelIndexs(ids);
-    const size_t n = ids.size();
-    auto add = [this](const char* text, const char* icon, bool enabled, void (RZTreeView::*slot)()) {
+    const ViewShowType mode = fileView->GetViewType();
+    const RZFileActions::Selection selection = RZFileActions::Describe(ids, IsEmpty());
+    using RZFileActions::Action;
+    auto add = [&](const char* text, const char* icon, Action kind, void (RZTreeView::*slot)()) {
         QAction* action = menu->addAction(QIcon(QLatin1String(kMenuIcons) + QLatin1String(icon)), QString::fromUtf8(text));
-        action->setEnabled(enabled);
+        action->setEnabled(RZFileActions::IsEnabled(mode, kind, selection));
         if (slot)
             connect(action, &QAction::triggered, this, slot);
     };
 
     // Downloads, uploads, moves, sharing, saving and the recycle-bin actions belong to the
     // pane's transfer and recycle-bin work; their items stay unconnected until it exists.
-    switch (fileView->GetViewType()) {
+    switch (mode) {
     case ViewShow_HotFiles:
-        add("   下载        ", "download.png", n >= 1, nullptr);
-        add("   保存到Rezmo        ", "savetoRz.png", n >= 1, nullptr);
+        add("   下载        ", "download.png", Action::Download, nullptr);
+        add("   保存到Rezmo        ", "savetoRz.png", Action::SaveToDisk, nullptr);
         break;
-    case ViewShow_Rows: {
-        bool share = false;
-        if (n == 1) {
-            FileInfo record;
-            share = CRZDataMgr::InitInstance()->GetFileInfo(*ids.begin(), record) && !record.isDir;
-        }
-        add("   新建文件夹         ", "folder_add.png", true, &RZTreeView::Slot_MenuFolderAdd);
-        add("   上传         ", "upload.png", true, nullptr);
-        add("   下载        ", "download.png", n >= 1, nullptr);
-        add("   删除         ", "deletefile.gif", n >= 1, &RZTreeView::Slot_MenuDel);
-        add("   改名        ", "rename.png", n >= 1, &RZTreeView::Slot_MenuReName);
-        add("   移动        ", "move.gif", n >= 1, nullptr);
-        add("   分享        ", "share.png", share, &RZTreeView::Slot_MenuShare);
+    case ViewShow_Rows:
+        add("   新建文件夹         ", "folder_add.png", Action::NewFolder, &RZTreeView::Slot_MenuFolderAdd);
+        add("   上传         ", "upload.png", Action::Upload, nullptr);
+        add("   下载        ", "download.png", Action::Download, nullptr);
+        add("   删除         ", "deletefile.gif", Action::Delete, &RZTreeView::Slot_MenuDel);
+        add("   改名        ", "rename.png", Action::Rename, &RZTreeView::Slot_MenuReName);
+        add("   移动        ", "move.gif", Action::Move, nullptr);
+        add("   分享        ", "share.png", Action::Share, &RZTreeView::Slot_MenuShare);
         break;
-    }
     case ViewShow_Recycle:
-        add("   彻底删除        ", "deletefile.gif", n >= 1, nullptr);
-        add("   还原        ", "undo-ltr.png", n >= 1, nullptr);
+        add("   彻底删除        ", "deletefile.gif", Action::Purge, nullptr);
+        add("   还原        ", "undo-ltr.png", Action::Restore, nullptr);
         break;
     case ViewShow_Icons:
         break;
@@ -198,9 +195,7 @@ void RZTreeView::mouseDoubleClickEvent(QMouseEvent* event)
         if (!model->GetFileInfo(id, record))
             return;
         if (record.isDir) {
-            fileView->LoadSynFileList(id);  // rebuilds the rows: cell is gone after this
-            model->InsertDirIDtoStack(id, record.pid);
-            model->SetCurrentDirID(id);
+            fileView->EnterFolder(id, FolderStep::Down);  // rebuilds the rows: cell is gone after this
         } else {
             // Opening a file downloads it; until downloads exist the row is only selected.
             setCurrentIndex(cell);
@@ -359,12 +354,7 @@ void RZTreeView::Slot_MenuDel()
     }
 
     QWidget* parent = fileView->GetMainWidget() ? static_cast<QWidget*>(fileView->GetMainWidget()) : window();
-    overlay->setParent(parent);
-    overlay->ShowMessage("     正在删除...");
-    overlay->ShowWidget();
-    parent->setUpdatesEnabled(false);
-    parent->setUpdatesEnabled(true);
-    parent->repaint();
+    QWaitMessageWidget::ShowOver(parent, "     正在删除...");
 
     const RZFileItemOps::DeleteResult result = RZFileItemOps::DeleteItems(ids);
     // The tree drops only what the service really moved to the recycle bin.

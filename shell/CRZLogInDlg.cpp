@@ -44,12 +44,9 @@ CRZLogInDlg::CRZLogInDlg(QWidget* parent)
     ui->label_PassWord->SetMaxLen(kPassWordMaxLen);
 
     ui->Label_Set->SetContrlTxt(QStringLiteral("设置"));
-    ui->Label_Set->setPixmap(QPixmap(image + "log/SetBt.png"));
     ui->Label_Close->SetContrlTxt(QStringLiteral("关闭"));
-    ui->Label_Close->setPixmap(QPixmap(image + "log/Close.png"));
     ui->label_LogBt->SetContrlTxt(QStringLiteral("登录"));
     ui->label_LogBt->setText(QStringLiteral("登录"));
-    ui->label_LogBt->setStyleSheet("QLabel{border-image:url(:/RezmoDesk/image/log/buttonBk.png)}");
     ui->label_LogBt->setAlignment(Qt::AlignCenter);
     ui->Label_Regist->SetContrlTxt(QStringLiteral("马上注册"));
     ui->Label_FindPassWord->SetContrlTxt(QStringLiteral("找回密码"));

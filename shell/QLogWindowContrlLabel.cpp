@@ -1,6 +1,7 @@
 #include "QLogWindowContrlLabel.h"
 
 #include "CRZLogInDlg.h"
+#include "RZKeyTable.h"
 #include "RZServiceConfig.h"
 
 #include <QDesktopServices>
@@ -8,16 +9,9 @@
 #include <QUrl>
 
 namespace {
-const QString kSet = QStringLiteral("设置");
-const QString kClose = QStringLiteral("关闭");
-const QString kLogIn = QStringLiteral("登录");
-const QString kSignUp = QStringLiteral("马上注册");
 const char* const kSignUpPath = "/signup/signup.php?topnav=1";
 const char* const kRecoveryPath = "/member/getpwd/getpwd0.php?entry=sso";
-
-const char* const kLogInRest = "QLabel{border-image:url(:/RezmoDesk/image/log/buttonBk.png)}";
-const char* const kLogInOver = "QLabel{border-image:url(:/RezmoDesk/image/log/buttonMsOver.png)}";
-const char* const kLogInPress = "QLabel{border-image:url(:/RezmoDesk/image/log/buttonPress.png)}";
+const char kImageFolder[] = ":/RezmoDesk/image/log/";
 
 // A configured host may carry its own scheme; a bare host name is reached over HTTPS.
 QUrl PageOnHost(const QString& host, const char* path)
@@ -25,6 +19,56 @@ QUrl PageOnHost(const QString& host, const char* path)
     const QString base = host.contains(QLatin1String("://")) ? host : QStringLiteral("https://") + host;
     return QUrl(base + QLatin1String(path));
 }
+
+void OpenSettings(CRZLogInDlg* dlg)
+{
+    if (dlg)
+        dlg->SetAppConfig();
+}
+
+void Dismiss(CRZLogInDlg* dlg)
+{
+    if (dlg) {
+        dlg->reject();
+        dlg->close();
+    }
+}
+
+void TryLogIn(CRZLogInDlg* dlg)
+{
+    if (dlg && dlg->LogIn() == 0) {
+        dlg->accept();
+        dlg->close();
+    }
+}
+
+void OpenSignUp(CRZLogInDlg*) { QDesktopServices::openUrl(PageOnHost(RZServiceConfig::Current().signUpHost, kSignUpPath)); }
+void OpenRecovery(CRZLogInDlg*)
+{
+    QDesktopServices::openUrl(PageOnHost(RZServiceConfig::Current().recoveryHost, kRecoveryPath));
+}
+
+struct ControlSpec {
+    const char* key;
+    bool styled;  // its looks are border images of a style sheet rather than pixmaps
+    // Images under log/; null where that moment shows none.
+    const char* rest;
+    const char* hover;
+    const char* pressed;
+    const char* released;
+    void (*onPress)(CRZLogInDlg*);    // left press
+    void (*onRelease)(CRZLogInDlg*);  // release of any button
+};
+
+const ControlSpec kControls[] = {
+    {"设置", false, "SetBt.png", "SetMouseOver.png", "SetMousePress.png", "SetMouseOver.png", &OpenSettings, nullptr},
+    {"关闭", false, "Close.png", "closeMouseOver.png", "PressClose.png", "closeMouseOver.png", &Dismiss, nullptr},
+    {"登录", true, "buttonBk.png", "buttonMsOver.png", "buttonPress.png", "buttonBk.png", nullptr, &TryLogIn},
+    {"马上注册", false, nullptr, nullptr, nullptr, nullptr, nullptr, &OpenSignUp},
+    {"找回密码", false, nullptr, nullptr, nullptr, nullptr, nullptr, &OpenRecovery},
+};
+
+const ControlSpec* FindControl(const QString& key) { return FindRowByKey(kControls, key); }
 } // namespace
 
 QLogWindowContrlLabel::QLogWindowContrlLabel(QWidget* parent)
@@ -33,69 +77,56 @@ QLogWindowContrlLabel::QLogWindowContrlLabel(QWidget* parent)
     setCursor(Qt::PointingHandCursor);
 }
 
-void QLogWindowContrlLabel::ShowImage(const char* name)
+void QLogWindowContrlLabel::SetContrlTxt(const QString& key)
 {
-    setPixmap(QPixmap(QStringLiteral(":/RezmoDesk/image/log/") + QLatin1String(name)));
+    contrlTxt = key;
+    if (const ControlSpec* control = FindControl(key))
+        ShowLook(control->styled, control->rest);
+}
+
+void QLogWindowContrlLabel::ShowLook(bool styled, const char* name)
+{
+    if (!name)
+        return;
+    const QString path = QLatin1String(kImageFolder) + QLatin1String(name);
+    if (styled)
+        setStyleSheet(QStringLiteral("QLabel{border-image:url(%1)}").arg(path));
+    else
+        setPixmap(QPixmap(path));
 }
 
 void QLogWindowContrlLabel::mousePressEvent(QMouseEvent* event)
 {
     QLabel::mousePressEvent(event);
-    if (event->button() != Qt::LeftButton)
+    const ControlSpec* control = FindControl(contrlTxt);
+    if (!control || event->button() != Qt::LeftButton)
         return;
-    if (contrlTxt == kSet) {
-        ShowImage("SetMousePress.png");
-        if (parentDlg)
-            parentDlg->SetAppConfig();
-    } else if (contrlTxt == kClose) {
-        ShowImage("PressClose.png");
-        if (parentDlg) {
-            parentDlg->reject();
-            parentDlg->close();
-        }
-    } else if (contrlTxt == kLogIn) {
-        setStyleSheet(kLogInPress);
-    }
+    ShowLook(control->styled, control->pressed);
+    if (control->onPress)
+        control->onPress(parentDlg);
 }
 
 void QLogWindowContrlLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
-    if (contrlTxt == kSet) {
-        ShowImage("SetMouseOver.png");
-    } else if (contrlTxt == kClose) {
-        ShowImage("closeMouseOver.png");
-    } else if (contrlTxt == kLogIn) {
-        setStyleSheet(kLogInRest);
-        if (parentDlg && parentDlg->LogIn() == 0) {
-            parentDlg->accept();
-            parentDlg->close();
-        }
-    } else if (contrlTxt == kSignUp) {
-        QDesktopServices::openUrl(PageOnHost(RZServiceConfig::Current().signUpHost, kSignUpPath));
-    } else {
-        QDesktopServices::openUrl(PageOnHost(RZServiceConfig::Current().recoveryHost, kRecoveryPath));
-    }
+    const ControlSpec* control = FindControl(contrlTxt);
+    if (!control)
+        return;
+    ShowLook(control->styled, control->released);
+    if (control->onRelease)
+        control->onRelease(parentDlg);
 }
 
 void QLogWindowContrlLabel::enterEvent(QEnterEvent* event)
 {
     QLabel::enterEvent(event);
-    if (contrlTxt == kSet)
-        ShowImage("SetMouseOver.png");
-    else if (contrlTxt == kClose)
-        ShowImage("closeMouseOver.png");
-    else if (contrlTxt == kLogIn)
-        setStyleSheet(kLogInOver);
+    if (const ControlSpec* control = FindControl(contrlTxt))
+        ShowLook(control->styled, control->hover);
 }
 
 void QLogWindowContrlLabel::leaveEvent(QEvent* event)
 {
     QLabel::leaveEvent(event);
-    if (contrlTxt == kSet)
-        ShowImage("SetBt.png");
-    else if (contrlTxt == kClose)
-        ShowImage("Close.png");
-    else if (contrlTxt == kLogIn)
-        setStyleSheet(kLogInRest);
+    if (const ControlSpec* control = FindControl(contrlTxt))
+        ShowLook(control->styled, control->rest);
 }

@@ -12,7 +12,8 @@ class QLogWindowContrlLabel : public QLabel {
 public:
     explicit QLogWindowContrlLabel(QWidget* parent = nullptr);
 
-    void SetContrlTxt(const QString& key) { contrlTxt = key; }
+    // Sets the control's key and shows its resting look.
+    void SetContrlTxt(const QString& key);
     void SetParentDlg(CRZLogInDlg* dlg) { parentDlg = dlg; }
     QString ContrlTxt() const { return contrlTxt; }
 
@@ -23,7 +24,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void ShowImage(const char* name);
+    void ShowLook(bool styled, const char* name);
 
     QString contrlTxt;
     CRZLogInDlg* parentDlg = nullptr;

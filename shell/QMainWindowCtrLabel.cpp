@@ -1,15 +1,61 @@
 #include "QMainWindowCtrLabel.h"
 
+#include "RZKeyTable.h"
 #include "RZMyMainWindow.h"
 
 #include <QMouseEvent>
 
 namespace {
-const QString kSet = QStringLiteral("设置");
-const QString kMin = QStringLiteral("最小");
-const QString kMax = QStringLiteral("最大化");
-const QString kClose = QStringLiteral("关闭");
+
+const char kMaxKey[] = "最大化";
+
+// Minimising and closing both reduce the window to the badge.
+void ReduceToBadge(QMainWindowCtrLabel&, RZMyMainWindow& window)
+{
+    window.SetMinMumStatus(true);
+    window.showMinimized();
+    window.ShowFloatWidget();
 }
+
+void ToggleMaximized(QMainWindowCtrLabel& label, RZMyMainWindow& window)
+{
+    if (window.isMaximized()) {
+        window.showNormal();
+        window.FreshFileShow();
+        label.setToolTip(QString::fromUtf8(kMaxKey));
+    } else {
+        window.showMaximized();
+        window.FreshFileShow();
+        label.setToolTip(QStringLiteral("还原"));
+    }
+}
+
+void ShowMenu(QMainWindowCtrLabel&, RZMyMainWindow& window) { window.ShowContrlMenu(); }
+void HideWindow(RZMyMainWindow& window) { window.hide(); }
+
+struct ControlSpec {
+    const char* key;
+    // Images under mainWindow/; null where that moment shows none.
+    const char* rest;
+    const char* hover;
+    const char* pressed;
+    const char* released;
+    void (*onPress)(QMainWindowCtrLabel&, RZMyMainWindow&);  // left press
+    void (*onRelease)(RZMyMainWindow&);                      // any release
+};
+
+const ControlSpec kControls[] = {
+    {"设置", "SetBt.png", "SetMouseOver.png", "SetPress.png", "SetMouseOver.png", &ShowMenu, nullptr},
+    {"最小", "Min.png", "MinOver.png", "MinPress.png", nullptr, &ReduceToBadge, &HideWindow},
+    {kMaxKey, "Max.png", "MaxPressOver.png", nullptr, "MaxPressOver.png", &ToggleMaximized, nullptr},
+    {"关闭", "Close.png", "CloseMouseOver.png", "ClosePress.png", "CloseMouseOver.png", &ReduceToBadge, &HideWindow},
+};
+
+QString ImagePath(const char* name) { return QStringLiteral(":/RezmoDesk/image/mainWindow/") + QLatin1String(name); }
+
+const ControlSpec* FindControl(const QString& key) { return FindRowByKey(kControls, key); }
+
+}  // namespace
 
 QMainWindowCtrLabel::QMainWindowCtrLabel(QWidget* parent)
     : QLabel(parent)
@@ -23,76 +69,48 @@ void QMainWindowCtrLabel::SetContrlTxt(const QString& key)
     setToolTip(key);
 }
 
+QString QMainWindowCtrLabel::RestImagePath(const QString& key)
+{
+    const ControlSpec* control = FindControl(key);
+    return control ? ImagePath(control->rest) : QString();
+}
+
 void QMainWindowCtrLabel::ShowImage(const char* name)
 {
-    setPixmap(QPixmap(QStringLiteral(":/RezmoDesk/image/mainWindow/") + QLatin1String(name)));
+    if (name)
+        setPixmap(QPixmap(ImagePath(name)));
 }
 
 void QMainWindowCtrLabel::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && mainWindow) {
-        if (contrlTxt == kSet) {
-            ShowImage("SetPress.png");
-            mainWindow->ShowContrlMenu();
-        } else if (contrlTxt == kMin || contrlTxt == kClose) {
-            ShowImage(contrlTxt == kMin ? "MinPress.png" : "ClosePress.png");
-            mainWindow->SetMinMumStatus(true);
-            mainWindow->showMinimized();
-            mainWindow->ShowFloatWidget();
-        } else if (contrlTxt == kMax) {
-            if (mainWindow->isMaximized()) {
-                mainWindow->showNormal();
-                mainWindow->FreshFileShow();
-                setToolTip(kMax);
-            } else {
-                mainWindow->showMaximized();
-                mainWindow->FreshFileShow();
-                setToolTip(QStringLiteral("还原"));
-            }
-        }
+    const ControlSpec* control = FindControl(contrlTxt);
+    if (control && event->button() == Qt::LeftButton && mainWindow) {
+        ShowImage(control->pressed);
+        control->onPress(*this, *mainWindow);
     }
     QLabel::mousePressEvent(event);
 }
 
 void QMainWindowCtrLabel::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (contrlTxt == kSet) {
-        ShowImage("SetMouseOver.png");
-    } else if (contrlTxt == kMin) {
-        if (mainWindow)
-            mainWindow->hide();
-    } else if (contrlTxt == kClose) {
-        ShowImage("CloseMouseOver.png");
-        if (mainWindow)
-            mainWindow->hide();
-    } else if (contrlTxt == kMax) {
-        ShowImage("MaxPressOver.png");
+    if (const ControlSpec* control = FindControl(contrlTxt)) {
+        ShowImage(control->released);
+        if (control->onRelease && mainWindow)
+            control->onRelease(*mainWindow);
     }
     QLabel::mouseReleaseEvent(event);
 }
 
 void QMainWindowCtrLabel::enterEvent(QEnterEvent* event)
 {
-    if (contrlTxt == kSet)
-        ShowImage("SetMouseOver.png");
-    else if (contrlTxt == kMin)
-        ShowImage("MinOver.png");
-    else if (contrlTxt == kClose)
-        ShowImage("CloseMouseOver.png");
-    else if (contrlTxt == kMax)
-        ShowImage("MaxPressOver.png");
+    if (const ControlSpec* control = FindControl(contrlTxt))
+        ShowImage(control->hover);
     QLabel::enterEvent(event);
 }
 
 void QMainWindowCtrLabel::leaveEvent(QEvent* event)
 {
-    if (contrlTxt == kSet)
-        ShowImage("SetBt.png");
-    else if (contrlTxt == kMin)
-        ShowImage("Min.png");
-    else if (contrlTxt == kClose)
-        ShowImage("Close.png");
-    else if (contrlTxt == kMax)
-        ShowImage("Max.png");
+    if (const ControlSpec* control = FindControl(contrlTxt))
+        ShowImage(control->rest);
     QLabel::leaveEvent(event);
 }

@@ -14,6 +14,8 @@ public:
 
     void SetContrlTxt(const QString& key);
     void SetParentDlg(RZMyMainWindow* window) { mainWindow = window; }
+    // The resource path of a key's resting image; empty for a key that is no control.
+    static QString RestImagePath(const QString& key);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

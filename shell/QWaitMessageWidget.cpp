@@ -21,6 +21,18 @@ QWaitMessageWidget* QWaitMessageWidget::InitInstance()
     return instance;
 }
 
+QWaitMessageWidget* QWaitMessageWidget::ShowOver(QWidget* window, const QString& text)
+{
+    QWaitMessageWidget* overlay = InitInstance();
+    overlay->setParent(window);
+    overlay->ShowMessage(text);
+    overlay->ShowWidget();
+    window->setUpdatesEnabled(false);
+    window->setUpdatesEnabled(true);
+    window->repaint();
+    return overlay;
+}
+
 QWaitMessageWidget::QWaitMessageWidget()
     : QMainWindow(nullptr, Qt::FramelessWindowHint)
 {

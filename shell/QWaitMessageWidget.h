@@ -1,7 +1,7 @@
 #pragma once
 // The small "please wait" box painted over the main window while a request blocks the GUI
-// thread. One instance for the process; callers reparent it into the main window, set the
-// text, show it, repaint the window at once, run the request and close() it.
+// thread. One instance for the process: ShowOver() puts it over a window and paints it at
+// once; the caller runs the request and close()s it.
 #include <QMainWindow>
 
 class QGraphicsScene;
@@ -13,6 +13,9 @@ class QWaitMessageWidget : public QMainWindow {
 
 public:
     static QWaitMessageWidget* InitInstance();
+    // Reparents the overlay into `window`, shows `text` at its middle and repaints the window
+    // now, before the blocking work starts.
+    static QWaitMessageWidget* ShowOver(QWidget* window, const QString& text);
 
     void ShowMessage(const QString& text);
     void ShowWidget();

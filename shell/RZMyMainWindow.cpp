@@ -66,6 +66,7 @@ RZMyMainWindow::RZMyMainWindow(QWidget* parent)
     trayIcon->setVisible(true);
     connect(trayIcon, &QSystemTrayIcon::activated, this, &RZMyMainWindow::iconActivated);
 
+    ui->label_FileSelInfo->setTextFormat(Qt::PlainText);  // it shows server names
     ui->label_FileSelInfo->setAttribute(Qt::WA_TranslucentBackground);
     ui->label_FileSelInfo->setStyleSheet("background:transparentQLabel{border:0px} ");
     ui->label_FileSelInfo->setWindowFlags(ui->label_FileSelInfo->windowFlags() | Qt::FramelessWindowHint);
@@ -146,17 +147,16 @@ void RZMyMainWindow::SetUpTitleControls()
 {
     struct Control {
         QMainWindowCtrLabel* label;
-        const char* picture;
         QString key;
     };
     const Control controls[] = {
-        {ui->label_Close, "Close.png", QStringLiteral("关闭")},
-        {ui->label_Mix, "Min.png", QStringLiteral("最小")},
-        {ui->label_Max, "Max.png", QStringLiteral("最大化")},
-        {ui->label_Set, "SetBt.png", QStringLiteral("设置")},
+        {ui->label_Close, QStringLiteral("关闭")},
+        {ui->label_Mix, QStringLiteral("最小")},
+        {ui->label_Max, QStringLiteral("最大化")},
+        {ui->label_Set, QStringLiteral("设置")},
     };
     for (const Control& c : controls) {
-        const QString path = QStringLiteral(":/RezmoDesk/image/mainWindow/") + QLatin1String(c.picture);
+        const QString path = QMainWindowCtrLabel::RestImagePath(c.key);
         c.label->setStyleSheet(QStringLiteral("QLabel{background :transparent;background-image :url(%1)}").arg(path));
         c.label->setPixmap(QPixmap(path));
         c.label->SetContrlTxt(c.key);

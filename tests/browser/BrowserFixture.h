@@ -65,36 +65,8 @@ inline int RowOf(const QAbstractItemModel* model, const QString& name)
 
 }  // namespace fixture
 
-#include <QApplication>
-#include <QDialog>
-#include <QLabel>
-#include <QTimer>
+#include "UiDrivers.h"
 
 namespace fixture {
-
-// Answers every modal dialog that opens while it lives, and remembers the texts it showed.
-class ModalAnswerer : public QObject {
-public:
-    explicit ModalAnswerer(int answer) : answer(answer)
-    {
-        connect(&timer, &QTimer::timeout, this, [this] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            QStringList texts;
-            for (QLabel* label : dialog->findChildren<QLabel*>())
-                if (!label->text().isEmpty())
-                    texts << label->text();
-            shown << texts.join(' ');
-            dialog->done(this->answer);
-        });
-        timer.start(10);
-    }
-    QStringList shown;
-
-private:
-    int answer;
-    QTimer timer;
-};
-
+using rztest::ModalAnswerer;
 }  // namespace fixture

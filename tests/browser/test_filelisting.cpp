@@ -2,12 +2,16 @@
 #include "BrowserFixture.h"
 #include "RZFileTexts.h"
 #include "RZFileView.h"
+#include "RZListView.h"
+#include "RZMyMainWindow.h"
 #include "RZTreeView.h"
 #include "rztest.h"
 
 #include <QDateTime>
 #include <QLocale>
+#include <QLabel>
 #include <QTextDocument>
+#include <QToolTip>
 
 using namespace fixture;
 
@@ -129,13 +133,43 @@ private slots:
     }
 
     // A service name that looks like markup stays literal in the shown tool tip.
+    // A name that looks like markup shows as typed: in the rows, the icons, their tool tips
+    // and the main window's selection line.
     void markupNamesArePlain()
     {
-        const QString tip = PlainToolTip("文件名: <b>x</b>");
-        QVERIFY(Qt::mightBeRichText(tip));
-        QTextDocument doc;
-        doc.setHtml(tip);
-        QCOMPARE(doc.toPlainText(), QString("文件名: <b>x</b>"));
+        const QString name = "<b>x</b>.txt";
+        SeedDisk({File("5", "0", name)});
+        RZMyMainWindow window;
+        window.resize(1021, 630);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        RZFileView* pane = window.FileView();
+        pane->SlotFolderClick("0");
+        QTreeView* rows = pane->GetRowView();
+        QCOMPARE(Names(rows->model()), QStringList({name}));
+
+        // The selection line: plain text, never rendered.
+        rows->selectionModel()->select(rows->model()->index(0, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        auto* selection = window.findChild<QLabel*>("label_FileSelInfo");
+        QVERIFY(selection->text().contains(name));
+        QCOMPARE(selection->textFormat(), Qt::PlainText);
+
+        // The tool tips, in both views.
+        for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(rows),
+                                        static_cast<QAbstractItemView*>(pane->GetIconView())}) {
+            if (view != rows)
+                pane->ChangeShowType(ViewShow_Icons);
+            QTRY_VERIFY(view->isVisible());
+            const QRect cell = view->visualRect(view->model()->index(0, 0));
+            QHelpEvent help(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+            QApplication::sendEvent(view->viewport(), &help);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QTextDocument shown;
+            shown.setHtml(QToolTip::text());
+            QVERIFY2(shown.toPlainText().contains(name), qPrintable(QToolTip::text()));
+            QToolTip::hideText();
+        }
     }
 
     void childrenShownNewestFirst()

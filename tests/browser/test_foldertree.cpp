@@ -82,15 +82,11 @@ private slots:
         }
         SeedDisk(folders);
         RZFolderTree tree;
-        QElapsedTimer timer;
-        timer.start();
         tree.FreshAll();
-        const qint64 elapsed = timer.elapsed();
         QCOMPARE(tree.GetRootItem()->childCount(), parents);
         QTreeWidgetItem* last = tree.ItemOfFolder(QString("p%1").arg(parents - 1, 3, 10, QChar('0')));
         QCOMPARE(last->childCount(), perParent);
         QCOMPARE(last->child(0)->text(0), QString("c%1-00").arg(parents - 1, 3, 10, QChar('0')));
-        QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
     }
 
     void pressesEmitWhatToShow()

@@ -125,7 +125,14 @@ private slots:
         QVERIFY(!pane->GetPathBar()->IconsSwitch()->isVisible());
         QVERIFY(!QWaitMessageWidget::InitInstance()->isVisible());
         QCOMPARE(Current(), photos);
-        PressTool("还原");  // nothing to restore yet: nothing breaks
+        // Nothing selected: "还原" is off, and a press on it neither signals nor asks the service.
+        QVERIFY(!pane->GetToolBar()->Button("还原")->IsActionEnabled());
+        QSignalSpy restore(pane->GetToolBar(), &QRZToolBarWidget::SignalReStoreRaclFiles);
+        service->clearLog();
+        PressTool("还原");
+        QCOMPARE(restore.count(), 0);
+        QVERIFY(service->requests().empty());
+        QCOMPARE(pane->GetViewType(), ViewShow_Recycle);
         pane->ChangeShowType(ViewShow_Icons);  // back to the current folder, as icons
         QCOMPARE(pane->GetViewType(), ViewShow_Icons);
         QCOMPARE(Shown(), QStringList({"cover.png", "2011"}));

@@ -13,6 +13,7 @@
 #include "RZWaitMessageCtrlLabel.h"
 #include "SignedIn.h"
 #include "TestService.h"
+#include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QSettings>
@@ -41,23 +42,18 @@ private slots:
     {
         RZMyMainWindow window;
         // Confirm the switch, then sign in as another user without "记住密码".
-        QTimer answer;
-        connect(&answer, &QTimer::timeout, [&] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (auto* ask = qobject_cast<RZFileContolMessageDlg*>(box)) {
-                QTest::mouseClick(ask->findChild<RZWaitMessageCtrlLabel*>("label_OK"), Qt::LeftButton);
-            } else if (auto* login = qobject_cast<CRZLogInDlg*>(box)) {
-                login->findChild<QEditLabel*>("label_UserName")->SetEditText("second@rezmo.test");
-                login->findChild<QPassWordLabel*>("label_PassWord")->SetEditText("Second-Pass-1");
-                login->findChild<RZCheckLabel*>("label_CheckRecordPassWord")->SetCheck(false);
-                login->findChild<RZCheckLabel*>("label_CheckBrixoAccount")->SetCheck(false);
-                if (login->LogIn() == 0)
-                    login->accept();
-            }
+        rztest::ModalDriver<RZFileContolMessageDlg> confirm([](RZFileContolMessageDlg* ask) {
+            QTest::mouseClick(ask->findChild<RZWaitMessageCtrlLabel*>("label_OK"), Qt::LeftButton);
         });
-        answer.start(20);
+        rztest::ModalDriver<CRZLogInDlg> login([](CRZLogInDlg* dlg) {
+            dlg->findChild<QEditLabel*>("label_UserName")->SetEditText("second@rezmo.test");
+            dlg->findChild<QPassWordLabel*>("label_PassWord")->SetEditText("Second-Pass-1");
+            dlg->findChild<RZCheckLabel*>("label_CheckRecordPassWord")->SetCheck(false);
+            dlg->findChild<RZCheckLabel*>("label_CheckBrixoAccount")->SetCheck(false);
+            if (dlg->LogIn() == 0)
+                dlg->accept();
+        });
         window.ChangeAccount();
-        answer.stop();
         QVERIFY(QRZWorkingThreadMgr::InitStatnce()->waitForDone(20000));
 
         QString user, pass;

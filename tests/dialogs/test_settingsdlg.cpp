@@ -318,7 +318,7 @@ void TestSettingsDlg::disabledControlsDoNothing()
     dlg.show();
     chooseProxyType(dlg, "不使用代理");
     auto* test = child<RZSetDlgContrlLabel>(dlg, "label_TestProxy");
-    ModalBoxCloser boxes(&dlg);
+    ModalBoxCloser boxes;
     QTest::mouseClick(test, Qt::LeftButton);
     QTest::mouseClick(child<RZSetDlgContrlLabel>(dlg, "label_SelectDefautPath"), Qt::LeftButton);
     QCoreApplication::processEvents();
@@ -371,7 +371,7 @@ void TestSettingsDlg::proxyTest()
     child<QEditLabel>(dlg, "label_Addr")->SetEditText(proxy == "empty" ? QString() : "127.0.0.1");
     child<QEditLabel>(dlg, "label_Port")->SetEditText(port);
     child<QPassWordLabel>(dlg, "label_PassWord")->SetEditText("proxy-secret");
-    ModalBoxCloser boxes(&dlg);
+    ModalBoxCloser boxes;
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(child<RZSetDlgContrlLabel>(dlg, "label_TestProxy"), Qt::LeftButton);

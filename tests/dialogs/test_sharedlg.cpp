@@ -242,7 +242,7 @@ void TestShareDlg::post()
     dlg.show();
     const QString text = fillTo(total, link, kind);
     postEdit(dlg)->setPlainText(text);
-    ModalBoxCloser boxes(&dlg);
+    ModalBoxCloser boxes;
     QTest::mouseClick(control(dlg, "label_SendBrixo"), Qt::LeftButton);
     QTRY_VERIFY(!failure.isEmpty() || !boxes.texts.isEmpty());
 
@@ -313,7 +313,7 @@ void TestShareDlg::controlsAreOffWhileSending()
         QTest::mouseClick(control(dlg, "label_SendBrixo"), Qt::LeftButton);
         service->releaseGate();
     });
-    ModalBoxCloser boxes(&dlg);
+    ModalBoxCloser boxes;
     QTest::mouseClick(control(dlg, "label_SendBrixo"), Qt::LeftButton);
     QTRY_COMPARE(boxes.texts, QStringList{"文件已成功分享到Brixo!"});
     QVERIFY(offWhileSending);
@@ -353,7 +353,7 @@ void TestShareDlg::email()
     dlg.show();
     QTest::mouseClick(control(dlg, "label_ShareWithEmailTabBt"), Qt::LeftButton);
     emailBox(dlg)->setPlainText(lines);
-    ModalBoxCloser boxes(&dlg);
+    ModalBoxCloser boxes;
     QTest::mouseClick(control(dlg, "label_EmailSend"), Qt::LeftButton);
     if (message.isEmpty())
         QTRY_COMPARE(boxes.texts, QStringList{"文件通过邮件分享成功!"});
@@ -379,7 +379,7 @@ void TestShareDlg::failedMailIsNotSentTwice()
     emailBox(dlg)->setPlainText("a@mail.test\nb@mail.test\nc@mail.test");
     QTest::mouseClick(control(dlg, "label_EmailSend"), Qt::LeftButton);
     QCOMPARE(emailBox(dlg)->toPlainText(), QString("b@mail.test\nc@mail.test"));
-    ModalBoxCloser boxes(&dlg);
+    ModalBoxCloser boxes;
     QTest::mouseClick(control(dlg, "label_EmailSend"), Qt::LeftButton, {}, QPoint(), 1000);
     QTRY_COMPARE(boxes.texts, QStringList{"文件通过邮件分享成功!"});
     std::vector<std::string> addresses;

@@ -15,6 +15,7 @@ private slots:
     void textReplacedAndClosedWithoutDeleting();
     void mouseMovesOverBackdropDoNothing();
     void survivesItsParentGoingAway();
+    void showOverMovesToEachWindow();
 };
 
 void TestBusyOverlay::placedAtParentMiddle_data()
@@ -100,6 +101,30 @@ void TestBusyOverlay::survivesItsParentGoingAway()
     QVERIFY(next);
     next->ShowMessage("ok");
     QCOMPARE(next->MessageLabel()->text(), QString("ok"));
+}
+
+void TestBusyOverlay::showOverMovesToEachWindow()
+{
+    QMainWindow first;
+    first.resize(800, 600);
+    first.show();
+    QMainWindow second;
+    second.resize(300, 200);
+    second.show();
+    QWaitMessageWidget* overlay = QWaitMessageWidget::ShowOver(&first, "     请稍等...");
+    QCOMPARE(overlay, QWaitMessageWidget::InitInstance());
+    QCOMPARE(overlay->parentWidget(), &first);
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(overlay->pos(), QPoint(400, 300));
+    QCOMPARE(overlay->MessageLabel()->text(), QString("     请稍等..."));
+
+    QCOMPARE(QWaitMessageWidget::ShowOver(&second, "     正在删除..."), overlay);
+    QCOMPARE(overlay->parentWidget(), &second);
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(overlay->pos(), QPoint(150, 100));
+    QCOMPARE(overlay->MessageLabel()->text(), QString("     正在删除..."));
+    overlay->close();
+    overlay->setParent(nullptr);
 }
 
 RZ_TEST_MAIN(TestBusyOverlay)

@@ -8,13 +8,14 @@
 #include "RZCheckLabel.h"
 #include "RZCredentialStoreMemory.h"
 #include "RZHelpers.h"
+#include "RZFileContolMessageDlg.h"
 #include "TestService.h"
+#include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
-#include <QTimer>
 
 namespace {
 
@@ -328,21 +329,15 @@ void TestLogin::unstorablePasswordIsReported()
 {
     store->SetReachable(false);
     QString notice;
-    // The notice box is modal: read it and close it once it is up.
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, [&] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            if (auto* text = box->findChild<QLabel*>("label_Message"))
-                notice = text->text();
-            box->close();
-        }
-    });
-    poll.start(20);
     {
+        // The notice box is modal: read it and close it once it is up.
+        rztest::ModalDriver<RZFileContolMessageDlg> noticeBox([&](RZFileContolMessageDlg* box) {
+            notice = box->findChild<QLabel*>("label_Message")->text();
+            box->close();
+        });
         CRZLogInDlg dlg(nullptr);
         signIn(dlg, true);
     }
-    poll.stop();
     store->SetReachable(true);
     QCOMPARE(notice, QString("密码未能保存,下次登录请重新输入."));
     RZAppStausInfoMgr::InitInstance()->StoreMacAddr();

@@ -9,6 +9,7 @@
 #include "RZProcessBar.h"
 #include "RZSpaceText.h"
 #include "TestService.h"
+#include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QBuffer>
@@ -231,14 +232,11 @@ void TestMainWindow::settingsControlOpensMenu()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QStringList texts;
     bool downloadDirEnabled = true;
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    rztest::PopupDriver driver([&](QMenu* menu) {
         for (QAction* a : menu->actions())
             if (!a->isSeparator())
                 texts << a->text();
         downloadDirEnabled = menu->actions().value(1)->isEnabled();
-        menu->close();
     });
     RZAppStausInfoMgr::InitInstance()->SetDefaultPath("0");
     QTest::mousePress(part(window, "label_Set"), Qt::LeftButton);
@@ -326,8 +324,11 @@ void TestMainWindow::avatarFallbacks()
     if (!avatar.isEmpty())
         (*service)->setFault(rzdev::endpoint::Avatar, rzdev::Fault::raw(avatar.toStdString()));
     RZMyMainWindow window;
-    window.DispUserInfo();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     QLabel* photo = part(window, "label_2");
+    photo->hide();  // the user box shows it again
+    window.DispUserInfo();
     const QString folder = GetAppStorePath() + "/image/";
     if (expect == "jpeg") {
         QCOMPARE(photo->pixmap().size(), QSize(40, 30));
@@ -343,7 +344,7 @@ void TestMainWindow::avatarFallbacks()
         QCOMPARE((*service)->requestCount(rzdev::endpoint::BrixoProfile), 0);
         QCOMPARE((*service)->requestCount(rzdev::endpoint::Avatar), 0);
     }
-    QVERIFY(photo->isVisible() || !window.isVisible());
+    QVERIFY(photo->isVisible());
     QCOMPARE(photo->styleSheet(), QString("border:2px groove gray;border-radius:10px;"));
 }
 

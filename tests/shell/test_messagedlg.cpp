@@ -1,5 +1,6 @@
 // The confirm/notice box: results of buttons and keys, the notice layout, the drag strip.
 #include "RZFileContolMessageDlg.h"
+#include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QLabel>
@@ -16,17 +17,14 @@ T* part(QWidget& w, const char* name)
 // Runs the box modally and drives it with `steps` once it is up; returns exec()'s result.
 int runModal(RZFileContolMessageDlg& dlg, std::function<void(RZFileContolMessageDlg&)> steps)
 {
-    bool ran = false;
-    QTimer::singleShot(0, &dlg, [&] {
-        QTRY_VERIFY(dlg.isVisible());
-        steps(dlg);
-        ran = true;
+    rztest::ModalDriver<RZFileContolMessageDlg> driver([&](RZFileContolMessageDlg* shown) {
+        steps(*shown);
         // A step that leaves the box open must not hang the test.
-        if (dlg.isVisible())
-            QTimer::singleShot(0, &dlg, [&dlg] { dlg.done(-1); });
+        if (shown->isVisible())
+            QTimer::singleShot(0, shown, [shown] { shown->done(-1); });
     });
     const int result = dlg.exec();
-    if (!ran)
+    if (driver.Driven() != 1)
         return -2;
     return result;
 }

@@ -74,10 +74,14 @@ void TestSplash::pauseBlocksForTheWholeWait()
 
 void TestSplash::mainWindowStartsTheDispatcher()
 {
+    // The dispatcher is the application's child once made; no earlier test made it.
+    QVERIFY(!qApp->findChild<QRZWorkingThreadMgr*>());
     RZMyMainWindow window;
-    QTimer* tick = QRZWorkingThreadMgr::InitStatnce()->DispatchTimer();
-    QVERIFY(tick->isActive());
-    QCOMPARE(tick->interval(), 500);
+    auto* dispatcher = qApp->findChild<QRZWorkingThreadMgr*>();
+    QVERIFY(dispatcher);
+    QCOMPARE(QRZWorkingThreadMgr::InitStatnce(), dispatcher);
+    QVERIFY(dispatcher->DispatchTimer()->isActive());
+    QCOMPARE(dispatcher->DispatchTimer()->interval(), 500);
 }
 
 RZ_TEST_MAIN(TestSplash)

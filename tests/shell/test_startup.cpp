@@ -12,40 +12,31 @@
 #include "RZStartUp.h"
 #include "RZWelcomWidget.h"
 #include "TestService.h"
+#include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QLabel>
 #include <QSettings>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
 
-// Records every main window that ever becomes visible.
+// Records whether a main window ever became visible, and keeps the last one made.
 class ShowWatcher : public QObject {
 public:
     bool mainWindowShown = false;
+    QPointer<RZMyMainWindow> lastWindow;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && qobject_cast<RZMyMainWindow*>(watched))
-            mainWindowShown = true;
+        if (auto* window = qobject_cast<RZMyMainWindow*>(watched)) {
+            lastWindow = window;
+            if (event->type() == QEvent::Show)
+                mainWindowShown = true;
+        }
         return false;
     }
 };
-
-// Once the login dialog is up, hands it to `drive`.
-void WhenLoginShows(std::function<void(CRZLogInDlg*)> drive)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, drive] {
-        if (auto* dlg = qobject_cast<CRZLogInDlg*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            drive(dlg);
-        }
-    });
-    poll->start();
-}
 
 RZMyMainWindow* FindMainWindow()
 {
@@ -85,7 +76,8 @@ void TestStartUp::cancelledLoginEndsWithoutEventLoop()
 {
     (*service)->clearLog();
     watcher.mainWindowShown = false;
-    WhenLoginShows([](CRZLogInDlg* dlg) {
+    watcher.lastWindow = nullptr;
+    rztest::ModalDriver<CRZLogInDlg> login([](CRZLogInDlg* dlg) {
         QTest::mousePress(dlg->findChild<QLogWindowContrlLabel*>("Label_Close"), Qt::LeftButton);
     });
     bool loopRan = false;
@@ -96,6 +88,8 @@ void TestStartUp::cancelledLoginEndsWithoutEventLoop()
     QCOMPARE(code, 0);
     QVERIFY(!loopRan);
     QVERIFY(!watcher.mainWindowShown);
+    // The window made for the session is gone again, not left behind unseen.
+    QVERIFY(watcher.lastWindow.isNull());
     QVERIFY(!FindMainWindow());
     QCOMPARE((*service)->requestCount(rzdev::endpoint::Token), 0);
 }
@@ -112,7 +106,7 @@ void TestStartUp::loginShowsMainWindowAfterTreeLoad()
     RZAppStausInfoMgr::InitInstance()->SetDefaultPath(chosen);
 
     watcher.mainWindowShown = false;
-    WhenLoginShows([this](CRZLogInDlg* dlg) {
+    rztest::ModalDriver<CRZLogInDlg> login([this](CRZLogInDlg* dlg) {
         dlg->findChild<QEditLabel*>("label_UserName")->SetEditText(service->account());
         dlg->findChild<QPassWordLabel*>("label_PassWord")->SetEditText(service->password());
         QTest::keyClick(dlg, Qt::Key_Return);

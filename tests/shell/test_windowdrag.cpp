@@ -77,9 +77,12 @@ void TestWindowDrag::releaseEndsDrag()
     QTest::mouseMove(&w.widget, QPoint(20, 15));
     QTRY_COMPARE(w.widget.pos(), start + QPoint(10, 5));
     QTest::mouseRelease(&w.widget, Qt::LeftButton, {}, QPoint(20, 15));
+    // A later press below the strip, moved, leaves the window where it is.
     const QPoint after = w.widget.pos();
-    QTest::mouseMove(&w.widget, QPoint(80, 80));
+    QTest::mousePress(&w.widget, Qt::LeftButton, {}, QPoint(50, 100));
+    QTest::mouseMove(&w.widget, QPoint(80, 140));
     QCOMPARE(w.widget.pos(), after);
+    QTest::mouseRelease(&w.widget, Qt::LeftButton, {}, QPoint(80, 140));
 }
 
 void TestWindowDrag::maximizedWindowStays()
