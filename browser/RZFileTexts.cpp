@@ -5,7 +5,7 @@
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QLocale>
-#include <QStringList>
+#include <QTimeZone>
 #include <QTextDocument>
 
 namespace {
@@ -52,8 +52,11 @@ QString ToolTipSizeText(const QString& length)
 
 QString TimeText(const QString& ltime)
 {
+    // One zone for the process: local time by Qt::LocalTime makes the C library re-check the
+    // zone file on every conversion, which a long listing pays once per row.
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
     const quint32 seconds = static_cast<quint32>(ltime.toLongLong());
-    const QDateTime when = QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(seconds, zone);
     return QLocale().toString(when, QLocale::ShortFormat);
 }
 
@@ -65,13 +68,14 @@ QString TypeText(const QString& name)
     return name.mid(dot + 1);
 }
 
-QString ToolTip(const FileInfo& info)
+QString ToolTip(const FileInfo& info) { return ToolTip(info, info.isDir ? QString() : TimeText(info.ltime)); }
+
+QString ToolTip(const FileInfo& info, const QString& timeText)
 {
     if (info.isDir)
-        return QStringList{"文件名: " + info.name, QStringLiteral("类型: 文件夹")}.join('\n');
-    return QStringList{"文件名: " + info.name, "类型: " + TypeText(info.name), "时间: " + TimeText(info.ltime),
-                       "大小: " + ToolTipSizeText(info.length)}
-        .join('\n');
+        return "文件名: " + info.name + QStringLiteral("\n类型: 文件夹");
+    return "文件名: " + info.name + "\n类型: " + TypeText(info.name) + "\n时间: " + timeText
+           + "\n大小: " + ToolTipSizeText(info.length);
 }
 
 }  // namespace RZFileTexts

@@ -18,6 +18,8 @@ QString TimeText(const QString& ltime);
 QString TypeText(const QString& name);
 // The multi-line description of an entry.
 QString ToolTip(const FileInfo& info);
+// The same with the entry's TimeText already at hand, so a row converts its time once.
+QString ToolTip(const FileInfo& info, const QString& timeText);
 
 }  // namespace RZFileTexts
 

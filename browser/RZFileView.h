@@ -3,6 +3,7 @@
 // the task panel. It shows the user's own files of one folder (rows or icons), the recycle bin
 // or the hot files, as the folder tree asks.
 #include "RZRecords.h"
+#include "RZIconCache.h"
 #include "RZXmlReader.h"
 
 #include <QMutex>
@@ -102,10 +103,13 @@ private:
     void ListFolder(const QString& id, bool asRows);
     void ShowFolderPath(const QString& id);
     void ShowOwnFiles(ViewShowType type);
-    QStandardItem* BuildNameItem(const FileInfo& info, const QString& shownName);
+    // timeText: the entry's time text when it is a file (shown in its tool tip).
+    QStandardItem* BuildNameItem(const FileInfo& info, const QString& shownName, const QString& timeText);
     QList<QStandardItem*> BuildRow(const FileInfo& info, const QString& shownName);
-    void SetRowTexts(int row, const FileInfo& info, const QString& shownName);
+    // A listed entry of the same name takes the new record's id, tool tip and texts.
+    void UpdateEntry(QStandardItem* found, const FileInfo& info, const QString& shownName);
     void ResetHeader(const QStringList& titles);
+    bool HasHeader(const QStringList& titles) const;
     void RemoveAllRows();
     void RefreshSpace();
     bool ShowsOwnFiles() const;
@@ -118,6 +122,7 @@ private:
     QSplitter* splitter = nullptr;
     QToolBarWidgetTop* pathBar = nullptr;
     RZXmlReader iconReader;
+    RZIconCache icons;
     RZTreeView* rowView = nullptr;
     RZListView* iconView = nullptr;
     ViewShowType viewType = ViewShow_Rows;

@@ -38,10 +38,22 @@ void RZFileView::LoadFileTypeIconName()
 
 void RZFileView::ResetHeader(const QStringList& titles)
 {
+    if (HasHeader(titles))
+        return;  // a refill keeps the columns it has
     rowModel->removeColumns(0, rowModel->columnCount());
     rowModel->insertColumns(0, titles.size());
     for (int column = 0; column < titles.size(); ++column)
         rowModel->setHeaderData(column, Qt::Horizontal, titles.at(column), Qt::EditRole);
+}
+
+bool RZFileView::HasHeader(const QStringList& titles) const
+{
+    if (rowModel->columnCount() != titles.size())
+        return false;
+    for (int column = 0; column < titles.size(); ++column)
+        if (rowModel->headerData(column, Qt::Horizontal, Qt::EditRole).toString() != titles.at(column))
+            return false;
+    return true;
 }
 
 void RZFileView::SetListFileHeader()
@@ -72,36 +84,66 @@ QString RZFileView::GetFileToolTips(FileInfo& info) { return RZFileTexts::ToolTi
 
 QString RZFileView::GetFileIconName(QString& name) { return iconReader.GetIconResource(name); }
 
-QStandardItem* RZFileView::BuildNameItem(const FileInfo& info, const QString& shownName)
+namespace {
+
+// The column texts of a row, each computed once.
+struct RowTexts {
+    QString size, type, time;
+};
+
+RowTexts TextsOf(const FileInfo& info)
 {
-    QString name = info.name;
-    auto* item = new QStandardItem(QIcon(info.isDir ? QString(kFolderIcon) : GetFileIconName(name)), shownName);
-    item->setData(info.id, kIdRole);
+    return {info.isDir ? info.length : RZFileTexts::SizeText(info.length),
+            info.isDir ? QString::fromUtf8(kFolderType) : RZFileTexts::TypeText(info.name),
+            RZFileTexts::TimeText(info.ltime)};
+}
+
+QString EntryTip(const FileInfo& info, const QString& shownName, const QString& timeText)
+{
+    if (shownName == info.name)
+        return MyTipsString(RZFileTexts::ToolTip(info, timeText));
     FileInfo described = info;
     described.name = shownName;
-    item->setData(MyTipsString(GetFileToolTips(described)), Qt::ToolTipRole);
+    return MyTipsString(RZFileTexts::ToolTip(described, timeText));
+}
+
+QString TimeTextOf(const FileInfo& info) { return info.isDir ? QString() : RZFileTexts::TimeText(info.ltime); }
+
+}  // namespace
+
+QStandardItem* RZFileView::BuildNameItem(const FileInfo& info, const QString& shownName, const QString& timeText)
+{
+    static const QString folderIcon = QString::fromLatin1(kFolderIcon);
+    auto* item = new QStandardItem(icons.Icon(info.isDir ? folderIcon : iconReader.GetIconResource(info.name)),
+                                   shownName);
+    item->setData(info.id, kIdRole);
+    item->setData(EntryTip(info, shownName, timeText), Qt::ToolTipRole);
     item->setDragEnabled(true);
     return item;
 }
 
 QList<QStandardItem*> RZFileView::BuildRow(const FileInfo& info, const QString& shownName)
 {
-    QString name = info.name;
-    const QString size = info.isDir ? info.length : RZFileTexts::SizeText(info.length);
-    const QString type = info.isDir ? QString::fromUtf8(kFolderType) : GetFileType(name);
-    QList<QStandardItem*> row{BuildNameItem(info, shownName), new QStandardItem(size), new QStandardItem(type),
-                              new QStandardItem(RZFileTexts::TimeText(info.ltime))};
+    const RowTexts texts = TextsOf(info);
+    QList<QStandardItem*> row{BuildNameItem(info, shownName, texts.time), new QStandardItem(texts.size),
+                              new QStandardItem(texts.type), new QStandardItem(texts.time)};
     for (int column = kSizeColumn; column <= kTimeColumn; ++column)
         row[column]->setEditable(false);
     return row;
 }
 
-void RZFileView::SetRowTexts(int row, const FileInfo& info, const QString& shownName)
+void RZFileView::UpdateEntry(QStandardItem* found, const FileInfo& info, const QString& shownName)
 {
-    const QList<QStandardItem*> texts = BuildRow(info, shownName);
-    for (int column = kSizeColumn; column <= kTimeColumn; ++column)
-        rowModel->setData(rowModel->index(row, column), texts[column]->text(), Qt::EditRole);
-    qDeleteAll(texts);
+    const RowTexts texts = TextsOf(info);
+    found->setData(EntryTip(info, shownName, texts.time), Qt::ToolTipRole);
+    found->setDragEnabled(true);
+    found->setData(info.id, kIdRole);
+    if (found->model() != rowModel)
+        return;
+    const int row = found->row();
+    rowModel->setData(rowModel->index(row, kSizeColumn), texts.size, Qt::EditRole);
+    rowModel->setData(rowModel->index(row, kTypeColumn), texts.type, Qt::EditRole);
+    rowModel->setData(rowModel->index(row, kTimeColumn), texts.time, Qt::EditRole);
 }
 
 void RZFileView::ShowFolderPath(const QString& id)
@@ -119,24 +161,22 @@ void RZFileView::ListFolder(const QString& id, bool asRows)
     CRZDataMgr* model = CRZDataMgr::InitInstance();
     ShowFolderPath(id);
     if (asRows) {
-        rowModel->clear();
+        RemoveAllRows();
         SetListFileHeader();
     } else {
         iconModel->clear();
         iconView->ClearSelection();
     }
 
-    std::vector<QString> children;
-    model->GetDirFiles(id, children);
+    std::vector<FileInfo> children;
+    model->GetDirRecords(id, children);
     // Newest entries are appended by the service and shown first.
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        FileInfo record;
-        if (!model->GetFileInfo(*it, record))
-            continue;
+        const FileInfo& record = *it;
         if (asRows)
             rowModel->appendRow(BuildRow(record, record.name));
         else
-            iconModel->appendRow(BuildNameItem(record, record.name));
+            iconModel->appendRow(BuildNameItem(record, record.name, TimeTextOf(record)));
     }
 }
 
@@ -157,26 +197,15 @@ void RZFileView::AddFileItem(FileInfo info)
         return;
     const QString shownName = QFileInfo(info.name).fileName();
     if (synFileViewType == ViewShow_Rows) {
-        if (QStandardItem* found = rowView->FindItemByName(shownName)) {
-            QStandardItem* fresh = BuildNameItem(info, shownName);
-            found->setData(fresh->data(Qt::ToolTipRole), Qt::ToolTipRole);
-            found->setDragEnabled(true);
-            found->setData(info.id, kIdRole);
-            delete fresh;
-            SetRowTexts(found->row(), info, shownName);
-        } else {
+        if (QStandardItem* found = rowView->FindItemByName(shownName))
+            UpdateEntry(found, info, shownName);
+        else
             rowModel->appendRow(BuildRow(info, shownName));
-        }
     } else {
-        if (QStandardItem* found = iconView->FindItemByName(shownName)) {
-            QStandardItem* fresh = BuildNameItem(info, shownName);
-            found->setData(fresh->data(Qt::ToolTipRole), Qt::ToolTipRole);
-            found->setDragEnabled(true);
-            found->setData(info.id, kIdRole);
-            delete fresh;
-        } else {
-            iconModel->appendRow(BuildNameItem(info, shownName));
-        }
+        if (QStandardItem* found = iconView->FindItemByName(shownName))
+            UpdateEntry(found, info, shownName);
+        else
+            iconModel->appendRow(BuildNameItem(info, shownName, TimeTextOf(info)));
     }
 }
 

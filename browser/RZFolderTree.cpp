@@ -100,7 +100,7 @@ int RZFolderTree::LoadAllTreeItems()
     std::map<QString, FileInfo> folders;
     CRZDataMgr::InitInstance()->GetServerDirsTree(folders);
     // Children by parent, each list in ascending id order (the map's order).
-    std::map<QString, std::vector<const FileInfo*>> childrenOf;
+    std::unordered_map<QString, std::vector<const FileInfo*>> childrenOf;
     for (const auto& entry : folders)
         childrenOf[entry.second.pid].push_back(&entry.second);
 

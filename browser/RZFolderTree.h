@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTreeWidget>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 class QMenu;
@@ -71,7 +72,8 @@ private:
     QTreeWidgetItem* clickedItem = nullptr;
     QPoint pressPos;
     QString oldName;
-    std::map<QTreeWidgetItem*, FileInfo> itemToFile;
-    std::map<QString, QTreeWidgetItem*> idToItem;
+    // Looked up once per folder while the tree builds: hashed, not ordered.
+    std::unordered_map<QTreeWidgetItem*, FileInfo> itemToFile;
+    std::unordered_map<QString, QTreeWidgetItem*> idToItem;
     QModelIndex menuIndex;
 };

@@ -8,9 +8,9 @@ function(rz_add_test source)
   set(target ${group}_${name})
   add_executable(${target} ${source})
   target_link_libraries(${target} PRIVATE ${RZT_LIBS} rezmo_testsupport Qt6::Test)
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/bin)
   add_test(NAME ${target} COMMAND ${target})
-  set(home ${CMAKE_BINARY_DIR}/tests/home/${target})
+  set(home ${PROJECT_BINARY_DIR}/tests/home/${target})
   file(MAKE_DIRECTORY ${home})
   set(env
     "QT_QPA_PLATFORM=offscreen"
@@ -19,10 +19,10 @@ function(rz_add_test source)
     "XDG_CONFIG_HOME=${home}/.config"
     "XDG_CACHE_HOME=${home}/.cache"
     "REZMO_SERVICE_CONFIG="
-    "REZMO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    "REZMO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     "REZMO_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1"
-    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   if(REZMO_SANITIZE)
     list(APPEND env "REZMO_SANITIZED=1")

@@ -79,13 +79,16 @@ struct Fault {
         Drop,            // headers with a Content-Length, then close without a body
         DropAfterBytes,  // close after afterBytes of the body (download) or of the upload read
         Gate,            // storage transfer held after afterBytes until releaseGate()
+        Size,            // status 200: `body`, then blanks up to afterBytes in all, streamed
+        StallAfterBytes, // status 200: afterBytes of `body` (blanks past its end), then held
+                         // without a byte more until releaseGate() or stop()
     };
     Kind kind = ErrCode;
     int errCode = 0;
     int httpStatus = 0;
     uint64_t afterBytes = 0;
     int count = -1;          // requests it applies to; -1 = every request
-    int skip = 0;            // requests that pass unharmed before it applies (the ordinal less one)
+    int skip = 0;            // requests of the endpoint answered normally before it applies
     std::string body;
 
     // The same fault, applied from the (n + 1)-th request on: "fail the second mail".

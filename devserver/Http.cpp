@@ -28,7 +28,8 @@ bool replacesAnswer(Fault::Kind kind)
 {
     switch (kind) {
     case Fault::ErrCode: case Fault::EmptyBody: case Fault::NotJson: case Fault::HtmlError500:
-    case Fault::HttpStatus: case Fault::Body: case Fault::Drop:
+    case Fault::HttpStatus: case Fault::Body: case Fault::Drop: case Fault::Size:
+    case Fault::StallAfterBytes:
         return true;
     default:
         return false;
@@ -159,6 +160,9 @@ void DevServer::Impl::install(httplib::Server& server, bool tlsListener)
     server.set_keep_alive_timeout(kKeepAliveSeconds);
     server.set_read_timeout(kReadTimeoutSeconds);
     server.set_write_timeout(kReadTimeoutSeconds);
+    // Headers and body go out in separate writes; without this a kept-alive request waits on
+    // the peer's delayed ACK, and benchmarks of connection reuse would measure the server.
+    server.set_tcp_nodelay(true);
     server.Post(".*", [this, tlsListener](const httplib::Request& req, httplib::Response& res,
                                           const httplib::ContentReader& reader) {
         onPost(req, res, reader, tlsListener);
@@ -241,6 +245,29 @@ void DevServer::Impl::respond(httplib::Response& res, const Answer& answer, cons
                         return true;
                     }
                     return false;
+                });
+            return;
+        }
+        case Fault::Size:
+        case Fault::StallAfterBytes: {
+            // Streamed, so a huge answer costs the stand-in no memory.
+            const bool stalls = fault->kind == Fault::StallAfterBytes;
+            const uint64_t length = stalls ? fault->afterBytes + 1 : fault->afterBytes;
+            const uint64_t sent = stalls ? fault->afterBytes : length;
+            auto prefix = std::make_shared<std::string>(fault->body);
+            res.status = 200;
+            res.set_content_provider(size_t(length), "application/json",
+                [this, prefix, sent](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset >= sent) {
+                        holdAtGate();
+                        return false;
+                    }
+                    constexpr size_t kChunk = 64 * 1024;
+                    std::string chunk(size_t(std::min<uint64_t>(kChunk, sent - offset)), ' ');
+                    if (offset < prefix->size())
+                        chunk.replace(0, std::min(chunk.size(), prefix->size() - offset), *prefix, offset,
+                                      std::min(chunk.size(), prefix->size() - offset));
+                    return sink.write(chunk.data(), chunk.size());
                 });
             return;
         }

@@ -1,8 +1,8 @@
 # The images are drawn by tools/imagegen from resources/images.txt at build time and compiled
 # into rezmo_ui under ":/RezmoDesk/image/". The list is read here, so the outputs are known when
 # CMake configures.
-set(RZ_IMAGE_LIST ${CMAKE_SOURCE_DIR}/resources/images.txt)
-set(RZ_IMAGE_DIR ${CMAKE_BINARY_DIR}/resources/image)
+set(RZ_IMAGE_LIST ${PROJECT_SOURCE_DIR}/resources/images.txt)
+set(RZ_IMAGE_DIR ${PROJECT_BINARY_DIR}/resources/image)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${RZ_IMAGE_LIST})
 
 file(STRINGS ${RZ_IMAGE_LIST} rz_image_lines ENCODING UTF-8)

@@ -11,6 +11,7 @@ packages=(
   tinyproxy gnome-keyring dbus dbus-x11 libsecret-1-0
   xvfb xauth fonts-wqy-zenhei
   openssl ca-certificates
+  curl time
 )
 
 missing=()

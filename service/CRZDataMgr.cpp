@@ -1,6 +1,7 @@
 #include "CRZDataMgr.h"
 
 #include "RZHttpMgr.h"
+#include "RZResultCodes.h"
 
 #include <QHash>
 #include <QMutexLocker>
@@ -15,37 +16,55 @@ const QChar kPathSeparator = QLatin1Char('/');
 const QChar kDisplaySeparator = QLatin1Char('\\');
 const QString kRootId = QString::fromLatin1(kRootDirId);
 
+// Paths in the index have at most this many names: the folders the listing walks and their
+// entries. Deeper records are not indexed, so the index stays linear in the records.
+constexpr int kMaxIndexedNames = kMaxFolderDepth + 1;
+
 // The path of a record named `name` below folder `pid`: the names of the ancestors found by
-// following the parent ids, top down. The walk ends at the root, at an id with no record, or
-// when looping data would send it round again.
-QString serverPath(const CRZDataMgr::FileMap& byId, const QString& name, QString cur, QChar sep)
+// following the parent ids, top down. The walk ends at the root, at an id with no record, when
+// looping data would send it round again, or kMaxFolderDepth levels up. `indexable` (when
+// given) tells whether the path may key the index: every name on it free of "/" (which would
+// let it shadow another item's path) and the whole chain within the depth bound.
+QString serverPath(const CRZDataMgr::FileMap& byId, const QString& name, QString cur, QChar sep,
+                   bool* indexable = nullptr)
 {
     std::vector<const QString*> names;
-    while (cur != kRootId && names.size() < byId.size()) {
-        const auto it = byId.find(cur);
-        if (it == byId.end())
-            break;
+    const size_t limit = std::min(byId.size(), size_t(kMaxFolderDepth));
+    auto it = byId.find(cur);
+    while (cur != kRootId && it != byId.end() && names.size() < limit) {
         names.push_back(&it->second.name);
         cur = it->second.pid;
+        it = byId.find(cur);
     }
+    const bool tooDeep = cur != kRootId && it != byId.end() && names.size() >= size_t(kMaxFolderDepth);
     QString path;
-    for (auto n = names.rbegin(); n != names.rend(); ++n)
+    bool clean = !name.contains(kPathSeparator);
+    for (auto n = names.rbegin(); n != names.rend(); ++n) {
         path += sep + **n;
+        clean = clean && !(*n)->contains(kPathSeparator);
+    }
+    if (indexable)
+        *indexable = clean && !tooDeep;
     return path + sep + name;
 }
 
 // Folder paths computed once each, so indexing a whole disk costs one step per record rather
-// than one walk up to the root per record.
+// than one walk up to the root per record. Paths deeper than the index holds are not built.
 class DirPathCache {
 public:
+    struct Entry {
+        QString path;  // "" for the root, for ids without a record and for unindexable folders
+        int names = 0;
+        bool indexable = true;
+    };
+
     explicit DirPathCache(const CRZDataMgr::FileMap& m) : byId(m) { known.reserve(int(m.size())); }
 
-    // "" for the root and for ids without a record, else the folder's own path.
-    QString PathOf(const QString& id)
+    Entry PathOf(const QString& id)
     {
         std::vector<CRZDataMgr::FileMap::const_iterator> chain;
         QSet<QString> onChain;
-        QString base;
+        Entry base;
         for (QString cur = id;;) {
             if (cur == kRootId)
                 break;
@@ -61,15 +80,25 @@ public:
             cur = rec->second.pid;
         }
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            base = base + kPathSeparator + (*it)->second.name;
+            base = Below(base, (*it)->second.name);
             known.insert((*it)->first, base);
         }
         return base;
     }
 
+    static Entry Below(const Entry& parent, const QString& name)
+    {
+        Entry entry;
+        entry.names = parent.names + 1;
+        entry.indexable = parent.indexable && entry.names <= kMaxIndexedNames && !name.contains(kPathSeparator);
+        if (entry.indexable)
+            entry.path = parent.path + kPathSeparator + name;
+        return entry;
+    }
+
 private:
     const CRZDataMgr::FileMap& byId;
-    QHash<QString, QString> known;
+    QHash<QString, Entry> known;
 };
 
 // Moves every entry keyed `from` or below it ("from/...") to the same place below `to`. An
@@ -133,7 +162,16 @@ int CRZDataMgr::LoadServerFileMap()
     // under both locks at once.
     FileMap loadedById;
     DirMap loadedDirs;
-    const int result = RZHttpMgr::InitInstance()->GetFileList(kRootId, loadedById, loadedDirs);
+    bool deeperNotListed = false;
+    RZHttpMgr* http = RZHttpMgr::InitInstance();
+    int result = http->GetFileList(kRootId, loadedById, loadedDirs, &deeperNotListed);
+    if (result == rzresult::kTokenExpired) {
+        // The failing listing renewed the token; one more walk with it, from scratch.
+        loadedById.clear();
+        loadedDirs.clear();
+        result = http->GetFileList(kRootId, loadedById, loadedDirs, &deeperNotListed);
+    }
+    lastLoad = result != 0 ? LoadFailed : deeperNotListed ? LoadDeeperNotListed : LoadComplete;
 
     QMutexLocker files(&mutexFiles);
     QMutexLocker dirs(&mutexDirs);
@@ -185,6 +223,23 @@ bool CRZDataMgr::GetDirFiles(const QString& dirId, std::vector<QString>& out)
     return true;
 }
 
+bool CRZDataMgr::GetDirRecords(const QString& dirId, std::vector<_FileInfo>& out)
+{
+    // Files before dirs, in the order every writer takes them.
+    QMutexLocker files(&mutexFiles);
+    QMutexLocker dirs(&mutexDirs);
+    const auto it = childrenOfDir.find(dirId);
+    if (it == childrenOfDir.end())
+        return false;
+    out.reserve(out.size() + it->second.size());
+    for (const QString& id : it->second) {
+        const auto record = fileById.find(id);
+        if (record != fileById.end())
+            out.push_back(record->second);
+    }
+    return true;
+}
+
 void CRZDataMgr::GetServerDirsTree(std::map<QString, _FileInfo>& out)
 {
     QMutexLocker files(&mutexFiles);
@@ -233,7 +288,10 @@ int CRZDataMgr::AddFileInfo(const QString& id, const QString& pid, const _FileIn
     {
         QMutexLocker files(&mutexFiles);
         fileById.insert_or_assign(id, info);
-        fileByPath.emplace(serverPath(fileById, info.name, info.pid, kPathSeparator), info);
+        bool indexable = false;
+        QString path = serverPath(fileById, info.name, info.pid, kPathSeparator, &indexable);
+        if (indexable)
+            fileByPath.emplace(std::move(path), info);
     }
     QMutexLocker dirs(&mutexDirs);
     childrenOfDir[pid].push_back(id);
@@ -264,13 +322,18 @@ int CRZDataMgr::MoveFileInfo(const QString& id, const QString& oldPid, const QSt
         // The old entries were keyed by the name the record had before the move.
         const QString oldPath = serverPath(fileById, it->second.name, oldPid, kPathSeparator);
         it->second = info;
-        const QString newPath = serverPath(fileById, info.name, newPid, kPathSeparator);
-        rekeySubtree(fileByPath, oldPath, newPath);
-        // The entry now under the new path holds the record from before the move, unless
-        // another record was there first.
-        const auto [entry, inserted] = fileByPath.emplace(newPath, info);
-        if (!inserted && entry->second.id == id)
-            entry->second = info;
+        bool indexable = false;
+        const QString newPath = serverPath(fileById, info.name, newPid, kPathSeparator, &indexable);
+        if (indexable) {
+            rekeySubtree(fileByPath, oldPath, newPath);
+            // The entry now under the new path holds the record from before the move, unless
+            // another record was there first.
+            const auto [entry, inserted] = fileByPath.emplace(newPath, info);
+            if (!inserted && entry->second.id == id)
+                entry->second = info;
+        } else {
+            eraseSubtreeKeys(fileByPath, oldPath);
+        }
     }
     QMutexLocker dirs(&mutexDirs);
     if (auto list = childrenOfDir.find(oldPid); list != childrenOfDir.end()) {
@@ -284,24 +347,33 @@ int CRZDataMgr::MoveFileInfo(const QString& id, const QString& oldPid, const QSt
 
 int CRZDataMgr::EraseFileInfo(const QString& id, const QString& pid)
 {
-    std::set<QString> erased;
+    // Only folders own child lists: a file whose id equals a folder's ("0" included) must not
+    // take that folder's listing with it.
+    std::vector<QString> erasedFolders;
     {
         QMutexLocker files(&mutexFiles);
         const auto it = fileById.find(id);
         if (it == fileById.end())
             return 1;
         const _FileInfo record = it->second;
-        erased = record.isDir ? subtreeIds(fileById, id) : std::set<QString>{id};
-        for (const QString& gone : erased)
-            fileById.erase(gone);
-        eraseSubtreeKeys(fileByPath, serverPath(fileById, record.name, record.pid, kPathSeparator));
+        const QString path = serverPath(fileById, record.name, record.pid, kPathSeparator);
+        const std::set<QString> erased = record.isDir ? subtreeIds(fileById, id) : std::set<QString>{id};
+        for (const QString& gone : erased) {
+            const auto rec = fileById.find(gone);
+            if (rec == fileById.end())
+                continue;
+            if (rec->second.isDir)
+                erasedFolders.push_back(gone);
+            fileById.erase(rec);
+        }
+        eraseSubtreeKeys(fileByPath, path);
     }
     QMutexLocker dirs(&mutexDirs);
     if (auto list = childrenOfDir.find(pid); list != childrenOfDir.end()) {
         auto& ids = list->second;
         ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
     }
-    for (const QString& gone : erased)
+    for (const QString& gone : erasedFolders)
         childrenOfDir.erase(gone);
     return 1;
 }
@@ -311,8 +383,10 @@ void CRZDataMgr::TranseServerFileMap(const FileMap& byId, FileMap& byPath)
     DirPathCache dirPaths(byId);
     for (const auto& [id, info] : byId) {
         // A record's own cached path shares its text with the key; "0" is no record's id.
-        QString path = id == kRootId ? dirPaths.PathOf(info.pid) + kPathSeparator + info.name : dirPaths.PathOf(id);
-        byPath.emplace(std::move(path), info);  // the first record under a path wins
+        DirPathCache::Entry entry =
+            id == kRootId ? DirPathCache::Below(dirPaths.PathOf(info.pid), info.name) : dirPaths.PathOf(id);
+        if (entry.indexable)
+            byPath.emplace(std::move(entry.path), info);  // the first record under a path wins
     }
 }
 

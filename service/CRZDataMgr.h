@@ -7,6 +7,7 @@
 
 #include <QMutex>
 #include <QString>
+#include <atomic>
 #include <map>
 #include <vector>
 
@@ -17,13 +18,21 @@ public:
 
     static CRZDataMgr* InitInstance();
 
-    // Loading and clearing the disk.
+    // How the last LoadServerFileMap ended, for the views to tell the user.
+    enum LoadOutcome { LoadComplete, LoadDeeperNotListed, LoadFailed };
+
+    // Loading and clearing the disk. A load whose listing met an expired token (which renewed
+    // it) is walked once more.
     int LoadServerFileMap();
+    LoadOutcome LastLoadOutcome() const { return lastLoad; }
     void ClearAllMapData();
 
     // Reading the disk.
     bool GetFileInfo(QString id, _FileInfo& out);
     bool GetDirFiles(const QString& dirId, std::vector<QString>& out);
+    // The records of a folder's children in the folder's order, under one lock; children
+    // without a record are left out. False when the folder has no child list.
+    bool GetDirRecords(const QString& dirId, std::vector<_FileInfo>& out);
     void GetServerDirsTree(std::map<QString, _FileInfo>& out);
     bool GetIDFromPath(const QString& path, QString& id);
     bool GetFileInfoFromServerPath(const QString& path, _FileInfo& out);
@@ -88,6 +97,7 @@ private:
     std::vector<QString> dirIdStack;
     QMutex mutexFiles;
     QMutex mutexDirs;
+    std::atomic<LoadOutcome> lastLoad{LoadComplete};
     QString currentDirId;
     QString lastSelUpLoadDir;
     QString lastSelDownLoadDir;

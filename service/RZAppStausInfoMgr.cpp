@@ -273,7 +273,7 @@ bool RZAppStausInfoMgr::LoadUserInfo()
     const QString path = accountFilePath();
     if (!QFile::exists(path)) {
         QMutexLocker lock(&mutexSettings);
-        proxy.type = 0;
+        proxy.type = ProxyType_None;
         return false;
     }
 

@@ -168,3 +168,8 @@ bool IsSafeUid(const QString& uid)
     static const QRegularExpression re(QStringLiteral("\\A[0-9A-Za-z_-]{1,%1}\\z").arg(kMaxUidLength));
     return re.match(uid).hasMatch();
 }
+
+QString LastComponent(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}

@@ -3,9 +3,10 @@
 
 #include "RZAppStausInfoMgr.h"
 #include "RZHelpers.h"
-#include "RZHttpMgrApiCall.h"
-#include "RZHttpMgrJson.h"
+#include "RZApiCall.h"
+#include "RZJson.h"
 #include "RZRequest.h"
+#include "RZResultCodes.h"
 #include "RZServiceConfig.h"
 
 #include <QDateTime>
@@ -13,8 +14,6 @@
 #include <climits>
 
 namespace {
-const int kNoAnswer = 99;
-const long kHttpOk = 200;
 const char kBrixoAppType[] = "tazrot";
 }  // namespace
 
@@ -73,11 +72,29 @@ void RZHttpMgr::RenewToken()
     GetToken(account.toLocal8Bit().toStdString(), password.toLocal8Bit().toStdString());
 }
 
-size_t RZHttpMgr::WriteMemoryCallback(void* contents, size_t size, size_t nmemb, void* userdata)
+std::string RZHttpMgr::ApiUrl(const char* pathAndQuery)
 {
-    const size_t bytes = size * nmemb;
-    static_cast<std::string*>(userdata)->append(static_cast<const char*>(contents), bytes);
-    return bytes;
+    return "http://" + RZServiceConfig::Current().apiHost.toStdString() + pathAndQuery;
+}
+
+RZApiCall RZHttpMgr::ApiCall(const char* pathAndQuery, Renewal renewal)
+{
+    return CallTo(ApiUrl(pathAndQuery), renewal);
+}
+
+RZApiCall RZHttpMgr::CallTo(std::string url, Renewal renewal)
+{
+    RZApiCall::TokenRenewal renew;
+    if (renewal == Renews)
+        renew = [this] { RenewToken(); };
+    return RZApiCall(RZServiceConfig::Current(), UserProxy(), std::move(url), Token(), std::move(renew));
+}
+
+ProxyInfo RZHttpMgr::UserProxy()
+{
+    ProxyInfo proxy;
+    RZAppStausInfoMgr::InitInstance()->GetProxyInfo(proxy);
+    return proxy;
 }
 
 int RZHttpMgr::GetServerTime(int& time)
@@ -85,21 +102,21 @@ int RZHttpMgr::GetServerTime(int& time)
     const RZServiceConfig config = RZServiceConfig::Current();
     RZRequest request(config);
     if (!request.IsValid())
-        return kNoAnswer;
+        return rzresult::kNoAnswer;
     request.EnableTrace();
     request.SetLongTimeout();
-    request.ApplyUserProxy();
+    request.SetProxy(UserProxy());
     const std::string url = "http://" + config.apiHost.toStdString() + "/?a=get_now_time";
-    if (request.Perform(url) != CURLE_OK || request.Status() != kHttpOk || request.Body().empty())
-        return kNoAnswer;
+    if (request.Perform(url) != CURLE_OK || request.Status() != rzresult::kHttpOk || request.Body().empty())
+        return rzresult::kNoAnswer;
     Json::Value root;
     if (!rzjson::Parse(request.Body(), root))
-        return kNoAnswer;
+        return rzresult::kNoAnswer;
     if (rzjson::IsInteger(root))
         time = rzjson::Code(root);
     else if (root.isString())
         time = int(qBound<quint64>(0, rzjson::UnsignedFromText(rzjson::Text(root)), quint64(INT_MAX)));
-    return 0;
+    return rzresult::kOk;
 }
 
 std::string RZHttpMgr::MakeSignature(std::string key, std::string message)
@@ -120,14 +137,14 @@ std::string RZHttpMgr::MakeSignature(std::string key, std::string message)
 int RZHttpMgr::GetToken(std::string account, std::string password)
 {
     int serverTime = 0;
-    const std::string time = GetServerTime(serverTime) == 0
+    const std::string time = GetServerTime(serverTime) == rzresult::kOk
                                  ? std::to_string(serverTime)
                                  : std::to_string(QDateTime::currentSecsSinceEpoch());
     const RZServiceConfig config = RZServiceConfig::Current();
     const std::string appKey = config.appKey.toStdString();
     const std::string base = "account=" + account + "&appkey=" + appKey + "&password=" + password + "&time=" + time;
 
-    RZApiCall call("https://" + config.apiHost.toStdString() + "/?m=auth&a=get_token", RZApiCall::DoesNotRenew);
+    RZApiCall call = CallTo("https://" + config.apiHost.toStdString() + "/?m=auth&a=get_token", DoesNotRenew);
     call.Bytes("account", account)
         .Bytes("password", password)
         .Bytes("appkey", appKey)
@@ -138,7 +155,7 @@ int RZHttpMgr::GetToken(std::string account, std::string password)
         call.Bytes("app_type", kBrixoAppType);
     const int result = call.Send();
     if (!call.Answered())
-        return kNoAnswer;
+        return rzresult::kNoAnswer;
     // Any parsed answer replaces both; an error answer, which has no "data", empties them.
     SetTokenAndUid(rzjson::Bytes(rzjson::Member(call.Data(), "token")),
                    rzjson::Bytes(rzjson::Member(call.Data(), "uid")));

@@ -2,6 +2,8 @@
 // The client's only gateway to the network: every cloud API request, the signed token request,
 // the storage uploads and downloads with progress and cancellation, and the microblog requests.
 // All calls are synchronous and may run on the GUI thread and on pool threads at the same time.
+// Dependencies run one way: RZHttpMgr reads the settings and the token and makes each cloud API
+// request as an RZApiCall; that runs one RZRequest, which alone talks to libcurl.
 #include "RZRecords.h"
 
 #include <QMutex>
@@ -28,9 +30,10 @@ public:
     int GetToken(std::string account, std::string password);
     std::string GetUID();
 
-    // Remote folder listing: the whole tree below dirId, depth first.
+    // Remote folder listing: the whole tree below dirId, depth first, down to kMaxFolderDepth
+    // levels; deeperNotListed (when given) tells whether folders below that were left unlisted.
     int GetFileList(QString dirId, std::map<QString, _FileInfo>& fileById,
-                    std::map<QString, std::vector<QString>>& childrenOfDir);
+                    std::map<QString, std::vector<QString>>& childrenOfDir, bool* deeperNotListed = nullptr);
 
     // File and folder operations.
     int CreateDir(QString path, QString parentName, QString parentId, QString& newId);
@@ -86,16 +89,23 @@ public:
     void GetUserPicFile(const QString& url, QString& path);
     int TestProxy(QString url, QString addr, QString port, QString user, QString password);
 
-    // Body receiver of every request: appends to the std::string that userdata points to.
-    static size_t WriteMemoryCallback(void* contents, size_t size, size_t nmemb, void* userdata);
-
 private:
     RZHttpMgr();
     ~RZHttpMgr();
     RZHttpMgr(const RZHttpMgr&) = delete;
     RZHttpMgr& operator=(const RZHttpMgr&) = delete;
 
-    friend class RZApiCall;
+    enum Renewal { Renews, DoesNotRenew };
+
+    // "http://" + API host + pathAndQuery.
+    static std::string ApiUrl(const char* pathAndQuery);
+    // A cloud API request to ApiUrl(pathAndQuery), or to url, made with the current token, the
+    // user's proxy and, for the requests that renew, the renewal on 702.
+    RZApiCall ApiCall(const char* pathAndQuery, Renewal renewal);
+    RZApiCall CallTo(std::string url, Renewal renewal);
+    // The settings store's proxy record, read afresh for every request.
+    static ProxyInfo UserProxy();
+
     std::string Token();
     void SetTokenAndUid(const std::string& newToken, const std::string& newUid);
     void RenewToken();

@@ -2,9 +2,10 @@
 #include "RZHttpMgr.h"
 
 #include "RZAppStausInfoMgr.h"
-#include "RZHttpMgrFileSink.h"
-#include "RZHttpMgrJson.h"
+#include "RZFileSink.h"
+#include "RZJson.h"
 #include "RZRequest.h"
+#include "RZResultCodes.h"
 #include "RZServiceConfig.h"
 
 #include <QFile>
@@ -15,9 +16,11 @@
 using rzjson::Member;
 
 namespace {
-const int kNoAnswer = 99;
-const int kProxyWorks = 0;
+// An avatar is a small picture; anything larger is refused rather than held.
+constexpr std::uint64_t kMaxAvatarBytes = std::uint64_t(4) << 20;
 const long kFirstErrorStatus = 400;
+// The proxy test gives up on an address that takes longer than this to accept.
+const long kProxyTestConnectSecs = 10;
 
 std::string BrixoUrl(const RZServiceConfig& config, const char* pathAndQuery)
 {
@@ -26,13 +29,13 @@ std::string BrixoUrl(const RZServiceConfig& config, const char* pathAndQuery)
 
 // Sends the microblog request and parses its answer; false when no usable answer came.
 bool SendToBrixo(RZRequest& request, const std::string& url, RZRequest::Method method, const QString& user,
-                 const QString& password, Json::Value& root)
+                 const QString& password, const ProxyInfo& proxy, Json::Value& root)
 {
     if (!request.IsValid())
         return false;
     // Credentials travel in the Authorization header, so these requests are never traced.
     request.SetBasicAuth(user.toLocal8Bit().toStdString(), password.toLocal8Bit().toStdString());
-    request.ApplyUserProxy();
+    request.SetProxy(proxy);
     return request.Perform(url, method) == CURLE_OK && !request.Body().empty() && request.Status() >= 0 &&
            rzjson::Parse(request.Body(), root);
 }
@@ -47,7 +50,7 @@ void RZHttpMgr::GetBrixoInfo(const QString& user, const QString& password, Brixo
     RZRequest request(config);
     Json::Value root;
     if (!SendToBrixo(request, BrixoUrl(config, "/brixo/?m=users&a=show_profile&source="), RZRequest::Get, user,
-                     password, root))
+                     password, UserProxy(), root))
         return;
     info.screen_name = rzjson::Text(Member(root, "screen_name"));
     info.profile_image_url = rzjson::Local8(Member(root, "profile_image_url"));
@@ -58,11 +61,11 @@ int RZHttpMgr::ShareToBrixo(const QString& user, const QString& password, const 
     const RZServiceConfig config = RZServiceConfig::Current();
     RZRequest request(config);
     request.AddField("status", text.toUtf8().toStdString());
-    request.SetInteractiveTimeout();
+    request.SetWindowWaits();
     Json::Value root;
     if (!SendToBrixo(request, BrixoUrl(config, "/brixo/?m=statuses&a=update&source="), RZRequest::Post, user,
-                     password, root))
-        return kNoAnswer;
+                     password, UserProxy(), root))
+        return rzresult::kNoAnswer;
     // The microblog gives its code as text or as a number; a number is not success.
     const Json::Value& code = Member(root, "error_code");
     if (rzjson::IsInteger(code))
@@ -77,11 +80,11 @@ void RZHttpMgr::GetUserPicFile(const QString& url, QString& path)
     if (!request.IsValid())
         return;
     // Written beside the avatar first, so a failed or refused download leaves the old one.
-    RZFileSink sink(QFileInfo(path).absolutePath());
+    RZFileSink sink(QFileInfo(path).absolutePath(), kMaxAvatarBytes);
     request.RestrictToHttp();
     request.EnableTrace();
     request.SetWriter(&RZHttpMgr::writefunc, &sink);
-    request.ApplyUserProxy();
+    request.SetProxy(UserProxy());
     const CURLcode code = request.Perform(url.toLocal8Bit().toStdString(), RZRequest::Get);
     sink.Close();
     const long status = request.Status();
@@ -97,17 +100,22 @@ int RZHttpMgr::TestProxy(QString url, QString addr, QString port, QString user, 
     Q_UNUSED(password);
     RZRequest request(RZServiceConfig::Current());
     if (!request.IsValid())
-        return kNoAnswer;
+        return rzresult::kNoAnswer;
     request.AddField("testProxy", "helloRezmo");
     if (addr.isEmpty())
-        return kNoAnswer;
-    request.SetProxy(addr.toLocal8Bit().toStdString(), port.toLocal8Bit().toStdString());
+        return rzresult::kNoAnswer;
+    ProxyInfo proxy;
+    proxy.addr = addr;
+    proxy.port = port;
+    proxy.type = ProxyType_Http;
+    request.SetProxy(proxy);
     // A silent address must not hold the settings dialog for minutes.
-    request.SetInteractiveTimeout();
+    request.SetConnectLimit(kProxyTestConnectSecs);
+    request.SetWindowWaits();
     request.EnableTrace();
     if (request.Perform(url.toLocal8Bit().toStdString()) != CURLE_OK)
-        return kNoAnswer;
+        return rzresult::kNoAnswer;
     // Through a forward proxy every error status (407, 502, ...) is the proxy's or beyond it.
     const long status = request.Status();
-    return (status < 0 || status >= kFirstErrorStatus) ? kNoAnswer : kProxyWorks;
+    return (status < 0 || status >= kFirstErrorStatus) ? rzresult::kNoAnswer : rzresult::kOk;
 }

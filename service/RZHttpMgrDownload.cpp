@@ -3,18 +3,16 @@
 #include "RZHttpMgr.h"
 
 #include "CTaskDispModel.h"
-#include "RZHttpMgrApiCall.h"
-#include "RZHttpMgrFileSink.h"
-#include "RZHttpMgrJson.h"
+#include "RZApiCall.h"
+#include "RZFileSink.h"
+#include "RZJson.h"
 #include "RZRequest.h"
+#include "RZResultCodes.h"
 #include "RZServiceConfig.h"
 
 using rzjson::Member;
 
 namespace {
-const int kNoHandle = 99;
-const int kTransferFailed = 23;
-const long kHttpOk = 200;
 const long kDownloadBufferBytes = 512 * 1024;
 const double kBytesPerKilo = 1024.0;
 const double kBytesPerMega = 1024.0 * 1024.0;
@@ -24,14 +22,13 @@ int DownloadProgress(void* context, curl_off_t dltotal, curl_off_t dlnow, curl_o
     return RZHttpMgr::GetDownloadProcess(context, double(dltotal), double(dlnow), double(ultotal), double(ulnow));
 }
 
-int AddressRequest(const char* path, const QString* ownerUid, const QString& fid, QString& url)
+int AddressRequest(RZApiCall call, const QString* ownerUid, const QString& fid, QString& url)
 {
-    RZApiCall call(RZApiCall::ApiUrl(path), RZApiCall::Renews);
     call.Token();
     if (ownerUid)
         call.Local8("uid", *ownerUid);
     const int result = call.Local8("fid", fid).Send();
-    if (result == 0)
+    if (result == rzresult::kOk)
         url = rzjson::Local8(Member(call.Data(), "s3_url"));
     return result;
 }
@@ -47,12 +44,12 @@ QString DownloadSizeText(double total)
 
 int RZHttpMgr::GetFileS3Url(const QString& fid, QString& url)
 {
-    return AddressRequest("/?m=file&a=get_file_info", nullptr, fid, url);
+    return AddressRequest(ApiCall("/?m=file&a=get_file_info", Renews), nullptr, fid, url);
 }
 
 int RZHttpMgr::GetShareFileS3Url(const QString& fid, const QString& uid, QString& url)
 {
-    return AddressRequest("/?m=file&a=get_file_info_anon", &uid, fid, url);
+    return AddressRequest(ApiCall("/?m=file&a=get_file_info_anon", Renews), &uid, fid, url);
 }
 
 size_t RZHttpMgr::writefunc(void* data, size_t size, size_t count, void* context)
@@ -78,7 +75,7 @@ int RZHttpMgr::GetFileWithCurl(QString& url, QString& dir, QString name, QString
 {
     RZRequest request(RZServiceConfig::Current());
     if (!request.IsValid())
-        return kNoHandle;
+        return rzresult::kNoAnswer;
     RZFileSink sink(dir);
     DownLoadFileData progress;
     progress.name = name;
@@ -90,25 +87,25 @@ int RZHttpMgr::GetFileWithCurl(QString& url, QString& dir, QString name, QString
     request.SetWriter(&RZHttpMgr::writefunc, &sink);
     request.SetProgress(&DownloadProgress, &progress);
     request.SetLongTimeout();
-    request.ApplyUserProxy();
+    request.SetProxy(UserProxy());
     request.SetDownloadBufferSize(kDownloadBufferBytes);
     const CURLcode code = request.Perform(url.toLocal8Bit().toStdString(), RZRequest::Get);
     sink.Close();
     dir = sink.Path();
 
-    int result = kTransferFailed;
+    int result = rzresult::kDownloadFailed;
     if (code == CURLE_OK) {
         result = int(request.Status());
         curl_off_t expected = -1;
         curl_easy_getinfo(request.Handle(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
         const bool complete = sink.Created() && (expected < 0 || curl_off_t(sink.Written()) == expected);
         // A 200 stands only for a whole file on disk: not an empty or short answer.
-        if (result == kHttpOk && !complete)
-            result = kTransferFailed;
+        if (result == rzresult::kHttpOk && !complete)
+            result = rzresult::kDownloadFailed;
         if (result < 0)
-            result = kTransferFailed;
+            result = rzresult::kDownloadFailed;
     }
-    if (result != kHttpOk)
+    if (result != rzresult::kHttpOk)
         sink.Discard();
     return result;
 }

@@ -3,9 +3,11 @@
 #include "RZHttpMgr.h"
 
 #include "CTaskDispModel.h"
-#include "RZHttpMgrApiCall.h"
-#include "RZHttpMgrJson.h"
+#include "RZApiCall.h"
+#include "RZHelpers.h"
+#include "RZJson.h"
 #include "RZRequest.h"
+#include "RZResultCodes.h"
 #include "RZServiceConfig.h"
 
 #include <QFile>
@@ -13,8 +15,6 @@
 using rzjson::Member;
 
 namespace {
-const int kNoAnswer = 99;
-const long kStorageStored = 201;
 const long kUploadBufferBytes = 2 * 1024 * 1024;  // libcurl's largest upload buffer
 
 int UploadProgress(void* key, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
@@ -25,20 +25,20 @@ int UploadProgress(void* key, curl_off_t dltotal, curl_off_t dlnow, curl_off_t u
 
 int RZHttpMgr::UpLoadSign(QString& localPath, std::map<QString, QString>& fields)
 {
-    RZApiCall call(RZApiCall::ApiUrl("/?m=file&a=upload_sign"), RZApiCall::DoesNotRenew);
+    RZApiCall call = ApiCall("/?m=file&a=upload_sign", DoesNotRenew);
     const int result = call.Token().Text("file_name", LastComponent(localPath)).Send();
-    if (result != 0)
+    if (result != rzresult::kOk)
         return result;
     const Json::Value& root = call.Root();
     if (!root.isObject())
-        return 0;
+        return rzresult::kOk;
     for (auto it = root.begin(); it != root.end(); ++it) {
         QString value;
         if (!rzjson::TextOrInt(*it, value))
             value.clear();
         fields.emplace(QString::fromUtf8(it.name().c_str()), value);
     }
-    return 0;
+    return rzresult::kOk;
 }
 
 int RZHttpMgr::UploadFileToS3(std::map<QString, QString> fields, QString dirId, QString& localPath, QString& fid,
@@ -49,13 +49,13 @@ int RZHttpMgr::UploadFileToS3(std::map<QString, QString> fields, QString dirId, 
         return it == fields.end() ? QString() : it->second;
     };
     const QString postUrl = field("post_url");
-    fields.emplace(QStringLiteral("success_action_status"), QString::number(kStorageStored));
+    fields.emplace(QStringLiteral("success_action_status"), QString::number(rzresult::kStorageStored));
     const QString uploadKey = field("key");
 
     const int stored = CurlPostFileToS3(postUrl, fields, localPath, taskKey);
-    if (stored != kStorageStored)
+    if (stored != rzresult::kStorageStored)
         return stored;
-    const QString confirmUrl = QString::fromStdString(RZApiCall::ApiUrl("//?m=file&a=upload_back"));
+    const QString confirmUrl = QString::fromStdString(ApiUrl("//?m=file&a=upload_back"));
     return CurlCheckFileToS3(confirmUrl, dirId, localPath, uploadKey, fid, sha1, size, ltime);
 }
 
@@ -64,25 +64,25 @@ int RZHttpMgr::CurlPostFileToS3(QString postUrl, std::map<QString, QString> fiel
 {
     RZRequest request(RZServiceConfig::Current());
     if (!request.IsValid())
-        return kNoAnswer;
+        return rzresult::kNoAnswer;
     for (const auto& [name, value] : fields)
         request.AddField(name.toLocal8Bit().toStdString(), value.toLocal8Bit().toStdString());
     // The file part goes last; libcurl streams it from disk while sending.
     if (!request.AddFileField("file", QFile::encodeName(localPath).toStdString(),
                               LastComponent(localPath).toUtf8().toStdString()))
-        return kNoAnswer;
+        return rzresult::kNoAnswer;
 
     QString progressKey = taskKey.isEmpty() ? localPath : taskKey;
     request.RestrictToHttp();
     request.EnableTrace();
     request.SetProgress(&UploadProgress, &progressKey);
     request.SetLongTimeout();
-    request.ApplyUserProxy();
+    request.SetProxy(UserProxy());
     request.SetUploadBufferSize(kUploadBufferBytes);
     if (request.Perform(postUrl.toUtf8().toStdString()) != CURLE_OK)
-        return kNoAnswer;
+        return rzresult::kNoAnswer;
     const long status = request.Status();
-    return status < 0 ? kNoAnswer : int(status);
+    return status < 0 ? rzresult::kNoAnswer : int(status);
 }
 
 int RZHttpMgr::GetUploadProcess(void* key, double dltotal, double dlnow, double ultotal, double ulnow)
@@ -101,7 +101,7 @@ int RZHttpMgr::GetUploadProcess(void* key, double dltotal, double dlnow, double 
 int RZHttpMgr::CurlCheckFileToS3(QString url, QString dirId, QString& name, QString uploadKey, QString& fid,
                                  QString& sha1, QString& size, QString& ltime)
 {
-    RZApiCall call(url.toUtf8().toStdString(), RZApiCall::Renews);
+    RZApiCall call = CallTo(url.toUtf8().toStdString(), Renews);
     const int result = call.Token()
                            .Text("dir_id", dirId)
                            .Text("file_name", LastComponent(name))
@@ -109,7 +109,7 @@ int RZHttpMgr::CurlCheckFileToS3(QString url, QString dirId, QString& name, QStr
                            .Text("fover", QStringLiteral("rename"))
                            .LongTimeout()
                            .Send();
-    if (result != 0)
+    if (result != rzresult::kOk)
         return result;
     const Json::Value& data = call.Data();
     fid = rzjson::Text(Member(data, "fid"));
@@ -117,5 +117,5 @@ int RZHttpMgr::CurlCheckFileToS3(QString url, QString dirId, QString& name, QStr
     name = rzjson::Text(Member(data, "name"));
     size = QString::number(rzjson::Int(Member(data, "size")));
     ltime = QString::number(rzjson::Int(Member(data, "ltime")));
-    return 0;
+    return rzresult::kOk;
 }

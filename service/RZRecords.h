@@ -5,6 +5,10 @@
 #include <QString>
 #include <vector>
 
+// Folder levels below the root that the listing walks and the path index holds: generous for
+// real disks, and a bound on what a service that keeps handing out sub-folders can make us hold.
+constexpr int kMaxFolderDepth = 256;
+
 // The id of the disk's root folder: the parent of every top-level entry and no record's own id.
 inline constexpr char kRootDirId[] = "0";
 
@@ -56,7 +60,12 @@ struct ProxyInfo {
     QString port;
     QString userName;
     QString password;
-    int type = 0;  // 0 no proxy, 1 HTTP proxy
+    int type = 0;  // EnumProxyType
+};
+
+enum EnumProxyType {
+    ProxyType_None = 0,
+    ProxyType_Http = 1,
 };
 
 struct BrixoInfo {

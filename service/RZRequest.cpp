@@ -1,8 +1,7 @@
 #include "RZRequest.h"
 
-#include "RZAppStausInfoMgr.h"
-#include "RZHttpMgr.h"
-
+#include <QCoreApplication>
+#include <QThread>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -10,6 +9,12 @@
 
 namespace {
 const char kHttpOnly[] = "http,https";
+
+bool OnGuiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
 
 void GlobalInitOnce()
 {
@@ -33,7 +38,8 @@ bool IsSecretHeader(const char* data, size_t size)
 RZRequest::RZRequest(const RZServiceConfig& config)
     : traceAllowed(config.trace)
     , timeoutSecs(config.transferTimeout)
-    , interactiveTimeoutSecs(config.interactiveTimeout)
+    , connectSecs(config.connectTimeout)
+    , guiTimeoutSecs(config.guiRequestTimeout)
 {
     GlobalInitOnce();
     curl = curl_easy_init();
@@ -52,8 +58,11 @@ RZRequest::RZRequest(const RZServiceConfig& config)
         curl_easy_setopt(curl, CURLOPT_CAINFO, config.caFile.toLocal8Bit().constData());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // requests run on pool threads
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(config.connectTimeout));
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");     // direct unless a proxy is applied
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &RZHttpMgr::WriteMemoryCallback);
+    // Fewer bytes than seconds over the stall window: nothing is coming.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(config.stallTimeout));
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");     // direct unless a proxy is set
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &RZRequest::WriteMemoryCallback);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
 }
 
@@ -130,30 +139,29 @@ int RZRequest::Trace(CURL*, curl_infotype type, char* data, size_t size, void*)
 
 void RZRequest::SetLongTimeout()
 {
-    if (curl)
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSecs);
+    overallSecs = timeoutSecs;
 }
 
-void RZRequest::SetInteractiveTimeout()
+void RZRequest::SetWindowWaits()
 {
-    if (curl)
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, interactiveTimeoutSecs);
+    windowWaits = true;
 }
 
-void RZRequest::ApplyUserProxy()
+void RZRequest::SetConnectLimit(long secs)
 {
-    ProxyInfo proxy;
-    RZAppStausInfoMgr::InitInstance()->GetProxyInfo(proxy);
-    if (proxy.type == 1)
-        SetProxy(proxy.addr.toLocal8Bit().toStdString(), proxy.port.toLocal8Bit().toStdString());
+    if (curl && secs > 0 && secs < connectSecs)
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, secs);
 }
 
-void RZRequest::SetProxy(const std::string& addr, const std::string& port)
+void RZRequest::SetProxy(const ProxyInfo& proxy)
 {
-    if (!curl)
+    if (!curl || proxy.type != ProxyType_Http)
         return;
-    const std::string proxy = addr.empty() ? std::string() : "http://" + addr + ":" + port;
-    curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+    // A proxy the user switched on is never bypassed: without an address nothing is sent.
+    proxyMissing = proxy.addr.isEmpty();
+    const std::string url =
+        "http://" + proxy.addr.toLocal8Bit().toStdString() + ":" + proxy.port.toLocal8Bit().toStdString();
+    curl_easy_setopt(curl, CURLOPT_PROXY, url.c_str());
 }
 
 void RZRequest::SetBasicAuth(const std::string& user, const std::string& password)
@@ -188,6 +196,7 @@ void RZRequest::SetProgress(curl_xferinfo_callback progress, void* context)
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, context);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    stoppable = true;
 }
 
 void RZRequest::SetUploadBufferSize(long bytes)
@@ -202,10 +211,22 @@ void RZRequest::SetDownloadBufferSize(long bytes)
         curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, bytes);
 }
 
+size_t RZRequest::WriteMemoryCallback(void* data, size_t size, size_t count, void* context)
+{
+    const size_t bytes = size * count;
+    std::string* body = static_cast<std::string*>(context);
+    if (bytes > kMaxBodyBytes - body->size())
+        return 0;  // libcurl ends the transfer: no answer is this large
+    body->append(static_cast<const char*>(data), bytes);
+    return bytes;
+}
+
 CURLcode RZRequest::Perform(const std::string& url, Method method)
 {
     if (!curl)
         return CURLE_FAILED_INIT;
+    if (proxyMissing)
+        return CURLE_COULDNT_RESOLVE_PROXY;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     if (method == Get) {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
@@ -215,6 +236,10 @@ CURLcode RZRequest::Perform(const std::string& url, Method method)
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
     }
+    long limit = overallSecs;
+    if (!stoppable && (windowWaits || OnGuiThread()) && (limit == 0 || limit > guiTimeoutSecs))
+        limit = guiTimeoutSecs;
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, limit);
     return curl_easy_perform(curl);
 }
 

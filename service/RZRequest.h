@@ -1,8 +1,8 @@
 #pragma once
 // One HTTP transfer and everything it owns: the libcurl easy handle, the multipart form, the
 // header list with the single "Expect:" header, the connect-to list and the collected body.
-// Applies the deployment's trust store, connect-to entries and trace, and the user's proxy.
-// Released on every path by the destructor.
+// Applies the deployment's trust store, connect-to entries and trace, and the proxy record its
+// caller gives it. Knows nothing above libcurl. Released on every path by the destructor.
 #include "RZRecords.h"
 #include "RZServiceConfig.h"
 
@@ -32,38 +32,52 @@ public:
     void EnableTrace();
     // The overall limit of the long requests.
     void SetLongTimeout();
-    // The overall limit of a request that a dialog waits for.
-    void SetInteractiveTimeout();
-    // Applies the settings store's proxy (type 1: HTTP proxy, never its credentials).
-    void ApplyUserProxy();
-    // Sends through the given HTTP proxy, or direct when addr is empty.
-    void SetProxy(const std::string& addr, const std::string& port);
+    // The overall limit of a request a window waits for off the GUI thread: the GUI requests' one.
+    void SetWindowWaits();
+    // A connect limit below the configured one for this request; the shorter of the two holds.
+    void SetConnectLimit(long secs);
+    // Type 1: through the HTTP proxy "http://" + addr + ":" + port, never its credentials; without
+    // an address Perform fails rather than go direct. Otherwise direct.
+    void SetProxy(const ProxyInfo& proxy);
     // HTTP Basic authentication; user and password go separately so a ":" in either is kept.
     void SetBasicAuth(const std::string& user, const std::string& password);
     // Only http and https, also for redirects: for addresses the service hands out.
     void RestrictToHttp();
-    // Replaces the body collection with the caller's receiver.
+    // Replaces the body collection (WriteMemoryCallback into Body()) with the caller's receiver.
     void SetWriter(Writer writer, void* context);
     // Progress reports with libcurl's 64-bit counters.
     void SetProgress(curl_xferinfo_callback progress, void* context);
     void SetUploadBufferSize(long bytes);
     void SetDownloadBufferSize(long bytes);
 
-    // Runs the transfer. A POST without fields sends an empty body.
+    // Collected bodies (API and microblog answers) beyond this end the transfer: no usable answer.
+    static constexpr size_t kMaxBodyBytes = size_t(4) << 20;
+
+    // Runs the transfer. A POST without fields sends an empty body. Every transfer has the
+    // configured connect and stall limits; on the GUI thread, or when a window waits for it, also
+    // the configured overall limit, except a storage transfer (progress reports: the user can stop).
     CURLcode Perform(const std::string& url, Method method = Post);
     // The HTTP status, or -1 when it cannot be read.
     long Status() const;
     const std::string& Body() const { return body; }
+
+    // The body receiver: appends each chunk to the std::string that context points to.
+    static size_t WriteMemoryCallback(void* data, size_t size, size_t count, void* context);
 
 private:
     static int Trace(CURL* handle, curl_infotype type, char* data, size_t size, void* context);
 
     const bool traceAllowed;
     const long timeoutSecs;
-    const long interactiveTimeoutSecs;
+    const long connectSecs;
+    const long guiTimeoutSecs;
+    long overallSecs = 0;  // 0: none
+    bool stoppable = false;
+    bool windowWaits = false;
     CURL* curl = nullptr;
     curl_mime* form = nullptr;
     curl_slist* headers = nullptr;
     curl_slist* connectTo = nullptr;
+    bool proxyMissing = false;
     std::string body;
 };

@@ -61,14 +61,16 @@ RZServiceConfig RZServiceConfig::FromFile(const QString& path)
             c.connectTo.append(entry.trimmed());
     }
     c.trace = ini.value(QStringLiteral("Trace"), false).toBool();
-    auto seconds = [&ini](const char* key, int fallback) {
+    auto seconds = [&ini](const char* key, int& target) {
         bool ok = false;
         const int value = ini.value(QLatin1String(key)).toInt(&ok);
-        return (ok && value > 0) ? value : fallback;
+        if (ok && value > 0)
+            target = value;
     };
-    c.transferTimeout = seconds("TransferTimeout", kDefaultTransferTimeoutSecs);
-    c.connectTimeout = seconds("ConnectTimeout", kDefaultConnectTimeoutSecs);
-    c.interactiveTimeout = seconds("InteractiveTimeout", kDefaultInteractiveTimeoutSecs);
+    seconds("TransferTimeout", c.transferTimeout);
+    seconds("ConnectTimeout", c.connectTimeout);
+    seconds("StallTimeout", c.stallTimeout);
+    seconds("GuiRequestTimeout", c.guiRequestTimeout);
     // A relative trust store is taken beside the configuration file, not the working folder.
     if (!c.caFile.isEmpty() && QFileInfo(c.caFile).isRelative())
         c.caFile = QFileInfo(path).absoluteDir().filePath(c.caFile);

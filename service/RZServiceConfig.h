@@ -7,9 +7,12 @@
 
 struct RZServiceConfig {
     static constexpr int kDefaultTransferTimeoutSecs = 3000;
-    static constexpr int kDefaultConnectTimeoutSecs = 10;
-    // A request the user waits for in a dialog ends within this many seconds.
-    static constexpr int kDefaultInteractiveTimeoutSecs = 30;
+    // Every request: a connection not made within this ends it (libcurl would wait 300 s).
+    static constexpr int kDefaultConnectTimeoutSecs = 20;
+    // Every request: no byte for this long ends it.
+    static constexpr int kDefaultStallTimeoutSecs = 60;
+    // Requests on the GUI thread, whole: the window must never wait minutes for a service.
+    static constexpr int kDefaultGuiRequestTimeoutSecs = 20;
 
     QString apiHost;
     QString brixoProxyHost;
@@ -23,8 +26,9 @@ struct RZServiceConfig {
     QStringList connectTo;   // libcurl connect-to entries HOST:PORT:CONNECT-HOST:CONNECT-PORT
     bool trace = false;      // libcurl's verbose trace (headers only, never bodies)
     int transferTimeout = kDefaultTransferTimeoutSecs;  // seconds, for the long requests
-    int connectTimeout = kDefaultConnectTimeoutSecs;    // seconds, every request
-    int interactiveTimeout = kDefaultInteractiveTimeoutSecs;  // seconds, requests a dialog waits for
+    int connectTimeout = kDefaultConnectTimeoutSecs;    // seconds
+    int stallTimeout = kDefaultStallTimeoutSecs;        // seconds without a byte
+    int guiRequestTimeout = kDefaultGuiRequestTimeoutSecs;  // seconds, whole request
 
     // Placeholders only: a client built from these reaches no service.
     static RZServiceConfig Placeholders();

@@ -4,6 +4,7 @@
 #include "RZHelpers.h"
 #include "RZFileContolMessageDlg.h"
 #include "RZHttpMgr.h"
+#include "RZResultCodes.h"
 #include "RZUserSetDlg.h"
 #include "RZWindowDrag.h"
 #include "ui_CRZLogInDlg.h"
@@ -13,7 +14,6 @@
 namespace {
 constexpr int kUserNameMaxLen = 50;
 constexpr int kPassWordMaxLen = 30;
-constexpr int kNoUsableAnswer = 99;
 
 const char* const kInputStyle = "border-image:url(:/RezmoDesk/image/log/InputEdit.png);border:1px";
 const char* const kLinkStyle = "color:rgb(22,112,235);\nfont: bold 11pt 宋体";
@@ -90,7 +90,7 @@ void CRZLogInDlg::PrefillRememberedAccount()
 bool CRZLogInDlg::IsCredentialError(int code)
 {
     // Only "no usable answer" means the service was not reached; every code it sent is a refusal.
-    return code != 0 && code != kNoUsableAnswer;
+    return code != 0 && code != rzresult::kNoAnswer;
 }
 
 int CRZLogInDlg::LogIn()
@@ -104,7 +104,7 @@ int CRZLogInDlg::LogIn()
     settings->SetAccountType(ui->label_CheckBrixoAccount->IsCheck() ? AccountType_Brixo : AccountType_Rezmo);
     if (account.empty() || secret.empty()) {
         ui->label_ErroTxt->setText(kTextEmpty);
-        return kNoUsableAnswer;
+        return rzresult::kNoAnswer;
     }
 
     const int result = RZHttpMgr::InitInstance()->GetToken(account, secret);
@@ -117,7 +117,7 @@ int CRZLogInDlg::LogIn()
     if (!IsSafeUid(QString::fromStdString(RZHttpMgr::InitInstance()->GetUID()))) {
         logSuccess = false;
         ui->label_ErroTxt->setText(kTextNoServer);
-        return kNoUsableAnswer;
+        return rzresult::kNoAnswer;
     }
     logSuccess = true;
     if (!RememberOutcome(name, password)) {

@@ -36,6 +36,8 @@ public:
     void ShowContrlMenu();
     void ShowFloatWidget();
     void ClearAll();
+    // Tells the user when the last tree load did not bring the whole disk.
+    void ReportTreeLoad();
 
     RZFolderTree* FolderTree() const { return folderTree; }
     RZFileView* FileView() const { return fileView; }

@@ -57,6 +57,7 @@ void RZMyMainWindow::ClearAll()
 void RZMyMainWindow::SlotLoadTreeItems()
 {
     ClearAll();
+    ReportTreeLoad();
     RZWelcomWidget::InitInstance()->close();
     treeLoaded = true;
     switchingAccount = false;
@@ -66,6 +67,24 @@ void RZMyMainWindow::SlotLoadTreeItems()
         showNormal();
         activateWindow();
     }
+}
+
+void RZMyMainWindow::ReportTreeLoad()
+{
+    // What the tree shows is then not the whole disk: the user must not take it for that.
+    QString text;
+    switch (CRZDataMgr::InitInstance()->LastLoadOutcome()) {
+    case CRZDataMgr::LoadFailed:
+        text = QStringLiteral("文件列表加载失败,显示的内容不完整,请稍后刷新重试");
+        break;
+    case CRZDataMgr::LoadDeeperNotListed:
+        text = QStringLiteral("部分文件夹层级超过%1层,更深的内容未能列出").arg(kMaxFolderDepth);
+        break;
+    case CRZDataMgr::LoadComplete:
+        return;
+    }
+    SetSelFileInfo(text);
+    ShowIconMessage(QString::fromUtf8(kBalloonTitle), text);
 }
 
 void RZMyMainWindow::closeEvent(QCloseEvent* event)

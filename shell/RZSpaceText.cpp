@@ -3,6 +3,7 @@
 namespace {
 constexpr float kKilo = 1024.0f;
 constexpr float kKiloPerGiga = 1048576.0f;
+constexpr float kFullBar = 100.0f;
 }
 
 // Single precision and strict comparisons: exactly 1 MiB reads 1024.00K, 1 GiB 1024.00M.
@@ -22,5 +23,8 @@ int SpaceBarValue(qint64 used, qint64 total)
 {
     if (total == 0)
         return 0;
-    return int(float(used) * 100.0f / float(total));
+    // Single precision, truncated; used beyond total (or any value a service may send) stays
+    // within the bar instead of overflowing the conversion.
+    const float percent = float(used) * kFullBar / float(total);
+    return int(qBound(0.0f, percent, kFullBar));
 }

@@ -39,9 +39,13 @@ RZWelcomWidget::~RZWelcomWidget() = default;
 
 void RZWelcomWidget::StartProcess(QWidget*)
 {
-    animateTimer = new QTimer(this);
-    connect(animateTimer, &QTimer::timeout, this, &RZWelcomWidget::onAnimateTimerTimeout);
-    animateTimer->start(kFrameIntervalMs);
+    if (!animateTimer) {
+        animateTimer = new QTimer(this);
+        animateTimer->setInterval(kFrameIntervalMs);
+        connect(animateTimer, &QTimer::timeout, this, &RZWelcomWidget::onAnimateTimerTimeout);
+    }
+    if (isVisible())
+        animateTimer->start();
 }
 
 void RZWelcomWidget::onAnimateTimerTimeout()
@@ -54,5 +58,14 @@ void RZWelcomWidget::onAnimateTimerTimeout()
 void RZWelcomWidget::showEvent(QShowEvent* event)
 {
     activateWindow();
+    if (animateTimer)
+        animateTimer->start();
     QDialog::showEvent(event);
+}
+
+void RZWelcomWidget::hideEvent(QHideEvent* event)
+{
+    if (animateTimer)
+        animateTimer->stop();
+    QDialog::hideEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The splash shown while the folder tree loads. Its 100 ms animation, once started, runs
-// until the process ends, also while the splash is hidden.
+// whenever the splash is shown and carries on from its frame when it shows again; a hidden
+// splash does not tick, so the signed-in client stays idle.
 #include <QDialog>
 #include <memory>
 
@@ -25,6 +26,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private slots:
     void onAnimateTimerTimeout();

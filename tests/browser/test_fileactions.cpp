@@ -5,6 +5,7 @@
 #include "RZFileView.h"
 #include "RZFolderTree.h"
 #include "RZHttpMgr.h"
+#include "RZResultCodes.h"
 #include "RZTreeView.h"
 #include "TestService.h"
 #include "rztest.h"
@@ -13,6 +14,9 @@
 #include <QMenu>
 
 using namespace fixture;
+using rzresult::kNameTaken;
+using rzresult::kNoAnswer;
+using rzresult::kTokenExpired;
 
 namespace {
 
@@ -20,7 +24,7 @@ constexpr int kAnsweredByFault = -1;
 
 rzdev::Fault FaultFor(int code)
 {
-    return code == 99 ? rzdev::Fault::of(rzdev::Fault::NotJson) : rzdev::Fault::err(code);
+    return code == kNoAnswer ? rzdev::Fault::of(rzdev::Fault::NotJson) : rzdev::Fault::err(code);
 }
 
 QString Part(const rzdev::LoggedRequest& request, const char* name)
@@ -144,9 +148,9 @@ private slots:
     {
         QTest::addColumn<int>("result");
         QTest::newRow("created") << 0;
-        QTest::newRow("name taken") << 6;
-        QTest::newRow("no usable answer") << 99;
-        QTest::newRow("token expired") << 702;
+        QTest::newRow("name taken") << kNameTaken;
+        QTest::newRow("no usable answer") << kNoAnswer;
+        QTest::newRow("token expired") << kTokenExpired;
     }
     void newFolder()
     {
@@ -205,12 +209,12 @@ private slots:
         QTest::addColumn<bool>("folder");
         QTest::addColumn<int>("result");
         QTest::newRow("folder, renamed") << true << 0;
-        QTest::newRow("folder, name taken") << true << 6;
-        QTest::newRow("folder, no usable answer") << true << 99;
-        QTest::newRow("folder, token expired") << true << 702;
+        QTest::newRow("folder, name taken") << true << kNameTaken;
+        QTest::newRow("folder, no usable answer") << true << kNoAnswer;
+        QTest::newRow("folder, token expired") << true << kTokenExpired;
         QTest::newRow("file, renamed") << false << 0;
-        QTest::newRow("file, name taken") << false << 6;
-        QTest::newRow("file, token expired") << false << 702;
+        QTest::newRow("file, name taken") << false << kNameTaken;
+        QTest::newRow("file, token expired") << false << kTokenExpired;
     }
     void rename()
     {
@@ -304,8 +308,8 @@ private slots:
         QTest::addColumn<int>("fileResult");
         QTest::newRow("both deleted") << 0 << 0;
         QTest::newRow("only the file") << 6 << 0;
-        QTest::newRow("only the folder") << 0 << 99;
-        QTest::newRow("token expired") << 702 << 702;
+        QTest::newRow("only the folder") << 0 << kNoAnswer;
+        QTest::newRow("token expired") << kTokenExpired << kTokenExpired;
     }
     void deleteItems()
     {

@@ -348,7 +348,7 @@ void TestSettingsDlg::proxyTest()
     RZServiceConfig config = RZServiceConfig::FromFile(service.configPath());
     config.apiHost = QString("127.0.0.1:%1").arg(service->httpPort());
     config.connectTo.clear();
-    config.interactiveTimeout = 2;
+    config.guiRequestTimeout = 2;
     RZServiceConfig::SetCurrent(config);
     service->clearLog();
 

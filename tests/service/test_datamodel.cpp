@@ -2,6 +2,8 @@
 #include "CRZDataMgr.h"
 #include "rztest.h"
 
+Q_DECLARE_METATYPE(std::vector<QString>)
+
 namespace {
 
 _FileInfo record(const QString& id, const QString& pid, const QString& name, bool isDir)
@@ -49,6 +51,10 @@ private slots:
     void moveOfUnknownIdChangesNothing();
     void eraseFolderRemovesTheWholeSubtree();
     void eraseFileAndUnknownId();
+    void eraseFileKeepsTheFolderListOfTheSameId_data();
+    void eraseFileKeepsTheFolderListOfTheSameId();
+    void namesWithSlashesStayOutOfTheIndex();
+    void indexHoldsNoPathDeeperThanTheBound();
     void loopingParentsEnd();
     void foldersTreeHoldsOnlyFolders();
     void navigationStack();
@@ -225,6 +231,79 @@ void TestDataModel::eraseFileAndUnknownId()
 
     QCOMPARE(model->EraseFileInfo("999", "0"), 1);
     QCOMPARE(children("0"), ids({"1", "3", "10", "16"}));
+}
+
+// Folder and file ids are the service's own: a file may carry the id of a folder ("0" too).
+void TestDataModel::eraseFileKeepsTheFolderListOfTheSameId_data()
+{
+    QTest::addColumn<QString>("fileId");
+    QTest::addColumn<QString>("pid");
+    QTest::addColumn<std::vector<QString>>("folderList");
+    QTest::newRow("id of the root") << "0" << "10" << ids({"1", "3", "10", "16"});
+    QTest::newRow("id of folder B") << "11" << "12" << ids({"13", "15"});
+}
+
+void TestDataModel::eraseFileKeepsTheFolderListOfTheSameId()
+{
+    QFETCH(QString, fileId);
+    QFETCH(QString, pid);
+    QFETCH(std::vector<QString>, folderList);
+    QCOMPARE(model->AddFileInfo(fileId, pid, record(fileId, pid, "clash.txt", false)), 1);
+    QCOMPARE(model->EraseFileInfo(fileId, pid), 1);
+    QCOMPARE(children(fileId), folderList);
+    _FileInfo info;
+    QVERIFY(!model->GetFileInfo(fileId, info));
+}
+
+// A name holding "/" would key the path of another item: "/A/B" must stay folder B in A.
+void TestDataModel::namesWithSlashesStayOutOfTheIndex()
+{
+    // "05" sorts before B's "11", so a full rebuild meets the shadowing name first.
+    model->AddFileInfo("05", "0", record("05", "0", "A/B", false));
+    model->AddFileInfo("06", "0", record("06", "0", "x/y", true));
+    model->AddFileInfo("07", "06", record("07", "06", "z", false));
+    for (int rebuilt = 0; rebuilt < 2; ++rebuilt) {
+        QString id;
+        QVERIFY(model->GetIDFromPath("/A/B", id));
+        QCOMPARE(id, QString("11"));
+        QVERIFY(!model->GetIDFromPath("/x/y", id));
+        QVERIFY(!model->GetIDFromPath("/x/y/z", id));
+        QCOMPARE(model->ReNameFile("3", "b.txt"), 1);  // rebuilds the whole index
+    }
+    // The records themselves keep their whole names.
+    _FileInfo info;
+    QVERIFY(model->GetFileInfo("05", info));
+    QCOMPARE(info.name, QString("A/B"));
+    QCOMPARE(children("0").back(), QString("06"));
+}
+
+void TestDataModel::indexHoldsNoPathDeeperThanTheBound()
+{
+    // A chain of folders two levels deeper than the listing walks, each holding a file.
+    const int levels = kMaxFolderDepth + 2;
+    QString parent = "0";
+    QStringList paths;
+    QString path;
+    for (int level = 1; level <= levels; ++level) {
+        const QString id = QString("d%1").arg(level);
+        model->AddFileInfo(id, parent, record(id, parent, "n", true));
+        model->AddFileInfo("f" + id, id, record("f" + id, id, "f", false));
+        path += "/n";
+        paths << path;
+        parent = id;
+    }
+    for (int rebuilt = 0; rebuilt < 2; ++rebuilt) {
+        QString id;
+        // Folders and files down to kMaxFolderDepth + 1 names are indexed, nothing below.
+        QVERIFY(model->GetIDFromPath(paths[kMaxFolderDepth], id));
+        QCOMPARE(id, QString("d%1").arg(kMaxFolderDepth + 1));
+        QVERIFY(model->GetIDFromPath(paths[kMaxFolderDepth - 1] + "/f", id));
+        QVERIFY(!model->GetIDFromPath(paths[kMaxFolderDepth] + "/f", id));
+        QVERIFY(!model->GetIDFromPath(paths[kMaxFolderDepth + 1], id));
+        QCOMPARE(model->ReNameFile("3", "b.txt"), 1);
+    }
+    // The display path of the deepest folder shows its last kMaxFolderDepth + 1 names.
+    QCOMPARE(model->GetDirPath(QString("d%1").arg(levels)), paths[kMaxFolderDepth]);
 }
 
 // Parent ids that go round in a circle must not hang any walk of the model.

@@ -2,10 +2,12 @@
 #include "CRZDataMgr.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZHttpMgr.h"
+#include "RZResultCodes.h"
 #include "TestService.h"
 #include "rztest.h"
 
 #include <future>
+#include <set>
 #include <memory>
 #include <thread>
 
@@ -39,6 +41,10 @@ private slots:
     void recycleBinList();
     void hotFilesAndCategories();
     void failingCategoryRequestLeavesTheMapEmpty();
+    // These two seed a disk of their own making: last, so the counts above stay as they are.
+    void expiredTokenInASubFolderWalksAgainOnce_data();
+    void expiredTokenInASubFolderWalksAgainOnce();
+    void deepTreeStopsAtTheDepthBound();
 
 private:
     std::vector<QString> children(const QString& dirId);
@@ -285,4 +291,76 @@ void TestDataModelLoad::failingCategoryRequestLeavesTheMapEmpty()
 }
 
 RZ_TEST_MAIN(TestDataModelLoad)
+void TestDataModelLoad::expiredTokenInASubFolderWalksAgainOnce_data()
+{
+    QTest::addColumn<int>("faultCount");
+    QTest::addColumn<int>("loaded");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("renewals");
+    QTest::addColumn<int>("listings");
+    // The second listing (a sub-folder's) answers 702 once, or from then on.
+    QTest::newRow("once: renewed, walked again") << 1 << 1 << int(CRZDataMgr::LoadComplete) << 1 << -1;
+    QTest::newRow("for good: the load fails") << -1 << 0 << int(CRZDataMgr::LoadFailed) << 2 << 3;
+}
+
+void TestDataModelLoad::expiredTokenInASubFolderWalksAgainOnce()
+{
+    QFETCH(int, faultCount);
+    QFETCH(int, loaded);
+    QFETCH(int, outcome);
+    QFETCH(int, renewals);
+    QFETCH(int, listings);
+    rzdev::DevServer& s = service->server();
+    const std::string folder = s.addFolder(uid, "0", QString("Renewed%1").arg(faultCount).toStdString());
+    const std::string inner = s.addFile(uid, folder, "inner.txt", "i");
+
+    rzdev::Fault fault = rzdev::Fault::err(rzresult::kTokenExpired, faultCount);
+    fault.skip = 1;
+    (*service)->setFault(kListing, fault);
+    QCOMPARE(model->LoadServerFileMap(), loaded);
+    QCOMPARE(int(model->LastLoadOutcome()), outcome);
+    QCOMPARE((*service)->requestCount(rzdev::endpoint::Token), renewals);
+    if (listings >= 0)
+        QCOMPARE((*service)->requestCount(kListing), listings);
+    _FileInfo info;
+    QCOMPARE(model->GetFileInfo(q(inner), info), loaded == 1);
+    if (loaded == 1)
+        QCOMPARE(model->GetDirPath(q(inner)), "/" + QString("Renewed%1").arg(faultCount) + "/inner.txt");
+}
+
+// A service that keeps handing out sub-folders: the walk lists kMaxFolderDepth levels below the
+// root, keeps the records it met and says that deeper folders were not listed.
+void TestDataModelLoad::deepTreeStopsAtTheDepthBound()
+{
+    rzdev::DevServer& s = service->server();
+    const int levels = kMaxFolderDepth + 3;
+    std::vector<std::string> chain;
+    std::string parent = "0";
+    for (int level = 1; level <= levels; ++level) {
+        parent = s.addFolder(uid, parent, "L");
+        QVERIFY(!parent.empty());
+        chain.push_back(parent);
+    }
+    s.addFile(uid, chain[kMaxFolderDepth - 1], "last.txt", "x");  // in the deepest listed folder
+
+    QCOMPARE(model->LoadServerFileMap(), 1);
+    QCOMPARE(int(model->LastLoadOutcome()), int(CRZDataMgr::LoadDeeperNotListed));
+    std::set<std::string> listed;
+    for (const auto& r : (*service)->requests(kListing))
+        listed.insert(r.part("dir_id")->value);
+    QVERIFY(listed.count(chain[kMaxFolderDepth - 1]));   // level kMaxFolderDepth
+    QVERIFY(!listed.count(chain[kMaxFolderDepth]));      // level kMaxFolderDepth + 1
+
+    _FileInfo info;
+    QVERIFY(model->GetFileInfo(q(chain[kMaxFolderDepth]), info));  // met in its parent's listing
+    QVERIFY(!model->GetFileInfo(q(chain[kMaxFolderDepth + 1]), info));
+    std::vector<QString> list;
+    QVERIFY(!model->GetDirFiles(q(chain[kMaxFolderDepth]), list));
+    QString path;
+    for (int level = 0; level < kMaxFolderDepth; ++level)
+        path += "/L";
+    QString id;
+    QVERIFY(model->GetIDFromPath(path + "/last.txt", id));
+}
+
 #include "test_datamodel_load.moc"

@@ -1,6 +1,7 @@
 // The microblog proxy over HTTPS with Basic credentials, and the avatar download.
 #include "RZAppStausInfoMgr.h"
 #include "RZHttpMgr.h"
+#include "RZResultCodes.h"
 #include "RZServiceConfig.h"
 #include "SignedIn.h"
 #include "TestService.h"
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 using rzdev::Fault;
+using rzresult::kNoAnswer;
 
 class TestHttpBrixo : public QObject {
     Q_OBJECT
@@ -111,8 +113,8 @@ private slots:
         QTest::newRow("text 400") << QByteArray(R"({"error_code":"400"})") << 400;
         QTest::newRow("integer 403") << QByteArray(R"({"error_code":403})") << 403;
         QTest::newRow("text not a number") << QByteArray(R"({"error_code":"bad"})") << 0;
-        QTest::newRow("not json") << QByteArray("<html>") << 99;
-        QTest::newRow("empty") << QByteArray() << 99;
+        QTest::newRow("not json") << QByteArray("<html>") << kNoAnswer;
+        QTest::newRow("empty") << QByteArray() << kNoAnswer;
     }
 
     void postAnswers()

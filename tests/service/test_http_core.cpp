@@ -3,6 +3,7 @@
 // through a real tinyproxy.
 #include "RZAppStausInfoMgr.h"
 #include "RZHttpMgr.h"
+#include "RZResultCodes.h"
 #include "RZServiceConfig.h"
 #include "SignedIn.h"
 #include "TestService.h"
@@ -14,6 +15,8 @@
 #include <functional>
 
 using rzdev::Fault;
+using rzresult::kNoAnswer;
+using rzresult::kTokenExpired;
 
 namespace {
 // Every request that reaches the cloud API, with its endpoint and whether a 702 renews.
@@ -199,11 +202,11 @@ private slots:
         QTest::newRow("comments allowed") << raw << QByteArray("/* c */ {\"err_code\":4}") << 200 << 4 << 0 << true;
         QTest::newRow("bare array") << raw << QByteArray("[1,2]") << 200 << 0 << 0 << true;
         QTest::newRow("data of wrong type") << raw << QByteArray(R"({"data":"x"})") << 200 << 0 << 0 << true;
-        QTest::newRow("empty body") << int(Fault::EmptyBody) << QByteArray() << 0 << 99 << 0 << false;
-        QTest::newRow("not json") << int(Fault::NotJson) << QByteArray() << 0 << 99 << 0 << false;
-        QTest::newRow("html 500") << int(Fault::HtmlError500) << QByteArray() << 0 << 99 << 0 << false;
-        QTest::newRow("dropped") << int(Fault::Drop) << QByteArray() << 0 << 99 << 0 << false;
-        QTest::newRow("token expired") << raw << QByteArray(R"({"err_code":702})") << 200 << 702 << 1 << true;
+        QTest::newRow("empty body") << int(Fault::EmptyBody) << QByteArray() << 0 << kNoAnswer << 0 << false;
+        QTest::newRow("not json") << int(Fault::NotJson) << QByteArray() << 0 << kNoAnswer << 0 << false;
+        QTest::newRow("html 500") << int(Fault::HtmlError500) << QByteArray() << 0 << kNoAnswer << 0 << false;
+        QTest::newRow("dropped") << int(Fault::Drop) << QByteArray() << 0 << kNoAnswer << 0 << false;
+        QTest::newRow("token expired") << raw << QByteArray(R"({"err_code":702})") << 200 << kTokenExpired << 1 << true;
     }
 
     void answerToResult()
@@ -239,7 +242,7 @@ private slots:
         QFETCH(int, op);
         const ApiOperation& operation = apiOperations()[size_t(op)];
         service->setFault(operation.endpoint, Fault::err(702));
-        QCOMPARE(operation.run(), 702);
+        QCOMPARE(operation.run(), kTokenExpired);
         QCOMPARE(service->requestCount(operation.endpoint), 1);
         const auto tokens = service->requests(rzdev::endpoint::Token);
         QCOMPARE(int(tokens.size()), operation.renews ? 1 : 0);
@@ -278,7 +281,7 @@ private slots:
     {
         service->expireTokens(service.uid().toStdString());
         qint64 used = 0, total = 0;
-        QCOMPARE(RZHttpMgr::InitInstance()->GetSpaceInfo(used, total), 702);
+        QCOMPARE(RZHttpMgr::InitInstance()->GetSpaceInfo(used, total), kTokenExpired);
         QCOMPARE(RZHttpMgr::InitInstance()->GetSpaceInfo(used, total), 0);
         QCOMPARE(quint64(total), rzdev::DevServer::DefaultQuota);
     }
@@ -316,6 +319,44 @@ private slots:
             QVERIFY(header.second.find("proxy-secret") == std::string::npos);
     }
 
+    // A proxy the user switched on is never bypassed: without an address nothing is sent.
+    void switchedOnProxyWithoutAddress()
+    {
+        ProxyInfo info;
+        info.port = "8080";
+        info.type = ProxyType_Http;
+        RZAppStausInfoMgr::InitInstance()->SetProxyInfo(info);
+        qint64 used = -1, total = -1;
+        QCOMPARE(RZHttpMgr::InitInstance()->GetSpaceInfo(used, total), kNoAnswer);
+        int time = -1;
+        QCOMPARE(RZHttpMgr::InitInstance()->GetServerTime(time), kNoAnswer);
+        QCOMPARE(used, qint64(-1));
+        QCOMPARE(service->requestCount("file/get_quota"), 0);
+        QCOMPARE(service->requestCount(rzdev::endpoint::ServerTime), 0);
+    }
+
+    // Without a proxy set, the environment's proxy variables (here a dead port) never apply.
+    void environmentProxyIgnored()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const QByteArray dead = "http://127.0.0.1:" + QByteArray::number(probe.serverPort());
+        probe.close();
+        const char* const names[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "ALL_PROXY",
+                                     "all_proxy"};
+        for (const char* name : names)
+            qputenv(name, dead);
+        RZAppStausInfoMgr::InitInstance()->SetProxyInfo(ProxyInfo());
+        qint64 used = -1, total = -1;
+        const int result = RZHttpMgr::InitInstance()->GetSpaceInfo(used, total);
+        for (const char* name : names)
+            qunsetenv(name);
+        QCOMPARE(result, 0);
+        const auto logged = service->requests("file/get_quota");
+        QCOMPARE(int(logged.size()), 1);
+        QVERIFY(!logged[0].viaProxy);
+    }
+
     void proxyUnreachable()
     {
         QTcpServer probe;
@@ -328,7 +369,7 @@ private slots:
         info.type = 1;
         RZAppStausInfoMgr::InitInstance()->SetProxyInfo(info);
         qint64 used = -1, total = -1;
-        QCOMPARE(RZHttpMgr::InitInstance()->GetSpaceInfo(used, total), 99);
+        QCOMPARE(RZHttpMgr::InitInstance()->GetSpaceInfo(used, total), kNoAnswer);
         QCOMPARE(used, qint64(-1));
         QCOMPARE(service->requestCount("file/get_quota"), 0);
     }
@@ -355,10 +396,10 @@ private slots:
         const quint16 closedPort = probe.serverPort();
         probe.close();
         const QString deadUrl = QString("http://127.0.0.1:%1/?a=report").arg(closedPort);
-        QCOMPARE(http->TestProxy(deadUrl, "127.0.0.1", QString::number(tinyproxy.port), "", ""), 99);
+        QCOMPARE(http->TestProxy(deadUrl, "127.0.0.1", QString::number(tinyproxy.port), "", ""), kNoAnswer);
         // No proxy listening at all.
-        QCOMPARE(http->TestProxy(url, "127.0.0.1", QString::number(closedPort), "", ""), 99);
-        QCOMPARE(http->TestProxy(url, "", "", "", ""), 99);
+        QCOMPARE(http->TestProxy(url, "127.0.0.1", QString::number(closedPort), "", ""), kNoAnswer);
+        QCOMPARE(http->TestProxy(url, "", "", "", ""), kNoAnswer);
     }
 
 private:

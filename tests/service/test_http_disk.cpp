@@ -1,11 +1,17 @@
 // The folder listing and the operations on the user's disk, against the stand-in's in-memory
 // disk and against scripted answers for the shapes it does not produce itself.
 #include "RZHttpMgr.h"
+#include "RZResultCodes.h"
 #include "SignedIn.h"
 #include "TestService.h"
 #include "rztest.h"
 
+#include <limits>
+
 using rzdev::Fault;
+using rzresult::kNameTaken;
+using rzresult::kNoAnswer;
+using rzresult::kTokenExpired;
 
 namespace {
 // "id:name:pid:d|f:length" per record, in key order.
@@ -141,8 +147,8 @@ private slots:
                  {"id":"2","dir_id":"0","name":"b","sha1":"x"}]}})")
             << 1 << int(rzdev::errc::NotFound) << "1:a:0:f:" << "0=1,999" << 2;
         QTest::newRow("service error") << QByteArray(R"({"err_code":5})") << 1 << 5 << "" << "" << 1;
-        QTest::newRow("token expired") << QByteArray(R"({"err_code":702})") << 1 << 702 << "" << "" << 1;
-        QTest::newRow("not json") << QByteArray("<html>") << 1 << 99 << "" << "" << 1;
+        QTest::newRow("token expired") << QByteArray(R"({"err_code":702})") << 1 << kTokenExpired << "" << "" << 1;
+        QTest::newRow("not json") << QByteArray("<html>") << 1 << kNoAnswer << "" << "" << 1;
     }
 
     void listingOfAnswers()
@@ -182,12 +188,12 @@ private slots:
         QCOMPARE(service->requests("dir/create_dir").back().part("create_name")->value, std::string("whole"));
 
         // The name is taken: 6, and the error answer empties the id.
-        QCOMPARE(http->CreateDir("新建", "", "0", newId), 6);
+        QCOMPARE(http->CreateDir("新建", "", "0", newId), kNameTaken);
         QVERIFY(newId.isEmpty());
         // No answer leaves it.
         newId = "kept";
         service->setFault("dir/create_dir", Fault::of(Fault::EmptyBody));
-        QCOMPARE(http->CreateDir("x", "", "0", newId), 99);
+        QCOMPARE(http->CreateDir("x", "", "0", newId), kNoAnswer);
         QCOMPARE(newId, QString("kept"));
     }
 
@@ -228,7 +234,7 @@ private slots:
             QTest::newRow(tag + "text id") << folder << inData + "\"43\"}}" << 0 << "43";
             QTest::newRow(tag + "error without data") << folder << QByteArray(R"({"err_code":6})") << 6 << "7";
             QTest::newRow(tag + "id of wrong type") << folder << inData + "[1]}}" << 0 << "7";
-            QTest::newRow(tag + "no answer") << folder << QByteArray("") << 99 << "7";
+            QTest::newRow(tag + "no answer") << folder << QByteArray("") << kNoAnswer << "7";
         }
     }
 
@@ -263,7 +269,7 @@ private slots:
         // The same name in the target folder.
         const std::string twin = service->addFile(uid, "0", "moving.txt", "y");
         QString twinId = QString::fromStdString(twin);
-        QCOMPARE(http->MoveServerFile(twinId, "moving.txt", QString::fromStdString(target)), 6);
+        QCOMPARE(http->MoveServerFile(twinId, "moving.txt", QString::fromStdString(target)), kNameTaken);
     }
 
     void spaceInfo_data()
@@ -280,7 +286,15 @@ private slots:
         QTest::newRow("not a number") << QByteArray(R"({"data":{"used":"lots","total":"-5"}})") << 0 << qint64(0)
                                       << qint64(0);
         QTest::newRow("error answer") << QByteArray(R"({"err_code":3})") << 3 << qint64(0) << qint64(0);
-        QTest::newRow("no answer") << QByteArray("not json") << 99 << qint64(-1) << qint64(-1);
+        // Counts of 2^63 and more never wrap negative: they read as the largest count.
+        const qint64 most = std::numeric_limits<qint64>::max();
+        QTest::newRow("2^63 clamps") << QByteArray(R"({"data":{"used":"9223372036854775808","total":"9223372036854775807"}})")
+                                     << 0 << most << most;
+        QTest::newRow("2^64 - 1 clamps") << QByteArray(R"({"data":{"used":"18446744073709551615","total":"1"}})") << 0
+                                         << most << qint64(1);
+        QTest::newRow("beyond 64 bits clamps")
+            << QByteArray(R"({"data":{"used":"123456789012345678901234567890","total":"5"}})") << 0 << most << qint64(5);
+        QTest::newRow("no answer") << QByteArray("not json") << kNoAnswer << qint64(-1) << qint64(-1);
     }
 
     void spaceInfo()

@@ -2,6 +2,7 @@
 // a temporary file in the target folder, progress, stops, and what failures leave behind.
 #include "CTaskDispModel.h"
 #include "RZHttpMgr.h"
+#include "RZResultCodes.h"
 #include "SignedIn.h"
 #include "TestService.h"
 #include "rztest.h"
@@ -11,6 +12,10 @@
 #include <future>
 
 using rzdev::Fault;
+using rzresult::kDownloadFailed;
+using rzresult::kHttpOk;
+using rzresult::kNoAnswer;
+using rzresult::kNoDownloadAddress;
 
 namespace {
 const qint64 kFileBytes = 3000000;  // shows as "2.86102M"
@@ -65,7 +70,7 @@ private slots:
         QVERIFY(url.startsWith("http://"));
         CTaskDispModel::Instance()->InsertDownLoadItem("1", "source.bin", "", TaskType_DownLoad, TaskStatus_Taken);
         QString dir = target;
-        QCOMPARE(RZHttpMgr::InitInstance()->GetFileWithCurl(url, dir, "source.bin", "1"), 200);
+        QCOMPARE(RZHttpMgr::InitInstance()->GetFileWithCurl(url, dir, "source.bin", "1"), kHttpOk);
 
         QCOMPARE(QFileInfo(dir).absolutePath(), target);
         QVERIFY(QRegularExpression("^[0-9]{10}\\.tmp$").match(QFileInfo(dir).fileName()).hasMatch());
@@ -86,9 +91,9 @@ private slots:
             const QByteArray tag = shared ? "shared " : "own ";
             QTest::newRow(tag + "address") << shared << QByteArray(R"({"data":{"s3_url":"s3"}})") << 0 << "s3";
             QTest::newRow(tag + "no address") << shared << QByteArray(R"({"data":{}})") << 0 << "";
-            QTest::newRow(tag + "900") << shared << QByteArray(R"({"err_code":900,"data":{"s3_url":"x"}})") << 900
-                                       << "before";
-            QTest::newRow(tag + "not json") << shared << QByteArray("<html>") << 99 << "before";
+            QTest::newRow(tag + "900") << shared << QByteArray(R"({"err_code":900,"data":{"s3_url":"x"}})")
+                                       << kNoDownloadAddress << "before";
+            QTest::newRow(tag + "not json") << shared << QByteArray("<html>") << kNoAnswer << "before";
         }
     }
 
@@ -121,7 +126,7 @@ private slots:
                                                              QString::fromStdString(owner), url),
                  0);
         QString dir = target;
-        QCOMPARE(RZHttpMgr::InitInstance()->GetFileWithCurl(url, dir, "hot.txt", ""), 200);
+        QCOMPARE(RZHttpMgr::InitInstance()->GetFileWithCurl(url, dir, "hot.txt", ""), kHttpOk);
         QFile file(dir);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("public bytes"));
@@ -133,9 +138,9 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("result");
-        QTest::newRow("dropped mid-body") << int(Fault::DropAfterBytes) << 0 << 23;
-        QTest::newRow("dropped before the body") << int(Fault::Drop) << 0 << 23;
-        QTest::newRow("empty 200") << int(Fault::EmptyBody) << 0 << 23;
+        QTest::newRow("dropped mid-body") << int(Fault::DropAfterBytes) << 0 << kDownloadFailed;
+        QTest::newRow("dropped before the body") << int(Fault::Drop) << 0 << kDownloadFailed;
+        QTest::newRow("empty 200") << int(Fault::EmptyBody) << 0 << kDownloadFailed;
         QTest::newRow("refused with 403") << int(Fault::HttpStatus) << 403 << 403;
         QTest::newRow("404 page") << int(Fault::HttpStatus) << 404 << 404;
     }
@@ -172,12 +177,12 @@ private slots:
         RZHttpMgr::InitInstance()->StopUpLoadTask("2");  // the other direction: no effect
         RZHttpMgr::InitInstance()->StopDownLoadTask("2");
         service->releaseGate();
-        QCOMPARE(running.get(), 23);
+        QCOMPARE(running.get(), kDownloadFailed);
         QCOMPARE(entriesOf(target), QStringList({"source.bin"}));
 
         // The stop was used up: the same key downloads again.
         dir = target;
-        QCOMPARE(RZHttpMgr::InitInstance()->GetFileWithCurl(url, dir, "source.bin", "2"), 200);
+        QCOMPARE(RZHttpMgr::InitInstance()->GetFileWithCurl(url, dir, "source.bin", "2"), kHttpOk);
         QString key = "2";
         QVERIFY(RZHttpMgr::GetUploadProcess(&key, 0, 0, 0, 0) != 0);  // the upload stop was kept
     }
@@ -198,7 +203,7 @@ private slots:
         QCOMPARE(RZHttpMgr::InitInstance()->GetFileS3Url(fid, url), 0);
         QString dir = target;
         const QStringList outside = entriesOf(service.localDir());
-        QCOMPARE(RZHttpMgr::InitInstance()->GetFileWithCurl(url, dir, name, ""), 200);
+        QCOMPARE(RZHttpMgr::InitInstance()->GetFileWithCurl(url, dir, name, ""), kHttpOk);
         QCOMPARE(QFileInfo(dir).absolutePath(), target);
         QCOMPARE(entriesOf(service.localDir()), outside);
         QCOMPARE(entriesOf(target).size(), 2);
@@ -220,7 +225,7 @@ private slots:
         if (url.isEmpty())
             QCOMPARE(RZHttpMgr::InitInstance()->GetFileS3Url(fid, url), 0);
         QString dir = folderExists ? target : target + "/missing";
-        QCOMPARE(RZHttpMgr::InitInstance()->GetFileWithCurl(url, dir, "x", ""), 23);
+        QCOMPARE(RZHttpMgr::InitInstance()->GetFileWithCurl(url, dir, "x", ""), kDownloadFailed);
         QCOMPARE(entriesOf(target), QStringList({"source.bin"}));
     }
 

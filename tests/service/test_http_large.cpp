@@ -1,11 +1,14 @@
 // A large file up and down through the stand-in, byte-identical, with memory staying flat.
 #include "RZHttpMgr.h"
+#include "RZResultCodes.h"
 #include "SignedIn.h"
 #include "TestService.h"
 #include "rztest.h"
 
 #include <QDir>
 #include <sys/resource.h>
+
+using rzresult::kHttpOk;
 
 namespace {
 const qint64 kLargeBytes = qint64(1) << 30;           // 1 GiB
@@ -53,7 +56,7 @@ private slots:
         const QString folder = service.localDir() + "/down";
         QVERIFY(QDir().mkpath(folder));
         QString dir = folder;
-        QCOMPARE(http->GetFileWithCurl(url, dir, name, ""), 200);
+        QCOMPARE(http->GetFileWithCurl(url, dir, name, ""), kHttpOk);
         QCOMPARE(QFileInfo(dir).size(), size);
         QCOMPARE(TestService::sha1OfFile(dir), localSha1);
         QVERIFY2(peakRssKiB() - before < kMaxGrowthKiB,

@@ -1,11 +1,15 @@
 // The recycle bin, the hot files and their categories, and sharing, against the stand-in and
 // against scripted answers for shapes it does not produce itself.
 #include "RZHttpMgr.h"
+#include "RZResultCodes.h"
 #include "SignedIn.h"
 #include "TestService.h"
 #include "rztest.h"
 
 using rzdev::Fault;
+using rzresult::kAlreadyInDisk;
+using rzresult::kNoAnswer;
+using rzresult::kTokenExpired;
 
 class TestHttpShare : public QObject {
     Q_OBJECT
@@ -39,7 +43,7 @@ private slots:
             << QByteArray(R"({"data":[{"id":"1","name":"first"},{"id":"1","name":"second"}]})") << 0
             << "1:first:::: pre:kept::::" << "pre 1 1";
         QTest::newRow("error without data") << QByteArray(R"({"err_code":8})") << 8 << "pre:kept::::" << "pre";
-        QTest::newRow("not json") << QByteArray("<html>") << 99 << "pre:kept::::" << "pre";
+        QTest::newRow("not json") << QByteArray("<html>") << kNoAnswer << "pre:kept::::" << "pre";
     }
 
     void recycleListAnswers()
@@ -80,7 +84,7 @@ private slots:
         // A restore whose name is taken again: 4.
         QCOMPARE(http->DeleteFileFromServer(QString::fromStdString(file)), 0);
         service->addFile(uid, "0", "bin.txt", "y");
-        QCOMPARE(http->ReStoreRacycleFile(QString::fromStdString(file)), 4);
+        QCOMPARE(http->ReStoreRacycleFile(QString::fromStdString(file)), kAlreadyInDisk);
 
         QCOMPARE(http->ReStoreRacycleDir(QString::fromStdString(dir)), 0);
         QCOMPARE(http->DeleteDir(QString::fromStdString(dir)), 0);
@@ -110,8 +114,8 @@ private slots:
         QTest::newRow("error still reads the page")
             << QByteArray(R"({"err_code":5,"data":{"total":"3","items":[{"id":"9"}]}})") << 5 << 3 << "9";
         QTest::newRow("token expired reads nothing")
-            << QByteArray(R"({"err_code":702,"data":{"total":"3","items":[{"id":"9"}]}})") << 702 << -1 << "";
-        QTest::newRow("not json") << QByteArray("<html>") << 99 << -1 << "";
+            << QByteArray(R"({"err_code":702,"data":{"total":"3","items":[{"id":"9"}]}})") << kTokenExpired << -1 << "";
+        QTest::newRow("not json") << QByteArray("<html>") << kNoAnswer << -1 << "";
     }
 
     void hotFileAnswers()
@@ -186,9 +190,9 @@ private slots:
         QTest::addColumn<QString>("fid");
         QTest::addColumn<QString>("name");
         QTest::newRow("saved") << QByteArray(R"({"data":{"fid":"77","name":"新名"}})") << 0 << "77" << "新名";
-        QTest::newRow("already saved") << QByteArray(R"({"err_code":4})") << 4 << "" << "kept";
+        QTest::newRow("already saved") << QByteArray(R"({"err_code":4})") << kAlreadyInDisk << "" << "kept";
         QTest::newRow("no name keeps it") << QByteArray(R"({"data":{"fid":"78"}})") << 0 << "78" << "kept";
-        QTest::newRow("not json") << QByteArray("<html>") << 99 << "5" << "kept";
+        QTest::newRow("not json") << QByteArray("<html>") << kNoAnswer << "5" << "kept";
     }
 
     void saveHotFile()

@@ -2,6 +2,7 @@
 // its own copy of the secret, and the server clock it is signed with.
 #include "RZAppStausInfoMgr.h"
 #include "RZHttpMgr.h"
+#include "RZResultCodes.h"
 #include "RZServiceConfig.h"
 #include "SignedIn.h"
 #include "TestService.h"
@@ -14,6 +15,8 @@
 #include <unistd.h>
 
 using rzdev::Fault;
+using rzresult::kNoAnswer;
+using rzresult::kTokenExpired;
 
 namespace {
 const int kUnset = -5;
@@ -115,7 +118,7 @@ private slots:
         QCOMPARE(http->GetToken(account(), "wrong"), rzdev::errc::BadPassword);
         QCOMPARE(http->GetUID(), std::string());
         qint64 used = 0, total = 0;
-        QCOMPARE(http->GetSpaceInfo(used, total), 702);  // the emptied token is refused
+        QCOMPARE(http->GetSpaceInfo(used, total), kTokenExpired);  // the emptied token is refused
     }
 
     // Verification stays on: a trust store that does not hold the stand-in's CA refuses it.
@@ -130,7 +133,7 @@ private slots:
         config.caFile = QString::fromStdString(other.caFile());
         RZServiceConfig::SetCurrent(config);
 
-        QCOMPARE(http->GetToken(account(), password()), 99);
+        QCOMPARE(http->GetToken(account(), password()), kNoAnswer);
         QCOMPARE(http->GetUID(), std::string(rzdev::DevServer::DefaultUid));  // kept on 99
         QCOMPARE(service->requestCount(rzdev::endpoint::Token), 0);
         other.stop();
@@ -143,9 +146,9 @@ private slots:
         config.apiHost = "127.0.0.1:1";
         RZServiceConfig::SetCurrent(config);
         int time = 7;
-        QCOMPARE(RZHttpMgr::InitInstance()->GetServerTime(time), 99);
+        QCOMPARE(RZHttpMgr::InitInstance()->GetServerTime(time), kNoAnswer);
         QCOMPARE(time, 7);
-        QCOMPARE(RZHttpMgr::InitInstance()->GetToken(account(), password()), 99);
+        QCOMPARE(RZHttpMgr::InitInstance()->GetToken(account(), password()), kNoAnswer);
     }
 
     // The clock answer's shapes, what GetServerTime makes of them, and the time the token
@@ -164,9 +167,9 @@ private slots:
             << raw << QByteArray("\"1765000001\"") << 200 << 0 << 1765000001 << "1765000001";
         QTest::newRow("string not a number") << raw << QByteArray("\"soon\"") << 200 << 0 << 0 << "0";
         QTest::newRow("object") << raw << QByteArray(R"({"now":1765000000})") << 200 << 0 << kUnset << "0";
-        QTest::newRow("status 404") << raw << QByteArray("1765000000") << 404 << 99 << kUnset << "local";
-        QTest::newRow("empty body") << int(Fault::EmptyBody) << QByteArray() << 0 << 99 << kUnset << "local";
-        QTest::newRow("not json") << int(Fault::NotJson) << QByteArray() << 0 << 99 << kUnset << "local";
+        QTest::newRow("status 404") << raw << QByteArray("1765000000") << 404 << kNoAnswer << kUnset << "local";
+        QTest::newRow("empty body") << int(Fault::EmptyBody) << QByteArray() << 0 << kNoAnswer << kUnset << "local";
+        QTest::newRow("not json") << int(Fault::NotJson) << QByteArray() << 0 << kNoAnswer << kUnset << "local";
     }
 
     void serverTime()

@@ -2,6 +2,7 @@
 // progress into the task display, stops, refusals and the confirmation.
 #include "CTaskDispModel.h"
 #include "RZHttpMgr.h"
+#include "RZResultCodes.h"
 #include "SignedIn.h"
 #include "TestService.h"
 #include "rztest.h"
@@ -9,6 +10,8 @@
 #include <future>
 
 using rzdev::Fault;
+using rzresult::kNoAnswer;
+using rzresult::kTokenExpired;
 
 namespace {
 const qint64 kFileBytes = 5000000;
@@ -130,8 +133,8 @@ private slots:
         QTest::newRow("a name already there keeps its value") << QByteArray(R"({"pre":"new"})") << 0 << "pre=kept";
         QTest::newRow("error leaves the fields") << QByteArray(R"({"err_code":1006,"key":"k"})") << 1006
                                                  << "pre=kept";
-        QTest::newRow("token expired, no renewal") << QByteArray(R"({"err_code":702})") << 702 << "pre=kept";
-        QTest::newRow("not json") << QByteArray("<html>") << 99 << "pre=kept";
+        QTest::newRow("token expired, no renewal") << QByteArray(R"({"err_code":702})") << kTokenExpired << "pre=kept";
+        QTest::newRow("not json") << QByteArray("<html>") << kNoAnswer << "pre=kept";
     }
 
     void signAnswers()
@@ -164,7 +167,7 @@ private slots:
         RZHttpMgr::InitInstance()->StopUpLoadTask("2");
         service->releaseGate();
         const UploadOutcome out = running.get();
-        QCOMPARE(out.result, 99);
+        QCOMPARE(out.result, kNoAnswer);
         QCOMPARE(service->requestCount("file/upload_back"), 0);
 
         // The stop was used up; the next upload with that key runs through.
@@ -177,7 +180,7 @@ private slots:
     void stopBeforeStart()
     {
         RZHttpMgr::InitInstance()->StopUpLoadTask("3");
-        QCOMPARE(upload(bigFile, "0", "3").result, 99);
+        QCOMPARE(upload(bigFile, "0", "3").result, kNoAnswer);
         QCOMPARE(service->requestCount("file/upload_back"), 0);
         QCOMPARE(upload(bigFile, "0", "3").result, 0);
     }
@@ -189,7 +192,7 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::newRow("refused with 403") << int(Fault::HttpStatus) << 403 << 403;
         QTest::newRow("204 is not stored") << int(Fault::HttpStatus) << 204 << 204;
-        QTest::newRow("connection dropped mid-upload") << int(Fault::DropAfterBytes) << 0 << 99;
+        QTest::newRow("connection dropped mid-upload") << int(Fault::DropAfterBytes) << 0 << kNoAnswer;
     }
 
     void storageFailures()
@@ -206,7 +209,7 @@ private slots:
 
     void missingLocalFile()
     {
-        QCOMPARE(upload(service.localDir() + "/absent.bin", "0", "").result, 99);
+        QCOMPARE(upload(service.localDir() + "/absent.bin", "0", "").result, kNoAnswer);
         QCOMPARE(service->requestCount("file/upload_back"), 0);
     }
 
@@ -215,7 +218,7 @@ private slots:
     {
         std::map<QString, QString> fields{{"post_url", "file://" + bigFile}};
         QString local = bigFile, fid, sha1, size, ltime;
-        QCOMPARE(RZHttpMgr::InitInstance()->UploadFileToS3(fields, "0", local, fid, sha1, size, ltime, ""), 99);
+        QCOMPARE(RZHttpMgr::InitInstance()->UploadFileToS3(fields, "0", local, fid, sha1, size, ltime, ""), kNoAnswer);
     }
 
     void confirmationAnswers_data()
@@ -231,7 +234,7 @@ private slots:
             << "n.txt 9 ab 0 1";
         QTest::newRow("error leaves the outputs") << QByteArray(R"({"err_code":6,"data":{"fid":"9"}})") << 6
                                                   << "a.txt f s z t";
-        QTest::newRow("no answer") << QByteArray("") << 99 << "a.txt f s z t";
+        QTest::newRow("no answer") << QByteArray("") << kNoAnswer << "a.txt f s z t";
     }
 
     void confirmationAnswers()

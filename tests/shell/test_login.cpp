@@ -9,6 +9,7 @@
 #include "RZCredentialStoreMemory.h"
 #include "RZHelpers.h"
 #include "RZFileContolMessageDlg.h"
+#include "RZResultCodes.h"
 #include "TestService.h"
 #include "UiDrivers.h"
 #include "rztest.h"
@@ -16,6 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+
+using rzresult::kNoAnswer;
+using rzresult::kTokenExpired;
 
 namespace {
 
@@ -96,18 +100,18 @@ void TestLogin::errorTexts_data()
     QTest::addColumn<bool>("reachesService");
     const QString acc = rzdev::DevServer::DefaultAccount;
     const QString pw = rzdev::DevServer::DefaultPassword;
-    QTest::newRow("empty account") << "" << pw << -1 << 99 << "用户名密码不能为空." << false;
-    QTest::newRow("empty password") << acc << "" << -1 << 99 << "用户名密码不能为空." << false;
+    QTest::newRow("empty account") << "" << pw << -1 << kNoAnswer << "用户名密码不能为空." << false;
+    QTest::newRow("empty password") << acc << "" << -1 << kNoAnswer << "用户名密码不能为空." << false;
     QTest::newRow("wrong password") << acc << "wrong" << -1 << 1002 << "用户名或密码错误." << true;
     QTest::newRow("unknown account") << "nobody@rezmo.test" << pw << -1 << 1002 << "用户名或密码错误." << true;
-    QTest::newRow("no answer") << acc << pw << int(rzdev::Fault::Drop) << 99 << "无法连接服务器." << true;
-    QTest::newRow("not json") << acc << pw << int(rzdev::Fault::NotJson) << 99 << "无法连接服务器." << true;
+    QTest::newRow("no answer") << acc << pw << int(rzdev::Fault::Drop) << kNoAnswer << "无法连接服务器." << true;
+    QTest::newRow("not json") << acc << pw << int(rzdev::Fault::NotJson) << kNoAnswer << "无法连接服务器." << true;
     // Only "no usable answer" reads as a connection failure; every code the service sends is a refusal.
-    QTest::newRow("expired token code") << acc << pw << 1000 + 702 << 702 << "用户名或密码错误." << true;
+    QTest::newRow("expired token code") << acc << pw << 1000 + kTokenExpired << kTokenExpired << "用户名或密码错误." << true;
     QTest::newRow("bad signature") << acc << pw << 1000 + 1003 << 1003 << "用户名或密码错误." << true;
     QTest::newRow("other code") << acc << pw << 1000 + 5 << 5 << "用户名或密码错误." << true;
     // A uid that could name a folder outside the data folder fails the login.
-    QTest::newRow("unsafe uid") << kUnsafeUidAccount << pw << -1 << 99 << "无法连接服务器." << true;
+    QTest::newRow("unsafe uid") << kUnsafeUidAccount << pw << -1 << kNoAnswer << "无法连接服务器." << true;
     QTest::newRow("success") << acc << pw << -1 << 0 << "" << true;
 }
 
@@ -139,10 +143,10 @@ void TestLogin::emptyPasswordStillStoresAccountType()
     QTest::mouseClick(brixoBox(dlg), Qt::LeftButton);
     QVERIFY(!brixoBox(dlg)->IsCheck());
     userField(dlg)->SetEditText(service->account());
-    QCOMPARE(dlg.LogIn(), 99);
+    QCOMPARE(dlg.LogIn(), kNoAnswer);
     QCOMPARE(RZAppStausInfoMgr::InitInstance()->GetAccountType(), AccountType_Rezmo);
     QTest::mouseClick(brixoBox(dlg), Qt::LeftButton);
-    QCOMPARE(dlg.LogIn(), 99);
+    QCOMPARE(dlg.LogIn(), kNoAnswer);
     QCOMPARE(RZAppStausInfoMgr::InitInstance()->GetAccountType(), AccountType_Brixo);
     QCOMPARE((*service)->requestCount(rzdev::endpoint::Token), 0);
 }

@@ -8,6 +8,8 @@
 #include "RZMyMainWindow.h"
 #include "RZProcessBar.h"
 #include "RZSpaceText.h"
+
+#include <limits>
 #include "TestService.h"
 #include "UiDrivers.h"
 #include "rztest.h"
@@ -270,6 +272,11 @@ void TestMainWindow::spaceTexts_data()
     QTest::newRow("no total") << qint64(0) << qint64(0) << "0M/0G" << 0;
     QTest::newRow("99.9 percent truncates") << qint64(999) << qint64(1000) << "0.98K/0.98K" << 99;
     QTest::newRow("small bytes") << qint64(10) << qint64(1024) << "0.01K/1.00K" << 0;
+    // Values a service may send: the bar stays within 0..100 instead of overflowing.
+    const qint64 most = std::numeric_limits<qint64>::max();
+    QTest::newRow("used far beyond total") << most << qint64(1) << "8589934592.00G/0.00K" << 100;
+    QTest::newRow("used beyond total") << 3 * gib << 2 * gib << "3.00G/2.00G" << 100;
+    QTest::newRow("negative used") << -gib << 2 * gib << "-1048576.00K/2.00G" << 0;
 }
 
 void TestMainWindow::spaceTexts()

@@ -1,4 +1,4 @@
-// The splash: its frames in order, the animation running also while hidden; the blocking pause.
+// The splash: its frames in order, the animation running only while shown; the blocking pause.
 #include "QRZWorkingThreadMgr.h"
 #include "RZMyMainWindow.h"
 #include "RZWelcomWidget.h"
@@ -14,7 +14,7 @@ class TestSplash : public QObject {
 
 private slots:
     void formAndFrames();
-    void animatesWhileHidden();
+    void animatesOnlyWhileShown();
     void pauseBlocksForTheWholeWait();
     void mainWindowStartsTheDispatcher();
 };
@@ -44,18 +44,34 @@ void TestSplash::formAndFrames()
     QCOMPARE(splash->FrameNumber(), 1);
 }
 
-void TestSplash::animatesWhileHidden()
+void TestSplash::animatesOnlyWhileShown()
 {
     RZWelcomWidget* splash = RZWelcomWidget::InitInstance();
     QVERIFY(!splash->AnimationTimer());
     splash->StartProcess(nullptr);
-    QCOMPARE(splash->AnimationTimer()->interval(), 100);
+    QTimer* timer = splash->AnimationTimer();
+    QCOMPARE(timer->interval(), 100);
+    QVERIFY(!timer->isActive());  // nothing to draw into yet
+
     splash->showNormal();
+    QVERIFY(timer->isActive());
+    const int first = splash->FrameNumber();
+    QTRY_VERIFY(splash->FrameNumber() != first);
+
+    // Hidden after sign-in: no more ticks, and the frame stays where it was.
     splash->close();
     QVERIFY(!splash->isVisible());
-    const int before = splash->FrameNumber();
-    QTRY_VERIFY(splash->FrameNumber() != before);
-    QVERIFY(splash->AnimationTimer()->isActive());
+    QVERIFY(!timer->isActive());
+    const int stopped = splash->FrameNumber();
+
+    // Shown again for an account switch: the same animation carries on from that frame.
+    splash->showNormal();
+    QCOMPARE(splash->AnimationTimer(), timer);
+    QVERIFY(timer->isActive());
+    QCOMPARE(splash->FrameNumber(), stopped);
+    QTRY_VERIFY(splash->FrameNumber() != stopped);
+    splash->hide();
+    QVERIFY(!timer->isActive());
 }
 
 void TestSplash::pauseBlocksForTheWholeWait()

@@ -9,12 +9,15 @@
 #include "RZHelpers.h"
 #include "RZMyMainWindow.h"
 #include "RZFolderTree.h"
+#include "RZResultCodes.h"
+#include "RZServiceConfig.h"
 #include "RZStartUp.h"
 #include "RZWelcomWidget.h"
 #include "TestService.h"
 #include "UiDrivers.h"
 #include "rztest.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSettings>
 #include <QPointer>
@@ -46,6 +49,8 @@ RZMyMainWindow* FindMainWindow()
     return nullptr;
 }
 
+constexpr int kShortLimitSecs = 2;
+
 } // namespace
 
 class TestStartUp : public QObject {
@@ -54,6 +59,7 @@ class TestStartUp : public QObject {
 private slots:
     void initTestCase();
     void loginShowsMainWindowAfterTreeLoad();
+    void brokenServiceStillShowsTheWindowAndSaysSo();
     // Last: the exit it requests would end any later modal run at once.
     void cancelledLoginEndsWithoutEventLoop();
 
@@ -162,6 +168,51 @@ void TestStartUp::loginShowsMainWindowAfterTreeLoad()
     QSettings account(GetAppStorePath() + "/AutoAccount.Ini", QSettings::IniFormat);
     QVERIFY(account.contains("AccountCode"));
     QCOMPARE(account.value("UserName").toString(), QString());
+}
+
+// A profile request that never answers and a listing that keeps answering 702: the window
+// still comes up in seconds and says that the disk it shows is not the whole disk.
+void TestStartUp::brokenServiceStillShowsTheWindowAndSaysSo()
+{
+    const std::string uid = service->uid().toStdString();
+    QVERIFY(!(*service)->addFolder(uid, "0", "Unlisted").empty());
+    RZServiceConfig config = RZServiceConfig::Current();
+    config.guiRequestTimeout = kShortLimitSecs;
+    RZServiceConfig::SetCurrent(config);
+    CRZDataMgr::InitInstance()->ClearAllMapData();
+    (*service)->clearLog();
+    (*service)->setFault(rzdev::endpoint::BrixoProfile, rzdev::Fault::of(rzdev::Fault::Stall));
+    rzdev::Fault expired = rzdev::Fault::err(rzresult::kTokenExpired);
+    expired.skip = 1;  // the root listing goes through, every listing after it expires
+    (*service)->setFault("dir/getlist", expired);
+
+    rztest::ModalDriver<CRZLogInDlg> login([this](CRZLogInDlg* dlg) {
+        dlg->findChild<QEditLabel*>("label_UserName")->SetEditText(service->account());
+        dlg->findChild<QPassWordLabel*>("label_PassWord")->SetEditText(service->password());
+        QTest::keyClick(dlg, Qt::Key_Return);
+    });
+    bool shown = false;
+    qint64 tookMs = -1;
+    QString said;
+    const int code = RZStartUp::Run([&] {
+        QElapsedTimer clock;
+        clock.start();
+        shown = QTest::qWaitFor([] { return FindMainWindow() && FindMainWindow()->isVisible(); }, 30000);
+        tookMs = clock.elapsed();
+        if (shown)
+            said = FindMainWindow()->findChild<QLabel*>("label_FileSelInfo")->text();
+        return 0;
+    });
+    (*service)->clearFaults();
+    (*service)->releaseGate();
+
+    QCOMPARE(code, 0);
+    QVERIFY(shown);
+    QVERIFY2(tookMs < kShortLimitSecs * 1000 + 10000, qPrintable(QString("took %1 ms").arg(tookMs)));
+    QVERIFY2(said.contains(QStringLiteral("文件列表加载失败")), qPrintable(said));
+    QCOMPARE(CRZDataMgr::InitInstance()->LastLoadOutcome(), CRZDataMgr::LoadFailed);
+    // One renewal for each walk: the first and the one more it was given.
+    QCOMPARE((*service)->requestCount(rzdev::endpoint::Token), 1 + 2);
 }
 
 RZ_TEST_MAIN(TestStartUp)

@@ -7,7 +7,11 @@
 
 namespace rzjson {
 
-// Parses the whole body as one JSON document (comments allowed, a bare value accepted).
+// Real answers nest a few levels; deeper ones are refused before they can exhaust the stack.
+constexpr int kMaxJsonDepth = 64;
+
+// Parses the whole body as one JSON document (comments allowed, a bare value accepted, nothing
+// but blanks after it). False, with root null, for anything else: no answer ever throws.
 bool Parse(const std::string& body, Json::Value& root);
 
 // obj[key] when obj is an object holding key; null otherwise.
@@ -28,6 +32,9 @@ QString Local8(const Json::Value& v);
 bool TextOrInt(const Json::Value& v, QString& out);
 // Text read as an unsigned decimal number: 0 when it is not one.
 quint64 UnsignedFromText(const QString& text);
+// A byte count given as decimal text: 0 when it is no number; counts of 2^63 or more (however
+// many digits) read as the largest qint64, never as a negative number.
+qint64 ByteCountFromText(const QString& text);
 
 // Number of entries of an array; 0 when v is not an array.
 Json::ArrayIndex Count(const Json::Value& v);

@@ -8,7 +8,10 @@
 
 class RZFileSink {
 public:
-    explicit RZFileSink(const QString& folder);
+    static constexpr std::uint64_t kNoLimit = ~std::uint64_t(0);
+
+    // maxBytes: a body beyond it fails the write (and so the transfer).
+    explicit RZFileSink(const QString& folder, std::uint64_t maxBytes = kNoLimit);
     ~RZFileSink();  // closes, never removes
     RZFileSink(const RZFileSink&) = delete;
     RZFileSink& operator=(const RZFileSink&) = delete;
@@ -19,7 +22,7 @@ public:
     bool Created() const { return created; }
     std::uint64_t Written() const { return written; }
 
-    // Appends the bytes; false when the file cannot be made or written.
+    // Appends the bytes; false when the file cannot be made or written, or would pass maxBytes.
     bool Write(const char* data, size_t size);
     void Close();
     // Removes the temporary file if this sink made it.
@@ -30,6 +33,7 @@ private:
     void PickName();
 
     QString folder;
+    std::uint64_t maxBytes;
     QString path;
     int fd = -1;
     bool created = false;

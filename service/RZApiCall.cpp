@@ -1,34 +1,22 @@
-#include "RZHttpMgrApiCall.h"
+#include "RZApiCall.h"
 
-#include "RZHttpMgr.h"
-#include "RZHttpMgrJson.h"
+#include "RZJson.h"
 #include "RZRequest.h"
-#include "RZServiceConfig.h"
+#include "RZResultCodes.h"
 
-namespace {
-const int kErrTokenExpired = 702;
-const int kNoAnswer = 99;
-}  // namespace
-
-QString LastComponent(const QString& path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-std::string RZApiCall::ApiUrl(const char* pathAndQuery)
-{
-    return "http://" + RZServiceConfig::Current().apiHost.toStdString() + pathAndQuery;
-}
-
-RZApiCall::RZApiCall(std::string url, Renewal renewal)
-    : url(std::move(url))
-    , renewal(renewal)
+RZApiCall::RZApiCall(RZServiceConfig config, ProxyInfo proxy, std::string url, std::string token,
+                     TokenRenewal renewal)
+    : config(std::move(config))
+    , proxy(std::move(proxy))
+    , url(std::move(url))
+    , token(std::move(token))
+    , renewal(std::move(renewal))
 {
 }
 
 RZApiCall& RZApiCall::Token()
 {
-    return Bytes("token", RZHttpMgr::InitInstance()->Token());
+    return Bytes("token", token);
 }
 
 RZApiCall& RZApiCall::Text(const char* name, const QString& value)
@@ -53,9 +41,9 @@ RZApiCall& RZApiCall::LongTimeout()
     return *this;
 }
 
-RZApiCall& RZApiCall::InteractiveTimeout()
+RZApiCall& RZApiCall::WindowWaits()
 {
-    interactiveTimeout = true;
+    windowWaits = true;
     return *this;
 }
 
@@ -68,29 +56,29 @@ int RZApiCall::Send()
 {
     root = Json::Value();
     answered = false;
-    int code = kNoAnswer;
+    int code = rzresult::kNoAnswer;
     {
-        RZRequest request(RZServiceConfig::Current());
+        RZRequest request(config);
         if (!request.IsValid())
-            return kNoAnswer;
+            return rzresult::kNoAnswer;
         for (const Field& field : fields)
             request.AddField(field.name, field.value);
         request.EnableTrace();
         if (longTimeout)
             request.SetLongTimeout();
-        else if (interactiveTimeout)
-            request.SetInteractiveTimeout();
-        request.ApplyUserProxy();
+        else if (windowWaits)
+            request.SetWindowWaits();
+        request.SetProxy(proxy);
         // Any status with a body is read: the service's JSON counts, not the HTTP status.
         if (request.Perform(url) != CURLE_OK || request.Body().empty() || request.Status() < 0)
-            return kNoAnswer;
+            return rzresult::kNoAnswer;
         if (!rzjson::Parse(request.Body(), root))
-            return kNoAnswer;
+            return rzresult::kNoAnswer;
         answered = true;
         code = rzjson::Code(rzjson::Member(root, "err_code"));
     }
     // The renewal is a request of its own; this one's handle is already released.
-    if (code == kErrTokenExpired && renewal == Renews)
-        RZHttpMgr::InitInstance()->RenewToken();
+    if (code == rzresult::kTokenExpired && renewal)
+        renewal();
     return code;
 }

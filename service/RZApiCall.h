@@ -1,30 +1,30 @@
 #pragma once
 // One cloud API request on the shared skeleton: a multipart POST of text fields in the order they
-// are added, the answer parsed as JSON and its "err_code" as the result, and the token renewed on
-// 702 for the requests that renew. Each operation states only its path, fields and answer keys.
+// are added, the answer parsed as JSON and its "err_code" as the result, and the token renewal on
+// 702 for the requests that renew. Made by RZHttpMgr, which hands it the deployment settings, the
+// proxy record, the token and the renewal; each operation states only its fields and answer keys.
+#include "RZRecords.h"
+#include "RZServiceConfig.h"
+
 #include <QString>
+#include <functional>
 #include <json/json.h>
 #include <string>
 #include <vector>
 
-// The text after the last "/" of path (all of it when it has none).
-QString LastComponent(const QString& path);
-
 class RZApiCall {
 public:
-    enum Renewal { Renews, DoesNotRenew };
+    // Runs once when the answer is 702; empty for the requests that do not renew.
+    using TokenRenewal = std::function<void()>;
 
-    // "http://" + API host + pathAndQuery.
-    static std::string ApiUrl(const char* pathAndQuery);
+    RZApiCall(RZServiceConfig config, ProxyInfo proxy, std::string url, std::string token, TokenRenewal renewal);
 
-    RZApiCall(std::string url, Renewal renewal);
-
-    RZApiCall& Token();                                          // "token", the current token
+    RZApiCall& Token();                                          // "token", the token it was made with
     RZApiCall& Text(const char* name, const QString& value);     // UTF-8
     RZApiCall& Local8(const char* name, const QString& value);   // the process's 8-bit encoding
     RZApiCall& Bytes(const char* name, const std::string& value);
     RZApiCall& LongTimeout();
-    RZApiCall& InteractiveTimeout();
+    RZApiCall& WindowWaits();
 
     // 99 when no usable answer came; otherwise "err_code" (absent: 0).
     int Send();
@@ -41,10 +41,13 @@ private:
         std::string value;
     };
 
+    RZServiceConfig config;
+    ProxyInfo proxy;
     std::string url;
-    Renewal renewal;
+    std::string token;
+    TokenRenewal renewal;
     bool longTimeout = false;
-    bool interactiveTimeout = false;
+    bool windowWaits = false;
     std::vector<Field> fields;
     Json::Value root;
     bool answered = false;

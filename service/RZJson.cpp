@@ -1,5 +1,6 @@
-#include "RZHttpMgrJson.h"
+#include "RZJson.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -7,13 +8,22 @@ namespace rzjson {
 
 bool Parse(const std::string& body, Json::Value& root)
 {
+    root = Json::Value();
     Json::CharReaderBuilder builder;
     builder["allowComments"] = true;
     builder["collectComments"] = false;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
+    builder["failIfExtra"] = true;  // a document followed by anything but blanks is no answer
+    builder["stackLimit"] = kMaxJsonDepth;
+    try {
+        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        std::string errors;
+        if (reader->parse(body.data(), body.data() + body.size(), &root, &errors))
+            return true;
+    } catch (const std::exception&) {
+        // jsoncpp throws past its nesting limit; a hostile answer must not end the process.
+    }
     root = Json::Value();
-    return reader->parse(body.data(), body.data() + body.size(), &root, &errors);
+    return false;
 }
 
 const Json::Value& Member(const Json::Value& obj, const char* key)
@@ -97,6 +107,18 @@ quint64 UnsignedFromText(const QString& text)
     bool ok = false;
     const quint64 value = text.toULongLong(&ok, 10);
     return ok ? value : 0;
+}
+
+qint64 ByteCountFromText(const QString& text)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    bool ok = false;
+    const quint64 value = text.toULongLong(&ok, 10);
+    if (ok)
+        return value > quint64(kMax) ? kMax : qint64(value);
+    const bool allDigits = !text.isEmpty()
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return allDigits ? kMax : 0;  // digits beyond 64 bits
 }
 
 Json::ArrayIndex Count(const Json::Value& v)

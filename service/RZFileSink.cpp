@@ -1,4 +1,4 @@
-#include "RZHttpMgrFileSink.h"
+#include "RZFileSink.h"
 
 #include "RZHelpers.h"
 
@@ -12,8 +12,9 @@ const int kRandomNameDigits = 10;
 const int kNameAttempts = 16;
 }  // namespace
 
-RZFileSink::RZFileSink(const QString& folder)
+RZFileSink::RZFileSink(const QString& folder, std::uint64_t maxBytes)
     : folder(folder)
+    , maxBytes(maxBytes)
 {
     PickName();
 }
@@ -46,6 +47,8 @@ bool RZFileSink::Open()
 
 bool RZFileSink::Write(const char* data, size_t size)
 {
+    if (size > maxBytes - written)
+        return false;
     if (fd < 0 && (created || !Open()))
         return false;
     while (size > 0) {

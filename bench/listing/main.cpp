@@ -1,0 +1,190 @@
+// rz-bench-listing: fills of the file pane and the folder tree, against bare Qt fills.
+//   rows client|bare N   N files in one folder: the pane's row view, or a bare
+//                        QStandardItemModel + QTreeView with the same four columns
+//   tree client|bare N   N folders: the folder tree's build, or a bare QTreeWidget
+// Each fill is timed up to and including the first paint of the list it fills. The pane shows
+// its rows already (the root's, as after sign-in); what is timed is its listing of a folder,
+// not the rebuild of its tool bar that a folder click also does.
+#include "BenchSupport.h"
+#include "CRZDataMgr.h"
+#include "RZFileView.h"
+#include "RZFolderTree.h"
+#include "RZTreeView.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QLocale>
+#include <QStandardItemModel>
+#include <QTimeZone>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <array>
+#include <map>
+
+namespace {
+
+const char kUsage[] = "rz-bench-listing rows|tree client|bare N";
+const qint64 kFirstTime = 1700000000;
+const int kFanOut = 100;  // folders: N/100 below the root, the rest below those
+
+// Names of a few common types, so the rows show several icons as a real folder does.
+const std::array<const char*, 6> kSuffixes{".txt", ".jpg", ".zip", ".pdf", ".mp3", ""};
+
+// Files are listed in folder kListedFolder; the root holds only that folder.
+const char kListedFolder[] = "1";
+
+FileInfo FileRecord(int i)
+{
+    FileInfo info;
+    info.id = QString::number(i + 2);
+    info.pid = QString::fromLatin1(kListedFolder);
+    info.name = QStringLiteral("file%1").arg(i) + QLatin1String(kSuffixes[size_t(i) % kSuffixes.size()]);
+    info.length = QString::number(1000 + 37 * qint64(i));
+    info.ltime = QString::number(kFirstTime + 60 * qint64(i));
+    info.sha1 = QStringLiteral("da39a3ee5e6b4b0d3255bfef95601890afd80709");
+    return info;
+}
+
+FileInfo FolderRecord(int i, const QString& pid)
+{
+    FileInfo info;
+    info.id = QString::number(i + 1);
+    info.pid = pid;
+    info.name = QStringLiteral("folder%1").arg(i);
+    info.isDir = true;
+    info.ltime = QString::number(kFirstTime);
+    return info;
+}
+
+std::vector<FileInfo> Folders(int count)
+{
+    std::vector<FileInfo> folders;
+    const int top = std::max(1, count / kFanOut);
+    for (int i = 0; i < count; ++i)
+        folders.push_back(FolderRecord(i, i < top ? QStringLiteral("0") : QString::number((i - top) % top + 1)));
+    return folders;
+}
+
+void Seed(const std::vector<FileInfo>& records)
+{
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    model->ClearAllMapData();
+    model->SetCurrentDirID("0");
+    for (const FileInfo& record : records)
+        model->AddFileInfo(record.id, record.pid, record);
+}
+
+// `shown` is the window, `view` the list that the fill paints into.
+template <typename Fill>
+double TimedUntilPainted(QWidget& shown, QWidget& view, Fill&& fill)
+{
+    shown.resize(900, 600);
+    shown.show();
+    QApplication::processEvents();
+    return bench::Seconds([&] {
+        fill();
+        view.repaint();
+    });
+}
+
+double ClientRows(int count)
+{
+    std::vector<FileInfo> records;
+    records.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        records.push_back(FileRecord(i));
+    records.push_back(FolderRecord(0, QStringLiteral("0")));
+    Seed(records);
+    RZFileView pane;
+    // The pane shows the root's rows first, as after sign-in; then it lists the folder.
+    pane.SlotFolderClick("0");
+    const double seconds =
+        TimedUntilPainted(pane, *pane.GetRowView(), [&] { pane.LoadSynFileList(kListedFolder); });
+    return pane.GetRowView()->model()->rowCount() == count ? seconds : -1;
+}
+
+double BareRows(int count)
+{
+    std::vector<FileInfo> records;
+    records.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        records.push_back(FileRecord(i));
+    Seed(records);  // the same records in memory as the client holds
+    QStandardItemModel model(0, 4);
+    model.setHorizontalHeaderLabels({"文件名", "大小", "格式", "时间"});
+    QTreeView view;
+    view.setModel(&model);
+    view.setRootIsDecorated(false);
+    view.setUniformRowHeights(true);
+    const QIcon icon(":/RezmoDesk/image/fileicon/page_white.png");
+    const QLocale locale;
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const double seconds = TimedUntilPainted(view, view, [&] {
+        for (const FileInfo& info : records) {
+            const QDateTime when = QDateTime::fromSecsSinceEpoch(info.ltime.toLongLong(), zone);
+            model.appendRow({new QStandardItem(icon, info.name),
+                             new QStandardItem(QString::number(info.length.toDouble() / 1024, 'f', 2) + "K"),
+                             new QStandardItem(info.name.section('.', -1)),
+                             new QStandardItem(locale.toString(when, QLocale::ShortFormat))});
+        }
+    });
+    return model.rowCount() == count ? seconds : -1;
+}
+
+double ClientTree(int count)
+{
+    Seed(Folders(count));
+    RZFolderTree tree;
+    const double seconds = TimedUntilPainted(tree, tree, [&] { tree.LoadAllTreeItems(); });
+    return tree.ItemOfFolder(QString::number(count)) ? seconds : -1;
+}
+
+double BareTree(int count)
+{
+    const std::vector<FileInfo> folders = Folders(count);
+    QTreeWidget tree;
+    tree.setHeaderHidden(true);
+    const QIcon icon(":/RezmoDesk/image/folder_yellow.png");
+    int built = 0;
+    const double seconds = TimedUntilPainted(tree, tree, [&] {
+        std::map<QString, QTreeWidgetItem*> items;
+        auto* root = new QTreeWidgetItem(QStringList{"我的Rezmo"});
+        items[QStringLiteral("0")] = root;
+        for (const FileInfo& folder : folders) {
+            auto* item = new QTreeWidgetItem(items.at(folder.pid), QStringList{folder.name});
+            item->setIcon(0, icon);
+            items[folder.id] = item;
+        }
+        tree.addTopLevelItem(root);
+        root->setExpanded(true);
+        built = int(items.size()) - 1;
+    });
+    return built == count ? seconds : -1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    RegisterRecordMetaTypes();
+    const QStringList args = app.arguments().mid(1);
+    const int count = args.value(2).toInt();
+    if (args.size() != 3 || count <= 0 || (args[1] != "client" && args[1] != "bare"))
+        return bench::Usage(kUsage);
+    const bool client = args[1] == "client";
+    double seconds = -1;
+    if (args[0] == "rows")
+        seconds = client ? ClientRows(count) : BareRows(count);
+    else if (args[0] == "tree")
+        seconds = client ? ClientTree(count) : BareTree(count);
+    else
+        return bench::Usage(kUsage);
+    if (seconds < 0) {
+        std::fprintf(stderr, "the fill did not show every entry\n");
+        return 1;
+    }
+    bench::Report(seconds);
+    return 0;
+}

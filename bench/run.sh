@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# Runs every benchmark side by side with its baseline, in pairs, and prints a markdown table:
+# the median of each side, the median of the per-pair ratios (client / baseline) and the
+# larger peak resident memory of each side.
+#
+#   bash bench/run.sh [--smoke] [--build DIR]
+#
+# --smoke runs each measurement once at its smallest size (CI). Sizes and pairs can be set:
+#   BENCH_PAIRS=3 BENCH_TRANSFER_MIB="64 1024" BENCH_FOLDERS="2000 20000"
+#   BENCH_ROWS="1000 5000 20000 50000" BENCH_TREE_FOLDERS=10000 BENCH_IDLE_SECONDS=60
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build"
+smoke=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --smoke) smoke=1 ;;
+    --build) build="$2"; shift ;;
+    *) echo "usage: bench/run.sh [--smoke] [--build DIR]" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+if [ "$smoke" -eq 1 ]; then
+  pairs=1 transfer_mib="64" folders="2000" rows="1000" tree_folders="1000" idle_seconds=1
+else
+  pairs="${BENCH_PAIRS:-3}"
+  transfer_mib="${BENCH_TRANSFER_MIB:-64 1024}"
+  folders="${BENCH_FOLDERS:-2000 20000}"
+  rows="${BENCH_ROWS:-1000 5000 20000 50000}"
+  tree_folders="${BENCH_TREE_FOLDERS:-10000}"
+  idle_seconds="${BENCH_IDLE_SECONDS:-60}"
+fi
+
+bin="$build/bin"
+for program in rz-bench-net rz-bench-listing rz-bench-idle; do
+  [ -x "$bin/$program" ] || { echo "run.sh: $bin/$program is missing; build first" >&2; exit 1; }
+done
+command -v curl >/dev/null || { echo "run.sh: the curl program is missing (scripts/setup.sh)" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "run.sh: /usr/bin/time is missing (scripts/setup.sh)" >&2; exit 1; }
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/rezmo-bench.XXXXXX")"
+server_pid=""
+stop_server() {
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  server_pid=""
+}
+cleanup() { stop_server; rm -rf "$work"; }
+trap cleanup EXIT
+
+# Every program runs offscreen with a home of its own, never touching the user's data.
+export QT_QPA_PLATFORM=offscreen HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+export XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+# start_server FOLDERS FILE_BYTES: a fresh stand-in; sets fid and token.
+start_server() {
+  stop_server
+  local dir="$work/server"
+  rm -rf "$dir" && mkdir -p "$dir"
+  "$bin/rz-bench-net" serve "$dir" "$1" "$2" >"$dir/log" 2>&1 &
+  server_pid=$!
+  for _ in $(seq 1 600); do
+    grep -q '^ready' "$dir/log" && break
+    kill -0 "$server_pid" 2>/dev/null || { cat "$dir/log" >&2; echo "run.sh: the stand-in did not start" >&2; exit 1; }
+    sleep 0.1
+  done
+  grep -q '^ready' "$dir/log" || { echo "run.sh: the stand-in did not get ready" >&2; exit 1; }
+  fid="$(sed -n 's/^fid: //p' "$dir/log")"
+  token="$(sed -n 's/^token: //p' "$dir/log")"
+  export REZMO_SERVICE_CONFIG="$dir/service.ini"
+}
+
+# measure CMD...: runs it once; sets value (its "result:" line) and rss (peak KiB).
+measure() {
+  local out="$work/out" rssfile="$work/rss"
+  if ! /usr/bin/time -f '%M' -o "$rssfile" "$@" >"$out" 2>"$work/err"; then
+    cat "$out" "$work/err" >&2
+    echo "run.sh: failed: $*" >&2
+    exit 1
+  fi
+  value="$(sed -n 's/^result: //p' "$out" | tail -n 1)"
+  rss="$(tail -n 1 "$rssfile")"
+  [ -n "$value" ] || { cat "$out" "$work/err" >&2; echo "run.sh: no result from: $*" >&2; exit 1; }
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+table="$work/table"
+printf '| measurement | unit | client | baseline | ratio | client peak RSS | baseline peak RSS | RSS ratio |\n' >"$table"
+printf '|---|---|---:|---:|---:|---:|---:|---:|\n' >>"$table"
+
+# pair NAME UNIT "CLIENT CMD" "BASELINE CMD" [PREPARE]: PAIRS runs of each, alternating.
+# PREPARE (a shell function name) runs before every single measurement.
+pair() {
+  local name="$1" unit="$2" client="$3" baseline="$4" prepare="${5:-}"
+  local values_c=() values_b=() ratios=() rss_c=0 rss_b=0
+  for _ in $(seq 1 "$pairs"); do
+    [ -z "$prepare" ] || "$prepare"
+    eval "measure $client"; values_c+=("$value"); [ "$rss" -gt "$rss_c" ] && rss_c=$rss
+    local vc="$value"
+    [ -z "$prepare" ] || "$prepare"
+    eval "measure $baseline"; values_b+=("$value"); [ "$rss" -gt "$rss_b" ] && rss_b=$rss
+    ratios+=("$(awk -v c="$vc" -v b="$value" 'BEGIN { printf "%.3f", (b > 0) ? c / b : 0 }')")
+  done
+  local mc mb mr
+  mc="$(printf '%s\n' "${values_c[@]}" | median)"
+  mb="$(printf '%s\n' "${values_b[@]}" | median)"
+  mr="$(printf '%s\n' "${ratios[@]}" | median)"
+  awk -v n="$name" -v u="$unit" -v c="$mc" -v b="$mb" -v r="$mr" -v rc="$rss_c" -v rb="$rss_b" 'BEGIN {
+    printf "| %s | %s | %.4g | %.4g | %.2f | %.1f MiB | %.1f MiB | %.2f |\n", n, u, c, b, r, rc / 1024, rb / 1024, rc / rb }' >>"$table"
+  echo "done: $name" >&2
+}
+
+down="$work/down"
+mkdir -p "$down"
+clean_down() { rm -f "$down"/*; }
+# A signed form is good for one upload: a fresh one before every run.
+sign_upload() {
+  local form=() line
+  mapfile -t form < <("$bin/rz-bench-net" upload-form "$upload")
+  upload_url="${form[0]}"
+  upload_args=()
+  for line in "${form[@]:1}"; do upload_args+=(--form-string "$line"); done
+  upload_args+=(-F "file=@$upload;filename=$(basename "$upload")")
+}
+
+upload="$work/upload.bin"
+for mib in $transfer_mib; do
+  bytes=$((mib * 1024 * 1024))
+  start_server 0 "$bytes"
+  url="$("$bin/rz-bench-net" download-url "$fid")"
+  pair "download $mib MiB vs curl -o" s \
+    "\"\$bin/rz-bench-net\" download \"\$url\" \"\$down\"" \
+    "curl -sS -o \"\$down/curl.bin\" -w 'result: %{time_total}\n' \"\$url\"" clean_down
+  clean_down
+
+  head -c "$bytes" /dev/urandom >"$upload"
+  pair "upload $mib MiB vs curl -F" s \
+    "\"\$bin/rz-bench-net\" upload \"\$upload\"" \
+    "curl -sS -o /dev/null -H 'Expect:' -w 'result: %{time_total}\n' \"\${upload_args[@]}\" \"\$upload_url\"" \
+    sign_upload
+  rm -f "$upload"
+done
+
+for count in $folders; do
+  start_server "$count" 0
+  pair "tree load, $count folders vs bare libcurl loop" s \
+    "\"\$bin/rz-bench-net\" tree client -" "\"\$bin/rz-bench-net\" tree bare \"\$token\""
+done
+stop_server
+
+for count in $rows; do
+  pair "row listing, $count rows vs bare Qt fill" s \
+    "\"\$bin/rz-bench-listing\" rows client $count" "\"\$bin/rz-bench-listing\" rows bare $count"
+done
+for count in $tree_folders; do
+  pair "folder tree build, $count folders vs bare QTreeWidget" s \
+    "\"\$bin/rz-bench-listing\" tree client $count" "\"\$bin/rz-bench-listing\" tree bare $count"
+done
+
+start_server 200 0
+pair "idle CPU over ${idle_seconds} s vs bare Qt window" "% of a core" \
+  "\"\$bin/rz-bench-idle\" client $idle_seconds" "\"\$bin/rz-bench-idle\" bare $idle_seconds"
+stop_server
+
+echo
+echo "Pairs: $pairs; $(nproc) cores; $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo
+cat "$table"
