@@ -6,6 +6,7 @@
 #include "RZBrowserKeys.h"
 #include "RZFileView.h"
 #include "RZHotFileCateLabel.h"
+#include "RZHotFileSecMenuWidget.h"
 
 #include <QFile>
 #include <QPalette>
@@ -32,6 +33,7 @@ QRZToolBarWidget::QRZToolBarWidget(RZFileView* view)
     if (QFile::exists(kWorkingFolderImage))
         setStyleSheet(QString("background-image :url(%1)").arg(kWorkingFolderImage));
     normalSize = QSize(0, 0);
+    RZHotFileSecMenuWidget::InitInstance()->setToolBar(this);
     LoadFileSynTools();
 }
 

@@ -77,7 +77,8 @@ DeleteResult DeleteItems(const std::vector<QString>& ids)
     DeleteResult result;
     for (const QString& id : ids) {
         FileInfo record;
-        model->GetFileInfo(id, record);
+        if (!model->GetFileInfo(id, record))
+            continue;  // nothing known of it: no request of either kind on a guess
         int r = 0;
         if (record.isDir) {
             r = http->DeleteDir(id);

@@ -3,10 +3,12 @@
 #include "RZFileView.h"
 
 #include "CRZDataMgr.h"
+#include "DragLabel.h"
 #include "QRZToolBarWidget.h"
 #include "QToolBarWidgetTop.h"
 #include "QWaitMessageWidget.h"
 #include "RZBrowserKeys.h"
+#include "RZHotFilePageWidget.h"
 #include "RZListView.h"
 #include "RZMyMainWindow.h"
 #include "RZScrollBarStyle.h"
@@ -24,6 +26,9 @@ constexpr int kViewStretch = 8;
 constexpr int kTaskPanelStretch = 2;
 constexpr int kTaskPanelStartHeight = 200;
 constexpr int kHotFilesPagerGap = 50;
+constexpr int kRecyclePageSize = 5000;  // the whole bin in one answer
+
+const char kRecycleListFailed[] = "回收站列表获取失败,请稍后重试.";
 
 const char kHeaderStyle[] =
     "QHeaderView::section{background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,stop:0 white ,stop:1 #f0f1f4);"
@@ -96,11 +101,11 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     splitter->setStretchFactor(0, kViewStretch);
     splitter->setStyleSheet("QSplitter{background-color :white;}");
 
-    rowView->setStyleSheet(kRowViewStyle);
+    rowView->setStyleSheet(QLatin1String(kRowViewStyle) + QLatin1String(RZKeys::SelectedItemStyle));
     ApplySharedScrollBarStyle(rowView);
     rowView->setWindowFlags(rowView->windowFlags() | Qt::FramelessWindowHint);
     rowView->setAttribute(Qt::WA_TranslucentBackground);
-    iconView->setStyleSheet(kIconViewStyle);
+    iconView->setStyleSheet(QLatin1String(kIconViewStyle) + QLatin1String(RZKeys::SelectedItemStyle));
 
     layout->addWidget(pathBar, 0, 0);
     layout->addWidget(toolBar, 1, 0);
@@ -109,10 +114,30 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     layout->setRowStretch(1, 7);
     layout->setRowStretch(2, 86);
 
+    connect(toolBar, &QRZToolBarWidget::DeleteCurlSelFile, this, &RZFileView::DeleteFiles);
+    connect(toolBar, &QRZToolBarWidget::SignalMoveFiles, this, &RZFileView::MoveServerFiles);
+    connect(toolBar, &QRZToolBarWidget::SignalFreshAll, this, &RZFileView::StartFresh);
     connect(toolBar, &QRZToolBarWidget::SignalPre, this, &RZFileView::PreDir);
     connect(toolBar, &QRZToolBarWidget::SignalBack, this, &RZFileView::BackDir);
     connect(toolBar, &QRZToolBarWidget::SignalShare, this, &RZFileView::ShareFile);
+    connect(toolBar, &QRZToolBarWidget::SignalReStoreRaclFiles, this, &RZFileView::RestoreRacycleFiles);
+    connect(toolBar, &QRZToolBarWidget::SignalLoadHotFileWithCate, this, &RZFileView::LoadHotFilesWithCate);
+    connect(toolBar, &QRZToolBarWidget::SignalClearAllRacycleFiles, this, &RZFileView::ClearAllDiskRacyFiles);
     connect(pathBar, &QToolBarWidgetTop::SigChangeViewType, this, &RZFileView::ChangeShowType);
+
+    RZHotFilePageWidget::InitInstance()->SetFileViewPtr(this);
+    // Rows rebuilt or removed leave no selection change behind: follow them here.
+    for (QStandardItemModel* model : {rowModel, iconModel}) {
+        connect(model, &QAbstractItemModel::modelReset, this, &RZFileView::FollowSelection);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &RZFileView::FollowSelection);
+    }
+    // Added rows change no selection; they can only make an empty bin worth emptying. Checked
+    // per row, so a long listing stays cheap.
+    connect(rowModel, &QAbstractItemModel::rowsInserted, this, [this] {
+        DragLabel* clear = toolBar->Button(QString::fromUtf8(RZKeys::ToolClearRecycle));
+        if (viewType == ViewShow_Recycle && clear && !clear->IsActionEnabled())
+            ChangeToolBarStatus();
+    });
 
     taskPanelHeight = 0;
 }
@@ -181,8 +206,11 @@ void RZFileView::SlotFolderClick(QString id)
         pathBar->HideIcons();
         pathBar->SetDirPath(QString::fromUtf8(RZKeys::PathIndent) + QString::fromUtf8(RZKeys::HotFiles));
         QWaitMessageWidget::InitInstance()->close();
+        rowView->PlaceHotFilePager();
+        LoadHotFilesWithCate(RZKeys::CategoryRootId);
         return;
     }
+    RZHotFilePageWidget::InitInstance()->hide();
     if (id == QString::fromUtf8(RZKeys::Recycle)) {
         viewType = ViewShow_Recycle;
         iconView->hide();
@@ -192,6 +220,11 @@ void RZFileView::SlotFolderClick(QString id)
         PlaceView(rowView);
         RemoveAllRows();
         SetRacycleFileHeader();
+        // A bin that could not be listed is not an empty bin: the user is told.
+        if (model->GetRecycelFileInfoListFromServer(1, kRecyclePageSize) == 1)
+            LoadRacycleFiles();
+        else
+            Notify(QString::fromUtf8(kRecycleListFailed));
         QWaitMessageWidget::InitInstance()->close();
         return;
     }

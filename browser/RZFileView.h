@@ -4,6 +4,7 @@
 // or the hot files, as the folder tree asks.
 #include "RZRecords.h"
 #include "RZIconCache.h"
+#include "RZTaskRecords.h"
 #include "RZXmlReader.h"
 
 #include <QMutex>
@@ -21,6 +22,7 @@ class QStandardItemModel;
 class QStandardItem;
 class QRZToolBarWidget;
 class QToolBarWidgetTop;
+class RZFolderTree;
 class RZListView;
 class RZMyMainWindow;
 class RZTreeView;
@@ -49,7 +51,13 @@ public:
     void SelectAllItems();
     void SetSelFileInfo(const QString& text);
     QString LastSelFileInfo() const { return selText; }
+    // Tells the user of a failure in a tray message; the text last told stays readable.
+    void Notify(const QString& text);
+    QString LastNotice() const { return lastNotice; }
     void ChangeToolBarStatus();
+    // After a listing or a removal: the buttons and, with nothing left selected, the selection
+    // text follow what is still selected.
+    void FollowSelection();
 
     // The one way into a folder of the own files: records the step, makes it the current
     // folder and lists it in the view of the current mode.
@@ -95,6 +103,22 @@ public slots:
     void LoadFileTypeIconName();
     void ShareFile();
 
+    // Changes of the disk: to the recycle bin, into another folder, back from the bin, for good.
+    void DeleteFiles();
+    void MoveServerFiles();
+    void MoveOneFile(ActionInfo moveAction);
+    void RestoreRacycleFiles();
+    void DeleteRacycleFiles();
+    void ClearAllDiskRacyFiles();
+
+    // Lists of the service and the whole disk.
+    void StartFresh();
+    void LoadRacycleFiles();
+    void LoadHotFilesWithCate(QString qsCateID);
+    void LoadHotFilesWithCateAndPageNum(QString qsCateID, int page);
+    void LoadHotFiles();
+    void SaveHotFiles();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -113,6 +137,9 @@ private:
     void RemoveAllRows();
     void RefreshSpace();
     bool ShowsOwnFiles() const;
+    RZFolderTree* FolderTree() const;
+    bool Confirm(const QString& question);
+    void DisableClearWhenBinEmpty();
 
     QStandardItemModel* iconModel = nullptr;
     QStandardItemModel* rowModel = nullptr;
@@ -133,4 +160,5 @@ private:
     QWidget* taskPanel = nullptr;
     int taskPanelHeight = 0;
     QString selText;  // the selection text last passed to the main window
+    QString lastNotice;
 };

@@ -62,3 +62,12 @@ void RZFileView::ChangeToolBarStatus()
             toolBar->SetToolBtStatus(QString::fromUtf8(button.key), RZFileActions::IsEnabled(viewType, button.action, selection));
     }
 }
+
+void RZFileView::FollowSelection()
+{
+    std::vector<QString> ids;
+    GetSelFileIDs(ids);
+    if (ids.empty() && !selText.isEmpty())
+        SetSelFileInfo(QString());
+    ChangeToolBarStatus();
+}

@@ -2,6 +2,8 @@
 
 #include "CRZDataMgr.h"
 #include "QWaitMessageWidget.h"
+#include "RZFolderPlacement.h"
+#include "RZHotFilePageWidget.h"
 #include "RZBrowserKeys.h"
 #include "RZMyMainWindow.h"
 #include "RZScrollBarStyle.h"
@@ -56,7 +58,7 @@ RZFolderTree::RZFolderTree(QWidget* parent) : QTreeWidget(parent)
     setFont(treeFont);
     setColumnWidth(0, 100);
 
-    setStyleSheet(kTreeStyle);
+    setStyleSheet(QLatin1String(kTreeStyle) + QLatin1String(RZKeys::SelectedItemStyle));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
@@ -99,42 +101,12 @@ int RZFolderTree::LoadAllTreeItems()
 
     std::map<QString, FileInfo> folders;
     CRZDataMgr::InitInstance()->GetServerDirsTree(folders);
-    // Children by parent, each list in ascending id order (the map's order).
-    std::unordered_map<QString, std::vector<const FileInfo*>> childrenOf;
-    for (const auto& entry : folders)
-        childrenOf[entry.second.pid].push_back(&entry.second);
-
-    // Passes in id order place a child in its parent's pass when its id sorts after the
-    // parent's, one pass later otherwise: so under a folder come first the children whose ids
-    // sort after its own, then the others, each group in id order. Under the root all children
-    // are placed in the first pass. Folders that cannot be reached from the root never appear,
-    // loops included.
-    std::vector<std::pair<QString, QTreeWidgetItem*>> pending{{QString(RZKeys::RootId), rootItem}};
-    for (size_t next = 0; next < pending.size(); ++next) {
-        const QString parentId = pending[next].first;
-        QTreeWidgetItem* parentItem = pending[next].second;
-        auto found = childrenOf.find(parentId);
-        if (found == childrenOf.end())
-            continue;
-        const std::vector<const FileInfo*>& kids = found->second;
-        const bool isRoot = parentItem == rootItem;
-        auto split = isRoot ? kids.begin()
-                            : std::upper_bound(kids.begin(), kids.end(), parentId,
-                                               [](const QString& id, const FileInfo* r) { return id < r->id; });
-        auto place = [&](const FileInfo* record) {
-            if (idToItem.count(record->id))
-                return;
-            QTreeWidgetItem* item = createItem(record->name, parentItem, parentItem->childCount(), folderIcon);
-            itemToFile[item] = *record;
-            idToItem[record->id] = item;
-            pending.emplace_back(record->id, item);
-        };
-        for (auto it = split; it != kids.end(); ++it)
-            place(*it);
-        for (auto it = kids.begin(); it != split; ++it)
-            place(*it);
-        childrenOf.erase(found);
-    }
+    RZFolderPlacement::PlaceFolders(folders, rootItem, [this](const FileInfo& record, QTreeWidgetItem* parent) {
+        QTreeWidgetItem* item = createItem(record.name, parent, parent->childCount(), folderIcon);
+        itemToFile[item] = record;
+        idToItem[record.id] = item;
+        return item;
+    });
 
     insertTopLevelItem(0, rootItem);
     recycleItem = createItem(RZKeys::Recycle, nullptr, 1, recycleIcon);
@@ -259,14 +231,15 @@ void RZFolderTree::SlotFolderMove(QString id, QString oldPid, QString newPid)
     QTreeWidgetItem* item = ItemOfFolder(id);
     if (!item)
         return;
-    itemToFile[item].pid = newPid;
     QTreeWidgetItem* oldParent = ParentItemOf(oldPid);
     QTreeWidgetItem* newParent = ParentItemOf(newPid);
-    // A folder moved below itself would cut its subtree off the root: leave it where it is.
+    // A folder moved below itself would cut its subtree off the root: leave it where it is,
+    // record and item alike.
     for (QTreeWidgetItem* up = newParent; up; up = up->parent()) {
         if (up == item)
             return;
     }
+    itemToFile[item].pid = newPid;
     if (!oldParent || item->parent() != oldParent)
         return;  // still hangs under a parent the move did not name
     oldParent->removeChild(item);
@@ -316,7 +289,14 @@ void RZFolderTree::mousePressEvent(QMouseEvent* event)
             emit FolderClick(RZKeys::RootId);
         } else if (item == hotFilesItem || item == recycleItem) {
             const QString key = item->text(0);
+            const bool hotFiles = item == hotFilesItem;
             ShowOverlay();
+            if (hotFiles && mainWindow) {
+                RZHotFilePageWidget* pager = RZHotFilePageWidget::InitInstance();
+                pager->setParent(mainWindow);
+                pager->ShowWidget();
+                pager->ShowMessage(QString());
+            }
             emit FolderClick(key);
         }
     } else if (event->button() == Qt::RightButton && item) {

@@ -2,9 +2,32 @@
 
 #include "CRZDataMgr.h"
 #include "QRZToolBarWidget.h"
+#include "RZHotFileSecMenuWidget.h"
 #include "RZBrowserKeys.h"
 
+#include <QCursor>
 #include <QMouseEvent>
+
+namespace {
+
+const QPoint kPopupOffset(3, 30);
+
+QString LabelStyle(const char* image)
+{
+    return QString("QLabel{border-image:url(:/RezmoDesk/image/mainWindow/%1)}"
+                   "QLabel{background: transparent; border:0px groove gray;padding:2px 4px;border-radius:0px;"
+                   "border-left-width:0px;border-right-width:0px}")
+        .arg(QLatin1String(image));
+}
+
+QFont CateFont(bool bold)
+{
+    QFont font("宋体", 13);
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    return font;
+}
+
+}  // namespace
 
 RZHotFileCateLabel::RZHotFileCateLabel(const QString&, QRZToolBarWidget* bar) : QLabel(bar), toolBar(bar)
 {
@@ -13,6 +36,13 @@ RZHotFileCateLabel::RZHotFileCateLabel(const QString&, QRZToolBarWidget* bar) : 
     setTextFormat(Qt::PlainText);  // category names come from the service
     setStyleSheet("QLabel{background: transparent; border:0px;}");
 }
+
+QString RZHotFileCateLabel::RestStyle() { return LabelStyle("HotFileToolLabelBK.png"); }
+QString RZHotFileCateLabel::HoverStyle() { return LabelStyle("HotFileToolLabelHover.png"); }
+QString RZHotFileCateLabel::AllRestStyle() { return LabelStyle("AllHotFiles.png"); }
+QString RZHotFileCateLabel::AllHoverStyle() { return LabelStyle("AllHotFileHover.png"); }
+
+bool RZHotFileCateLabel::IsAll() const { return cateId == QLatin1String(RZKeys::CategoryRootId); }
 
 void RZHotFileCateLabel::SetCateID(const QString& id)
 {
@@ -23,12 +53,57 @@ void RZHotFileCateLabel::SetCateID(const QString& id)
         isTopLevel = it->second.pid == QLatin1String(RZKeys::CategoryRootId);
 }
 
+void RZHotFileCateLabel::enterEvent(QEnterEvent* event)
+{
+    if (!isTopLevel) {
+        setFont(CateFont(true));
+    } else if (IsAll()) {
+        setStyleSheet(AllHoverStyle());
+    } else {
+        setStyleSheet(HoverStyle());
+        RZHotFileSecMenuWidget* popup = RZHotFileSecMenuWidget::InitInstance();
+        popup->LoadHotSecLabels(cateId);
+        popup->show();
+        popup->update();
+        popup->repaint();
+        popup->move(mapToGlobal(QPoint(0, 0)) + kPopupOffset);
+        popupShown = true;
+    }
+    QLabel::enterEvent(event);
+}
+
+void RZHotFileCateLabel::leaveEvent(QEvent* event)
+{
+    if (popupShown) {
+        setStyleSheet(RestStyle());
+        RZHotFileSecMenuWidget* popup = RZHotFileSecMenuWidget::InitInstance();
+        const QPoint topLeft = mapToGlobal(QPoint(0, 0));
+        const QRect band(QPoint(topLeft.x(), topLeft.y()),
+                         QPoint(topLeft.x() + width() - 1, popup->geometry().bottom()));
+        if (!band.contains(QCursor::pos()) && isTopLevel)
+            popup->HidWidget();
+        popupShown = false;
+    } else {
+        setFont(CateFont(false));
+    }
+    if (IsAll())
+        setStyleSheet(AllRestStyle());
+    QLabel::leaveEvent(event);
+}
+
 void RZHotFileCateLabel::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !toolBar)
         return;
-    const QString id = cateId;  // the bar may replace this label's row
-    QRZToolBarWidget* bar = toolBar;
+    // The bar may replace this label's row in here: copy what is needed first.
+    const QString id = cateId;
+    const bool sub = !isTopLevel;
+    QPointer<RZHotFileCateLabel> self(this);
+    QPointer<QRZToolBarWidget> bar = toolBar;
+    RZHotFileSecMenuWidget::InitInstance()->HidWidget();
     bar->LoadSecondHotFileCate(id);
-    bar->LoadHotCateFiles(id);
+    if (bar)
+        bar->LoadHotCateFiles(id);
+    if (self && sub)
+        setFont(CateFont(true));
 }

@@ -1,7 +1,9 @@
 #pragma once
-// A hot-file category in the tool bar. A press shows its sub-categories in the bar's second
-// row and lists the category's hot files.
+// A hot-file category in the tool bar or in the sub-category pop-up. A press shows its
+// sub-categories in the bar's second row and lists the category's hot files; a hover over a
+// top-level category opens the pop-up with its sub-categories.
 #include <QLabel>
+#include <QPointer>
 #include <QString>
 
 class QRZToolBarWidget;
@@ -14,11 +16,22 @@ public:
     QString GetCateID() const { return cateId; }
     bool IsTopLevel() const { return isTopLevel; }
 
+    // Style sheets of a top-level label at rest and under the pointer, and of "全部".
+    static QString RestStyle();
+    static QString HoverStyle();
+    static QString AllRestStyle();
+    static QString AllHoverStyle();
+
 protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    QRZToolBarWidget* toolBar = nullptr;
+    bool IsAll() const;
+
+    QPointer<QRZToolBarWidget> toolBar;
     QString cateId;
     bool isTopLevel = true;
+    bool popupShown = false;
 };

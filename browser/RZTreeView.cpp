@@ -9,7 +9,11 @@
 #include "RZFileTexts.h"
 #include "RZFileView.h"
 #include "RZHelpers.h"
+#include "RZHotFileCtrlLabel.h"
+#include "RZHotFileOps.h"
+#include "RZHotFilePageWidget.h"
 #include "RZMyMainWindow.h"
+#include "RZResultCodes.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -23,6 +27,9 @@ namespace {
 
 constexpr int kTypeColumn = 2;
 constexpr int kTimeColumn = 3;
+constexpr int kSaveLinkColumn = 4;
+constexpr int kPagerHeight = 20;
+constexpr int kScrollBarStrip = 15;
 constexpr int kEditorExtraHeight = 5;
 const char kMenuIcons[] = ":/RezmoDesk/image/mainWindow/";
 
@@ -144,12 +151,12 @@ QMenu* RZTreeView::BuildMenu(const QPoint& pos)
             connect(action, &QAction::triggered, this, slot);
     };
 
-    // Downloads, uploads, moves, sharing, saving and the recycle-bin actions belong to the
-    // pane's transfer and recycle-bin work; their items stay unconnected until it exists.
+    // Downloads, uploads and sharing belong to the pane's transfer and sharing work; their
+    // items stay unconnected until it exists.
     switch (mode) {
     case ViewShow_HotFiles:
         add("   下载        ", "download.png", Action::Download, nullptr);
-        add("   保存到Rezmo        ", "savetoRz.png", Action::SaveToDisk, nullptr);
+        add("   保存到Rezmo        ", "savetoRz.png", Action::SaveToDisk, &RZTreeView::SLot_SaveFileToDisk);
         break;
     case ViewShow_Rows:
         add("   新建文件夹         ", "folder_add.png", Action::NewFolder, &RZTreeView::Slot_MenuFolderAdd);
@@ -157,12 +164,12 @@ QMenu* RZTreeView::BuildMenu(const QPoint& pos)
         add("   下载        ", "download.png", Action::Download, nullptr);
         add("   删除         ", "deletefile.gif", Action::Delete, &RZTreeView::Slot_MenuDel);
         add("   改名        ", "rename.png", Action::Rename, &RZTreeView::Slot_MenuReName);
-        add("   移动        ", "move.gif", Action::Move, nullptr);
+        add("   移动        ", "move.gif", Action::Move, &RZTreeView::Slot_MenuMove);
         add("   分享        ", "share.png", Action::Share, &RZTreeView::Slot_MenuShare);
         break;
     case ViewShow_Recycle:
-        add("   彻底删除        ", "deletefile.gif", Action::Purge, nullptr);
-        add("   还原        ", "undo-ltr.png", Action::Restore, nullptr);
+        add("   彻底删除        ", "deletefile.gif", Action::Purge, &RZTreeView::Slot_MenuDeleteRacycleFiles);
+        add("   还原        ", "undo-ltr.png", Action::Restore, &RZTreeView::Slot_MenuReStoreRaclFiles);
         break;
     case ViewShow_Icons:
         break;
@@ -361,4 +368,80 @@ void RZTreeView::Slot_MenuDel()
     fileView->FolderDel(result.deletedIds);
     fileView->FreshDir(result.lastParent);
     overlay->close();
+}
+
+int RZTreeView::SaveHotFiles(QModelIndex index)
+{
+    RZMyMainWindow* mainWindow = fileView ? fileView->GetMainWidget() : nullptr;
+    QWaitMessageWidget* overlay = QWaitMessageWidget::ShowOver(mainWindow, "     正在保存...");
+    if (!model() || !index.isValid()) {
+        overlay->close();
+        return rzresult::kNoAnswer;
+    }
+    // The link sits in the last column; the id lives in the row's name cell.
+    const QString id = index.siblingAtColumn(0).data(kIdRole).toString();
+    const int r = RZHotFileOps::SaveHotFile(id);
+    if (RZHotFileOps::IsSaved(r) && mainWindow)
+        mainWindow->SetUseSpaceInfo();
+    overlay->close();
+    return r;
+}
+
+void RZTreeView::SetHotFileSaveStatus(std::map<QString, QString> status)
+{
+    QAbstractItemModel* rows = model();
+    if (!rows)
+        return;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        const auto found = status.find(rows->index(row, 0).data(kIdRole).toString());
+        if (found == status.end())
+            continue;
+        const QModelIndex linkCell = rows->index(row, kSaveLinkColumn);
+        if (auto* link = qobject_cast<RZHotFileCtrlLabel*>(indexWidget(linkCell)))
+            link->SetCtrlText(found->second);
+    }
+}
+
+void RZTreeView::Slot_MenuMove()
+{
+    if (fileView)
+        fileView->MoveServerFiles();
+}
+
+void RZTreeView::Slot_MenuDeleteRacycleFiles()
+{
+    if (fileView)
+        fileView->DeleteRacycleFiles();
+}
+
+void RZTreeView::Slot_MenuReStoreRaclFiles()
+{
+    if (fileView)
+        fileView->RestoreRacycleFiles();
+}
+
+void RZTreeView::SLot_SaveFileToDisk()
+{
+    if (!fileView)
+        return;
+    QWaitMessageWidget* overlay = QWaitMessageWidget::ShowOver(fileView->GetMainWidget(), "     请稍等...");
+    fileView->SaveHotFiles();
+    overlay->close();
+}
+
+void RZTreeView::PlaceHotFilePager()
+{
+    QWidget* reference = fileView && fileView->GetMainWidget() ? static_cast<QWidget*>(fileView->GetMainWidget()) : window();
+    const QPoint origin = reference->mapToGlobal(QPoint(0, 0));
+    const int x = mapToGlobal(QPoint(0, 0)).x() - origin.x();
+    const int y = mapToGlobal(QPoint(width() - 1, height() - 1)).y() - origin.y() - kPagerHeight;
+    RZHotFilePageWidget* pager = RZHotFilePageWidget::InitInstance();
+    pager->move(x, y);
+    pager->ResizeWidget(QSize(width() - kScrollBarStrip, kPagerHeight));
+}
+
+void RZTreeView::resizeEvent(QResizeEvent* event)
+{
+    PlaceHotFilePager();
+    QTreeView::resizeEvent(event);
 }

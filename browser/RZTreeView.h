@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTreeView>
+#include <map>
 #include <set>
 
 class QMenu;
@@ -31,6 +32,12 @@ public:
     void GetSelIndexs(std::set<QString>& ids) const;
     int DelFile(const QString& id);
 
+    // Saves the hot file of index's row into the own disk; the request's result, 99 when the
+    // index has no cell.
+    int SaveHotFiles(QModelIndex index);
+    // Sets the save link of every row whose id the map holds to the mapped text.
+    void SetHotFileSaveStatus(std::map<QString, QString> status);
+
     // The context menu for a press at a viewport position; it stays owned by the view.
     QMenu* BuildMenu(const QPoint& pos);
     QMenu* GetMenu() const { return menu; }
@@ -38,15 +45,23 @@ public:
     QStandardItem* CurItem() const;
     QWidget* GetEditor() const { return editor; }
 
+    // Lays the hot-file pager over the bottom strip of the view, in its window's coordinates.
+    void PlaceHotFilePager();
+
 public slots:
     void Slot_MenuDel();
     void Slot_MenuReName();
     void Slot_MenuShare();
+    void Slot_MenuMove();
     void Slot_MenuFolderAdd();
+    void SLot_SaveFileToDisk();
+    void Slot_MenuDeleteRacycleFiles();
+    void Slot_MenuReStoreRaclFiles();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool viewportEvent(QEvent* event) override;

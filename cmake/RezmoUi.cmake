@@ -14,6 +14,16 @@ target_include_directories(rezmo_ui PUBLIC
   ${PROJECT_SOURCE_DIR}/transfer ${PROJECT_SOURCE_DIR}/dialogs)
 target_link_libraries(rezmo_ui PUBLIC rezmo_service Qt6::Widgets Qt6::Gui)
 
+# Without a compositing manager the shaped windows ask the X server for one through xcb.
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(RZ_XCB QUIET IMPORTED_TARGET xcb)
+endif()
+if(RZ_XCB_FOUND)
+  target_link_libraries(rezmo_ui PRIVATE PkgConfig::RZ_XCB)
+  target_compile_definitions(rezmo_ui PRIVATE RZ_HAVE_XCB)
+endif()
+
 # The images are drawn at build time by our own generator and compiled in.
 include(${PROJECT_SOURCE_DIR}/resources/resources.cmake)
 

@@ -154,10 +154,12 @@ Answer moveDir(DevServer::Impl& s, Call& call)
 {
     if (!hasFields(call, {"dir_id", "new_name", "to_parent_id"}))
         return missingFields();
-    const int rc = s.store->moveFolder(call.uid, call.field("dir_id"), call.field("new_name"),
-                                       call.field("to_parent_id"));
+    std::string id = call.field("dir_id");
+    const int rc = s.store->moveFolder(call.uid, id, call.field("new_name"), call.field("to_parent_id"));
+    if (rc == 0 && s.store->moveRules.newId)
+        id = s.store->renumber(call.uid, id);
     Json::Value data;
-    data["dir_id"] = call.field("dir_id");
+    data["dir_id"] = id;
     return result(rc, data);
 }
 
@@ -165,9 +167,12 @@ Answer moveFile(DevServer::Impl& s, Call& call)
 {
     if (!hasFields(call, {"fid", "new_name", "to_dir_id"}))
         return missingFields();
-    const int rc = s.store->moveFile(call.uid, call.field("fid"), call.field("new_name"), call.field("to_dir_id"));
+    std::string id = call.field("fid");
+    const int rc = s.store->moveFile(call.uid, id, call.field("new_name"), call.field("to_dir_id"));
+    if (rc == 0 && s.store->moveRules.newId)
+        id = s.store->renumber(call.uid, id);
     Json::Value data;
-    data["fid"] = call.field("fid");
+    data["fid"] = id;
     return result(rc, data);
 }
 

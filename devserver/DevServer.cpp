@@ -1,6 +1,7 @@
 // Lifecycle and the public interface of the stand-in.
 #include "ServerImpl.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -324,6 +325,18 @@ bool DevServer::addLoop(const std::string& uid, const std::string& dirId, const 
     return d->store->addLoop(uid, dirId, ancestorId);
 }
 
+void DevServer::setMoveGivesNewId(bool on)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->store->moveRules.newId = on;
+}
+
+void DevServer::setMoveIntoItselfAccepted(bool on)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->store->moveRules.intoItself = on;
+}
+
 std::string DevServer::addHotCategory(const std::string& pid, const std::string& name)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
@@ -384,7 +397,11 @@ std::string DevServer::fileContent(const std::string& fileId) const
 void DevServer::setFault(const std::string& endpointKey, const Fault& fault)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->faults[endpointKey] = fault;
+    auto& list = d->faults[endpointKey];
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const Fault& f) { return f.field == fault.field && f.value == fault.value; }),
+               list.end());
+    list.push_back(fault);
 }
 
 void DevServer::clearFaults()

@@ -88,8 +88,10 @@ struct Fault {
     int httpStatus = 0;
     uint64_t afterBytes = 0;
     int count = -1;          // requests it applies to; -1 = every request
-    int skip = 0;            // requests of the endpoint answered normally before it applies
     std::string body;
+    int skip = 0;            // matching requests let through before it applies (n-th request: n - 1)
+    std::string field;       // when set: only requests whose form field `field` is `value`
+    std::string value;
 
     // The same fault, applied from the (n + 1)-th request on: "fail the second mail".
     Fault afterRequests(int n) const { Fault f = *this; f.skip = n; return f; }
@@ -102,6 +104,12 @@ struct Fault {
     { Fault f; f.kind = Body; f.httpStatus = http; f.body = std::move(body); f.count = count; return f; }
     static Fault after(Kind kind, uint64_t bytes, int count = -1)
     { Fault f; f.kind = kind; f.afterBytes = bytes; f.count = count; return f; }
+
+    // Aimed at the n-th matching request (1 = the next one), for `count` requests.
+    Fault& nth(int n) { skip = n > 1 ? n - 1 : 0; return *this; }
+    // Only for requests naming this value in a form field ("fid", "dir_id", ...). Such faults
+    // sit beside the endpoint's other faults; not for storage transfers.
+    Fault& when(std::string name, std::string v) { field = std::move(name); value = std::move(v); return *this; }
 };
 
 // Account types as the client names them: a microblog account signs in with "app_type".
@@ -200,6 +208,10 @@ public:
     // The same from a local file, copied in chunks (for large seeded downloads).
     std::string addFileFromPath(const std::string& uid, const std::string& dirId, const std::string& name,
                                 const std::string& localPath);
+    // Moves: a moved item gets a fresh id that the answer carries; a folder may be moved into
+    // itself or below it (a faulty service, to show that a client refuses such a move first).
+    void setMoveGivesNewId(bool on);
+    void setMoveIntoItselfAccepted(bool on);
     // Makes the listing of `dirId` also show the folder `ancestorId` (a loop in the server data).
     bool addLoop(const std::string& uid, const std::string& dirId, const std::string& ancestorId);
     // Hot files: categories (pid "0" = top level) and public files copied from bytes.
@@ -211,7 +223,8 @@ public:
     std::string fileContent(const std::string& fileId) const;  // whole bytes; small files only
     std::string filePath(const std::string& fileId) const;     // where the bytes live
 
-    // Faults: one per endpoint, replaced by a later setFault for the same endpoint.
+    // Faults: one per endpoint and form value (Fault::when), replaced by a later setFault for
+    // the same endpoint and value.
     void setFault(const std::string& endpointKey, const Fault& fault);
     void clearFaults();
     void releaseGate();                   // lets held gates and stalls go on

@@ -172,20 +172,27 @@ void DevServer::Impl::install(httplib::Server& server, bool tlsListener)
     });
 }
 
-bool DevServer::Impl::takeFault(const std::string& key, Fault& fault)
+bool DevServer::Impl::takeFault(const std::string& key, Fault& fault, const LoggedRequest* form)
 {
     std::lock_guard<std::mutex> lock(mutex);
     auto it = faults.find(key);
     if (it == faults.end())
         return false;
-    if (it->second.skip > 0) {
-        --it->second.skip;
-        return false;
+    auto& list = it->second;
+    for (auto f = list.begin(); f != list.end(); ++f) {
+        if (form ? f->field.empty() || !form->part(f->field) || form->part(f->field)->value != f->value
+                 : !f->field.empty())
+            continue;
+        if (f->skip > 0) {
+            --f->skip;
+            return false;
+        }
+        fault = *f;
+        if (f->count > 0 && --f->count == 0)
+            list.erase(f);
+        return true;
     }
-    fault = it->second;
-    if (it->second.count > 0 && --it->second.count == 0)
-        faults.erase(it);
-    return true;
+    return false;
 }
 
 void DevServer::Impl::record(const LoggedRequest& entry)
@@ -287,7 +294,7 @@ void DevServer::Impl::onPost(const httplib::Request& req, httplib::Response& res
     const std::string key = endpointKey(call.log);
     call.log.endpoint = key;
     Fault fault;
-    const bool faulted = takeFault(key, fault);
+    bool faulted = takeFault(key, fault);
     const bool upload = key == endpoint::StorageUpload;
     const bool transferFault = faulted && upload
         && (fault.kind == Fault::Gate || fault.kind == Fault::DropAfterBytes || fault.kind == Fault::Drop);
@@ -370,6 +377,8 @@ void DevServer::Impl::onPost(const httplib::Request& req, httplib::Response& res
     if (sink.out)
         std::fclose(sink.out);
     sink.out = nullptr;
+    if (!faulted && !upload)
+        faulted = takeFault(key, fault, &call.log);
     record(call.log);
 
     if (dropped || (transferFault && fault.kind == Fault::Drop)) {

@@ -54,7 +54,7 @@ struct DevServer::Impl {
 
     mutable std::mutex mutex;  // guards store, faults and log
     std::unique_ptr<Store> store;
-    std::map<std::string, Fault> faults;
+    std::map<std::string, std::vector<Fault>> faults;  // by endpoint
     std::vector<LoggedRequest> log;
     mutable std::condition_variable logChanged;
 
@@ -72,7 +72,9 @@ struct DevServer::Impl {
                 const httplib::ContentReader& reader, bool tls);
     void onGet(const httplib::Request& req, httplib::Response& res, bool tls);
 
-    bool takeFault(const std::string& key, Fault& fault);
+    // Faults aimed at a form value are taken once the body is read (form given), the others
+    // before it.
+    bool takeFault(const std::string& key, Fault& fault, const LoggedRequest* form = nullptr);
     void record(const LoggedRequest& entry);
     bool holdAtGate();  // false when the server stops meanwhile
     void respond(httplib::Response& res, const Answer& answer, const Fault* fault, bool microblog);

@@ -238,7 +238,7 @@ int Store::moveFolder(const std::string& uid, const std::string& id, const std::
     UserDisk* disk = diskOf(uid);
     if (!disk || !disk->folders.count(id) || !dirExists(*disk, to))
         return errc::NotFound;
-    if (!validName(name) || isInside(*disk, to, id))  // never into itself or below
+    if (!validName(name) || (!moveRules.intoItself && isInside(*disk, to, id)))  // never into itself or below
         return errc::BadRequest;
     FolderState& folder = disk->folders[id];
     if (folder.pid == to && folder.name == name)
@@ -269,6 +269,53 @@ int Store::moveFile(const std::string& uid, const std::string& id, const std::st
     file.name = name;
     link(*disk, to, name, id);
     return 0;
+}
+
+std::string Store::renumber(const std::string& uid, const std::string& id)
+{
+    UserDisk* disk = diskOf(uid);
+    if (!disk)
+        return id;
+    const std::string fresh = nextId();
+    auto relink = [&](const std::string& dirId, const std::string& name) {
+        for (auto& kid : disk->children[dirId])
+            if (kid == id)
+                kid = fresh;
+        disk->names[dirId][name] = fresh;
+    };
+    if (auto f = disk->files.find(id); f != disk->files.end()) {
+        StoredFile file = f->second;
+        disk->files.erase(f);
+        file.st.id = fresh;
+        disk->files[fresh] = file;
+        relink(file.st.dirId, file.st.name);
+        return fresh;
+    }
+    auto d = disk->folders.find(id);
+    if (d == disk->folders.end())
+        return id;
+    FolderState folder = d->second;
+    disk->folders.erase(d);
+    folder.id = fresh;
+    disk->folders[fresh] = folder;
+    relink(folder.pid, folder.name);
+    for (auto* byDir : {&disk->children, &disk->loops}) {
+        if (auto kids = byDir->find(id); kids != byDir->end()) {
+            (*byDir)[fresh] = kids->second;
+            byDir->erase(id);
+        }
+    }
+    if (auto names = disk->names.find(id); names != disk->names.end()) {
+        disk->names[fresh] = names->second;
+        disk->names.erase(id);
+    }
+    for (const auto& kid : disk->children[fresh]) {
+        if (auto sub = disk->folders.find(kid); sub != disk->folders.end())
+            sub->second.pid = fresh;
+        else if (auto file = disk->files.find(kid); file != disk->files.end())
+            file->second.st.dirId = fresh;
+    }
+    return fresh;
 }
 
 void Store::collectSubtree(UserDisk& disk, const std::string& dirId, BinEntry& entry)

@@ -83,6 +83,14 @@ public:
     int deleteFile(const std::string& uid, const std::string& id);
     int list(const std::string& uid, const std::string& dirId, std::vector<ListedEntry>& out) const;
     bool addLoop(const std::string& uid, const std::string& dirId, const std::string& ancestorId);
+    // Gives a file or folder a fresh id, everything that names it included; returns the id.
+    std::string renumber(const std::string& uid, const std::string& id);
+
+    // How moves behave, for tests of a client's own checks and of answers with new ids.
+    struct MoveRules {
+        bool newId = false;       // a moved item gets a fresh id, which the answer carries
+        bool intoItself = false;  // a folder may be moved into itself or below it
+    } moveRules;
 
     // Recycle bin
     const std::vector<BinEntry>* bin(const std::string& uid) const;

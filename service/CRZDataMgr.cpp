@@ -192,6 +192,23 @@ int CRZDataMgr::LoadServerFileMap()
     return result == 0 ? 1 : 0;
 }
 
+int CRZDataMgr::ReloadServerFileMap()
+{
+    FileMap loadedById;
+    DirMap loadedDirs;
+    if (RZHttpMgr::InitInstance()->GetFileList(kRootId, loadedById, loadedDirs) != 0)
+        return 0;
+    FileMap loadedByPath;
+    TranseServerFileMap(loadedById, loadedByPath);
+
+    QMutexLocker files(&mutexFiles);
+    QMutexLocker dirs(&mutexDirs);
+    fileById.swap(loadedById);
+    fileByPath.swap(loadedByPath);
+    childrenOfDir.swap(loadedDirs);
+    return 1;
+}
+
 void CRZDataMgr::ClearAllMapData()
 {
     {

@@ -26,6 +26,9 @@ public:
     int LoadServerFileMap();
     LoadOutcome LastLoadOutcome() const { return lastLoad; }
     void ClearAllMapData();
+    // Loads the whole disk into fresh maps and puts them in place of the held ones only when
+    // every listing succeeded; otherwise the held disk stays as it was. 1 on success, else 0.
+    int ReloadServerFileMap();
 
     // Reading the disk.
     bool GetFileInfo(QString id, _FileInfo& out);

@@ -5,6 +5,7 @@
 #include "RZFileContolMessageDlg.h"
 #include "RZHttpMgr.h"
 #include "RZResultCodes.h"
+#include "RZShapedWindow.h"
 #include "RZUserSetDlg.h"
 #include "RZWindowDrag.h"
 #include "ui_CRZLogInDlg.h"
@@ -30,7 +31,7 @@ CRZLogInDlg::CRZLogInDlg(QWidget* parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    RZShapedWindow::Apply(this);
     setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
 
     const QString image = QStringLiteral(":/RezmoDesk/image/");

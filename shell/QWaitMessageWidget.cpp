@@ -24,6 +24,8 @@ QWaitMessageWidget* QWaitMessageWidget::InitInstance()
 QWaitMessageWidget* QWaitMessageWidget::ShowOver(QWidget* window, const QString& text)
 {
     QWaitMessageWidget* overlay = InitInstance();
+    if (!window)
+        return overlay;
     overlay->setParent(window);
     overlay->ShowMessage(text);
     overlay->ShowWidget();

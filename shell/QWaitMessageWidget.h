@@ -14,7 +14,7 @@ class QWaitMessageWidget : public QMainWindow {
 public:
     static QWaitMessageWidget* InitInstance();
     // Reparents the overlay into `window`, shows `text` at its middle and repaints the window
-    // now, before the blocking work starts.
+    // now, before the blocking work starts. Without a window nothing is shown.
     static QWaitMessageWidget* ShowOver(QWidget* window, const QString& text);
 
     void ShowMessage(const QString& text);

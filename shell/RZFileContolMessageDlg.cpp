@@ -1,5 +1,6 @@
 #include "RZFileContolMessageDlg.h"
 
+#include "RZShapedWindow.h"
 #include "RZWindowDrag.h"
 #include "ui_RZFileContolMessageDlg.h"
 
@@ -20,7 +21,7 @@ RZFileContolMessageDlg::RZFileContolMessageDlg(const QString& text, MessageIconT
     ui->setupUi(this);
     resize(kDialogWidth, kDialogHeight);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    RZShapedWindow::Apply(this);
     setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
     ui->label_Back->setStyleSheet("background-image:url(:/RezmoDesk/image/MessageDlg/MessageBk.png)");
     ui->label_OK->setPixmap(QPixmap(":/RezmoDesk/image/MessageDlg/Ok.png"));

@@ -7,6 +7,8 @@
 #include "RZFloatWidget.h"
 #include "RZFolderTree.h"
 #include "RZHelpers.h"
+#include "RZResizeGrips.h"
+#include "RZTrayNoticeBox.h"
 #include "RZWindowDrag.h"
 #include "ui_RZMyMainWindow.h"
 
@@ -29,6 +31,8 @@ constexpr int kUserBoxStretch = 11;
 constexpr int kTreeStretch = 85;
 constexpr int kSelTextMaxChars = 80;
 constexpr int kBalloonMs = 10000;
+// The user box's artwork is 65 rows high: avatar, name and space bar sit inside it.
+constexpr int kUserBoxHeight = 65;
 }
 
 RZMyMainWindow::RZMyMainWindow(QWidget* parent)
@@ -39,6 +43,7 @@ RZMyMainWindow::RZMyMainWindow(QWidget* parent)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint);
     setMaximumSize(kMaxWidth, kMaxHeight);
+    setMinimumSize(kMinWidth, kMinHeight);
     setAttribute(Qt::WA_TranslucentBackground);
 
     ui->label->setStyleSheet("background:transparent");
@@ -58,6 +63,7 @@ RZMyMainWindow::RZMyMainWindow(QWidget* parent)
 
     SetUpTitleControls();
     RZWindowDrag::ByStrip(this, ui->widget_Top);
+    RZResizeGrips::Attach(this);
     setWindowIcon(QIcon(":/RezmoDesk/image/RezmoLogo.png"));
 
     trayIcon = new QSystemTrayIcon(this);
@@ -124,6 +130,7 @@ void RZMyMainWindow::BuildLayouts()
     folderTree->SetMainWidgetPtr(this);
     folderTree->setMinimumWidth(kTreeMinWidth);
     leftLayout->setSpacing(0);
+    ui->widget_UserInfo->setMinimumHeight(kUserBoxHeight);
     leftLayout->addWidget(ui->widget_UserInfo, 0, 0);
     leftLayout->addWidget(folderTree, 1, 0);
     leftLayout->setRowStretch(0, kUserBoxStretch);
@@ -175,7 +182,10 @@ void RZMyMainWindow::SetUpTitleControls()
 
 void RZMyMainWindow::ShowIconMessage(QString title, QString text)
 {
-    trayIcon->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMs);
+    if (QSystemTrayIcon::isSystemTrayAvailable() && trayIcon->isVisible())
+        trayIcon->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMs);
+    else
+        RZTrayNoticeBox::Show(title, text, kBalloonMs);
 }
 
 void RZMyMainWindow::SetSelFileInfo(const QString& text)

@@ -22,6 +22,9 @@ public:
     static constexpr int kLeftColumnWidth = 235;
     static constexpr int kMaxWidth = 1500;
     static constexpr int kMaxHeight = 700;
+    // The smallest size at which the user box, the tree and the tool bar still hold.
+    static constexpr int kMinWidth = 900;
+    static constexpr int kMinHeight = 500;
 
     explicit RZMyMainWindow(QWidget* parent = nullptr);
     ~RZMyMainWindow() override;
@@ -46,6 +49,9 @@ public:
     QSystemTrayIcon* TrayIcon() const { return trayIcon; }
     bool IsFloatMode() const { return floatMode; }
     bool IsTreeLoaded() const { return treeLoaded; }
+    QMenu* TrayMenu() const { return trayMenu; }
+    // Whether a hidden window can come back by the tray icon.
+    bool CanHideToTray() const;
 
 signals:
     void SigLoadTreeItems();
@@ -53,6 +59,9 @@ signals:
 public slots:
     void Close();
     void ChangeAccount();
+    // From menus: run after the menu has closed, never inside it.
+    void RequestClose();
+    void RequestChangeAccount();
     void ShowMainPane();
     void SetUserConfig();
     void FreshAll();
@@ -87,6 +96,7 @@ private:
     QSplitter* splitter = nullptr;
     bool switchingAccount = false;
     bool changingAccount = false;
+    bool closing = false;
     bool treeLoaded = false;
     RZFloatWidget* floatWidget = nullptr;
     QPoint floatPos;

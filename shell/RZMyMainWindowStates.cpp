@@ -61,9 +61,12 @@ void RZMyMainWindow::SlotLoadTreeItems()
     RZWelcomWidget::InitInstance()->close();
     treeLoaded = true;
     switchingAccount = false;
-    if (floatMode) {
+    // Some tray hosts drop the icon while no window is up (as during a switch).
+    trayIcon->setVisible(true);
+    if (floatMode && floatWidget && RZAppStausInfoMgr::InitInstance()->IsShowFloatPane()) {
         ShowFloatWidget();
     } else {
+        floatMode = false;
         showNormal();
         activateWindow();
     }
@@ -89,9 +92,20 @@ void RZMyMainWindow::ReportTreeLoad()
 
 void RZMyMainWindow::closeEvent(QCloseEvent* event)
 {
-    event->accept();
-    if (!switchingAccount)
+    if (switchingAccount) {
+        event->accept();
+        return;
+    }
+    if (RZAppStausInfoMgr::InitInstance()->IsShowFloatPane() && floatWidget) {
+        event->accept();
         ShowFloatWidget();
+    } else if (CanHideToTray()) {
+        event->accept();
+    } else {
+        // Nothing to bring a hidden window back by: keep it on the task bar.
+        event->ignore();
+        showMinimized();
+    }
 }
 
 void RZMyMainWindow::changeEvent(QEvent* event)
@@ -99,7 +113,7 @@ void RZMyMainWindow::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange) {
         if (isMinimized()) {
             // A minimise by the system leaves the screen; the title-bar controls handle their own.
-            if (!minimizedByControl)
+            if (!minimizedByControl && CanHideToTray())
                 hide();
         } else if (!isMaximized()) {
             activateWindow();
@@ -144,24 +158,42 @@ void RZMyMainWindow::ShowMainPane()
 
 void RZMyMainWindow::iconActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason == QSystemTrayIcon::DoubleClick) {
+    // Some tray hosts send Trigger for every click and never DoubleClick.
+    if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) {
         if (!switchingAccount && treeLoaded)
             ShowMainPane();
         return;
     }
     if (reason != QSystemTrayIcon::Context)
         return;
-    delete trayMenu;
+    // The old menu may be the one whose action is running: never delete it in place.
+    if (trayMenu)
+        trayMenu->deleteLater();
     trayMenu = new QMenu(this);
-    if (switchingAccount) {
-        trayMenu->addAction(QStringLiteral("   退出   "), this, &RZMyMainWindow::Close);
-    } else if (treeLoaded) {
+    trayMenu->setObjectName(QStringLiteral("trayMenu"));
+    if (treeLoaded && !switchingAccount) {
         trayMenu->addAction(QStringLiteral("   显示主界面   "), this, &RZMyMainWindow::ShowMainPane);
-        trayMenu->addAction(QStringLiteral("   切换帐户   "), this, &RZMyMainWindow::ChangeAccount);
-        trayMenu->addAction(QStringLiteral("   退出   "), this, &RZMyMainWindow::Close);
+        trayMenu->addAction(QStringLiteral("   切换帐户   "), this, &RZMyMainWindow::RequestChangeAccount);
     }
+    // Leaving is always possible, also before the first tree load.
+    trayMenu->addAction(QStringLiteral("   退出   "), this, &RZMyMainWindow::RequestClose);
     trayMenu->setStyleSheet(RZKeys::MenuStyle);
     trayMenu->popup(QCursor::pos());
+}
+
+bool RZMyMainWindow::CanHideToTray() const
+{
+    return trayIcon && trayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void RZMyMainWindow::RequestClose()
+{
+    QMetaObject::invokeMethod(this, &RZMyMainWindow::Close, Qt::QueuedConnection);
+}
+
+void RZMyMainWindow::RequestChangeAccount()
+{
+    QMetaObject::invokeMethod(this, &RZMyMainWindow::ChangeAccount, Qt::QueuedConnection);
 }
 
 void RZMyMainWindow::ShowContrlMenu()
@@ -177,8 +209,8 @@ void RZMyMainWindow::ShowContrlMenu()
     menu.addAction(QIcon(icons + "abouticon.png"), QStringLiteral("   关于   "), this, &RZMyMainWindow::SlotAbout);
     menu.addSeparator();
     menu.addAction(QIcon(icons + "changeaccounticon.png"), QStringLiteral("   切换帐户   "), this,
-                   &RZMyMainWindow::ChangeAccount);
-    menu.addAction(QIcon(icons + "quiticon.png"), QStringLiteral("   退出   "), this, &RZMyMainWindow::Close);
+                   &RZMyMainWindow::RequestChangeAccount);
+    menu.addAction(QIcon(icons + "quiticon.png"), QStringLiteral("   退出   "), this, &RZMyMainWindow::RequestClose);
     QString folder;
     RZAppStausInfoMgr::InitInstance()->GetDefaultPath(folder);
     openDir->setEnabled(!folder.isEmpty() && folder != QLatin1String("0"));
@@ -218,11 +250,18 @@ void RZMyMainWindow::SlotAbout()
 
 void RZMyMainWindow::Close()
 {
+    if (closing || changingAccount)
+        return;
+    closing = true;
     const QString question = AnyTransferListed() ? QStringLiteral("是否退出帐户?此帐户任务将中止")
                                                  : QStringLiteral("是否退出Rezmo帐户?");
-    RZFileContolMessageDlg ask(question, MessageIcon_Ask);
-    if (ask.exec() != 1)
-        return;
+    {
+        RZFileContolMessageDlg ask(question, MessageIcon_Ask);
+        if (ask.exec() != 1) {
+            closing = false;
+            return;
+        }
+    }
     CTaskDispModel::Instance()->ClearAllUpLoadTask();
     CTaskDispModel::Instance()->ClearAllDownLoadTask();
     close();
@@ -234,7 +273,7 @@ void RZMyMainWindow::Close()
 
 void RZMyMainWindow::ChangeAccount()
 {
-    if (changingAccount)
+    if (changingAccount || closing)
         return;
     changingAccount = true;
     const QString question = AnyTransferListed() ? QStringLiteral("是否切换帐户?此帐户任务将中止")

@@ -71,6 +71,9 @@ void RZMyMainWindow::ShowAvatar(const QString& photoPath)
         QFile::rename(photoPath, bmp);
         picture = QPixmap(bmp);
     }
+    // Avatars come at 100 x 100 (or any size): fit them into the box, keeping their shape.
+    if (!picture.isNull())
+        picture = picture.scaled(ui->label_2->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     ui->label_2->setPixmap(picture);
 }
 

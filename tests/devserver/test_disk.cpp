@@ -61,6 +61,32 @@ private slots:
         QVERIFY((*service)->disk(kUid).folder("0", "c"));
     }
 
+    void movesCanRenumberAndBeLax()
+    {
+        const std::string a = (*service)->addFolder(kUid, "0", "a");
+        const std::string b = (*service)->addFolder(kUid, a, "b");
+        const std::string f = (*service)->addFile(kUid, b, "f.txt", "x");
+        const std::string g = (*service)->addFile(kUid, "0", "g.txt", "y");
+        (*service)->setMoveGivesNewId(true);
+        const Json::Value moved = call("/index.php?m=dir&a=move_dir", {{"dir_id", b}, {"new_name", "b"}, {"to_parent_id", "0"}});
+        QCOMPARE(moved["err_code"].asInt(), 0);
+        const std::string nb = moved["data"]["dir_id"].asString();
+        QVERIFY(!nb.empty() && nb != b);
+        const rzdev::DiskState disk = (*service)->disk(kUid);
+        QVERIFY(disk.folder("0", "b") && disk.folder("0", "b")->id == nb);
+        QCOMPARE(disk.fileById(f)->dirId, nb);  // its content moved with it
+        const Json::Value inner = call("/index.php?m=dir&a=getlist", {{"dir_id", nb}})["data"]["list"];
+        QCOMPARE(inner.size(), 1u);
+        const Json::Value movedFile = call("/index.php?m=file&a=move_file", {{"fid", g}, {"new_name", "g.txt"}, {"to_dir_id", a}});
+        const std::string ng = movedFile["data"]["fid"].asString();
+        QVERIFY(ng != g && (*service)->disk(kUid).fileById(ng) && !(*service)->disk(kUid).fileById(g));
+
+        QCOMPARE(code("/index.php?m=dir&a=move_dir", {{"dir_id", a}, {"new_name", "a"}, {"to_parent_id", a}}),
+                 rzdev::errc::BadRequest);
+        (*service)->setMoveIntoItselfAccepted(true);
+        QCOMPARE(code("/index.php?m=dir&a=move_dir", {{"dir_id", a}, {"new_name", "a"}, {"to_parent_id", a}}), 0);
+    }
+
     void recycleBinAndQuota()
     {
         const std::string dir = (*service)->addFolder(kUid, "0", "docs");

@@ -91,6 +91,50 @@ private slots:
         QVERIFY(service->disk(rzdev::DevServer::DefaultUid).folder("0", "new"));
     }
 
+    // "The second of three fails" and "this id fails": faults aimed at the n-th request and at
+    // one form value, side by side on one endpoint.
+    void faultsAimedAtTheNthRequestOrOneValue_data()
+    {
+        QTest::addColumn<QList<rzdev::Fault>>("faults");
+        QTest::addColumn<QList<int>>("codes");  // of the requests for ids 1, 2, 3, 1, 2, 3
+        QTest::newRow("second request, once") << QList<rzdev::Fault>{rzdev::Fault::err(4, 1).nth(2)}
+                                              << QList<int>{0, 4, 0, 0, 0, 0};
+        QTest::newRow("from the fifth on") << QList<rzdev::Fault>{rzdev::Fault::err(99).nth(5)}
+                                           << QList<int>{0, 0, 0, 0, 99, 99};
+        QTest::newRow("one id, every time") << QList<rzdev::Fault>{rzdev::Fault::err(6).when("dir_id", "2")}
+                                            << QList<int>{0, 6, 0, 0, 6, 0};
+        QTest::newRow("two ids, two codes")
+            << QList<rzdev::Fault>{rzdev::Fault::err(6).when("dir_id", "2"), rzdev::Fault::err(702, 1).when("dir_id", "3")}
+            << QList<int>{0, 6, 702, 0, 6, 0};
+        QTest::newRow("an id's second request")
+            << QList<rzdev::Fault>{rzdev::Fault::err(4, 1).when("dir_id", "1").nth(2)} << QList<int>{0, 0, 0, 4, 0, 0};
+        QTest::newRow("later fault for the same id replaces")
+            << QList<rzdev::Fault>{rzdev::Fault::err(6).when("dir_id", "2"), rzdev::Fault::err(4).when("dir_id", "2")}
+            << QList<int>{0, 4, 0, 0, 4, 0};
+    }
+    void faultsAimedAtTheNthRequestOrOneValue()
+    {
+        QFETCH(QList<rzdev::Fault>, faults);
+        QFETCH(QList<int>, codes);
+        TestService service;
+        QVERIFY(service.isValid());
+        const std::string token = service->issueToken(rzdev::DevServer::DefaultUid);
+        for (const rzdev::Fault& fault : faults)
+            service->setFault("dir/getlist", fault);
+        CurlClient client(service.server());
+        QList<int> got;
+        for (const char* id : {"1", "2", "3", "1", "2", "3"}) {
+            const CurlReply reply = client.post("http://api.rezmo.test/index.php?m=dir&a=getlist",
+                                                CurlForm{{{"token", token}, {"dir_id", id}}, {}, {}});
+            got << reply.json()["err_code"].asInt();
+        }
+        // Unfaulted requests for unknown folders answer "not found"; count those as passed.
+        for (int& code : got)
+            if (code == rzdev::errc::NotFound)
+                code = 0;
+        QCOMPARE(got, codes);
+    }
+
     void stallHoldsUntilReleasedAndStopEndsIt_data()
     {
         QTest::addColumn<bool>("download");

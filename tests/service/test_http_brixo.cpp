@@ -4,25 +4,30 @@
 #include "RZResultCodes.h"
 #include "RZServiceConfig.h"
 #include "SignedIn.h"
+#include "StderrCapture.h"
 #include "TestService.h"
 #include "rztest.h"
 
 #include <QDir>
-#include <QTemporaryFile>
-#include <cstdio>
-#include <unistd.h>
 
 using rzdev::Fault;
 using rzresult::kNoAnswer;
 
-class TestHttpBrixo : public QObject {
+class TestHttpBrixo : public ServiceTest {
     Q_OBJECT
+
+public:
+    TestHttpBrixo()
+        : ServiceTest(NobodySignedIn)
+    {
+    }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY2(service.isValid(), qPrintable(service.error()));
-        SignedIn::useService(service);
+        ServiceTest::initTestCase();
+        if (QTest::currentTestFailed())
+            return;
         // A ":" in the account and the password must survive the Basic credentials.
         service->addAccount(account.toStdString(), password.toStdString(), "", {rzdev::MicroblogAccount},
                             "微博用户");
@@ -30,8 +35,7 @@ private slots:
 
     void init()
     {
-        service->clearFaults();
-        service->clearLog();
+        ServiceTest::init();
         RZAppStausInfoMgr::InitInstance()->SetAccountType(AccountType_Brixo);
     }
 
@@ -131,19 +135,13 @@ private slots:
         RZServiceConfig config = RZServiceConfig::FromFile(service.configPath());
         config.trace = true;
         RZServiceConfig::SetCurrent(config);
-        QTemporaryFile file;
-        QVERIFY(file.open());
-        std::fflush(stderr);
-        const int saved = ::dup(2);
-        ::dup2(file.handle(), 2);
+        StderrCapture capture;
         BrixoInfo info;
         RZHttpMgr::InitInstance()->GetBrixoInfo(account, password, info);
         RZHttpMgr::InitInstance()->ShareToBrixo(account, password, "t");
-        std::fflush(stderr);
-        ::dup2(saved, 2);
-        ::close(saved);
+        const QByteArray trace = capture.finish();
         RZServiceConfig::SetCurrent(RZServiceConfig::FromFile(service.configPath()));
-        QCOMPARE(file.readAll(), QByteArray());
+        QCOMPARE(trace, QByteArray());
         QVERIFY(!info.screen_name.isEmpty());
     }
 
@@ -200,7 +198,6 @@ private slots:
     }
 
 private:
-    TestService service;
     const QString account = "blog:user@rezmo.test";
     const QString password = "pa:ss";
 };

@@ -120,20 +120,13 @@ const std::vector<ApiOperation>& apiOperations()
 }
 }  // namespace
 
-class TestHttpCore : public QObject {
+class TestHttpCore : public ServiceTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(service.isValid(), qPrintable(service.error()));
-        QCOMPARE(SignedIn::signIn(service), 0);
-    }
-
     void init()
     {
-        service->clearFaults();
-        service->clearLog();
+        ServiceTest::init();
         RZAppStausInfoMgr::InitInstance()->SetProxyInfo(ProxyInfo());
         RZServiceConfig::SetCurrent(RZServiceConfig::FromFile(service.configPath()));
     }
@@ -412,7 +405,6 @@ private:
         RZServiceConfig::SetCurrent(config);
     }
 
-    TestService service;
 };
 
 RZ_TEST_MAIN(TestHttpCore)

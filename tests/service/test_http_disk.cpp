@@ -33,23 +33,10 @@ QString describe(const std::map<QString, std::vector<QString>>& children)
 }
 }  // namespace
 
-class TestHttpDisk : public QObject {
+class TestHttpDisk : public ServiceTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(service.isValid(), qPrintable(service.error()));
-        QCOMPARE(SignedIn::signIn(service), 0);
-        uid = service.uid().toStdString();
-    }
-
-    void init()
-    {
-        service->clearFaults();
-        service->clearLog();
-    }
-
     // Depth first, one request per folder, children in the server's order.
     void listingOfSeededTree()
     {
@@ -310,9 +297,6 @@ private slots:
         QCOMPARE(t, total);
     }
 
-private:
-    TestService service;
-    std::string uid;
 };
 
 RZ_TEST_MAIN(TestHttpDisk)

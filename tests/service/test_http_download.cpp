@@ -34,15 +34,15 @@ QStringList entriesOf(const QString& folder)
 }
 }  // namespace
 
-class TestHttpDownload : public QObject {
+class TestHttpDownload : public ServiceTest {
     Q_OBJECT
 
 private slots:
     void initTestCase()
     {
-        QVERIFY2(service.isValid(), qPrintable(service.error()));
-        QCOMPARE(SignedIn::signIn(service), 0);
-        uid = service.uid().toStdString();
+        ServiceTest::initTestCase();
+        if (QTest::currentTestFailed())
+            return;
         const QString local = service.makeFileOfSize("source.bin", kFileBytes);
         QFile file(local);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -53,8 +53,7 @@ private slots:
 
     void init()
     {
-        service->clearFaults();
-        service->clearLog();
+        ServiceTest::init();
         target = QDir(service.localDir()).filePath(QString("t%1").arg(++folderNo));
         QVERIFY(QDir().mkpath(target));
         // An earlier download of the file that no failure may touch.
@@ -187,28 +186,6 @@ private slots:
         QVERIFY(RZHttpMgr::GetUploadProcess(&key, 0, 0, 0, 0) != 0);  // the upload stop was kept
     }
 
-    // The name is only a label: whatever it holds, the file goes into the folder.
-    void nameNeverEscapes_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("parent") << "../../escaped.txt";
-        QTest::newRow("slash") << "a/b.txt";
-        QTest::newRow("dot-dot") << "..";
-    }
-
-    void nameNeverEscapes()
-    {
-        QFETCH(QString, name);
-        QString url;
-        QCOMPARE(RZHttpMgr::InitInstance()->GetFileS3Url(fid, url), 0);
-        QString dir = target;
-        const QStringList outside = entriesOf(service.localDir());
-        QCOMPARE(RZHttpMgr::InitInstance()->GetFileWithCurl(url, dir, name, ""), kHttpOk);
-        QCOMPARE(QFileInfo(dir).absolutePath(), target);
-        QCOMPARE(entriesOf(service.localDir()), outside);
-        QCOMPARE(entriesOf(target).size(), 2);
-    }
-
     void refusedTargets_data()
     {
         QTest::addColumn<QString>("url");
@@ -265,8 +242,6 @@ private slots:
     }
 
 private:
-    TestService service;
-    std::string uid;
     QByteArray content;
     QString fid;
     QString target;

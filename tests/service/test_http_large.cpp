@@ -23,16 +23,10 @@ long peakRssKiB()
 }
 }  // namespace
 
-class TestHttpLarge : public QObject {
+class TestHttpLarge : public ServiceTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(service.isValid(), qPrintable(service.error()));
-        QCOMPARE(SignedIn::signIn(service), 0);
-    }
-
     void upAndDown()
     {
         const qint64 size = qEnvironmentVariableIsSet("REZMO_SANITIZED") ? kSanitizedBytes : kLargeBytes;
@@ -63,8 +57,6 @@ private slots:
                  qPrintable(QString("peak memory grew by %1 KiB").arg(peakRssKiB() - before)));
     }
 
-private:
-    TestService service;
 };
 
 RZ_TEST_MAIN(TestHttpLarge)

@@ -11,23 +11,10 @@ using rzresult::kAlreadyInDisk;
 using rzresult::kNoAnswer;
 using rzresult::kTokenExpired;
 
-class TestHttpShare : public QObject {
+class TestHttpShare : public ServiceTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(service.isValid(), qPrintable(service.error()));
-        QCOMPARE(SignedIn::signIn(service), 0);
-        uid = service.uid().toStdString();
-    }
-
-    void init()
-    {
-        service->clearFaults();
-        service->clearLog();
-    }
-
     void recycleListAnswers_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -243,9 +230,6 @@ private slots:
         QCOMPARE(shares[0].second, to.toStdString());  // sent as UTF-8
     }
 
-private:
-    TestService service;
-    std::string uid;
 };
 
 RZ_TEST_MAIN(TestHttpShare)

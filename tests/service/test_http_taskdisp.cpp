@@ -4,6 +4,7 @@
 #include "rztest.h"
 
 #include <atomic>
+#include <map>
 #include <thread>
 
 namespace {
@@ -96,31 +97,48 @@ private slots:
         const int kRows = 50;
         for (int i = 0; i < kRows; ++i)
             model->InsertUploadItem(QString::number(i), "n", "", TaskType_UpLoad, TaskStatus_Taken);
+        // Each report sets a row's progress and size text together: a copy never shows one
+        // without the other, never fewer rows, never a row going back.
         std::atomic<bool> done{false};
+        std::atomic<int> copies{0};
+        std::atomic<int> torn{0};
         std::thread reader([&] {
             CTaskDispModel::TaskDispMap copy;
+            std::map<QString, float> seen;
             while (!done) {
                 model->GetUpLoadTaskDispMap(copy);
+                ++copies;
                 if (int(copy.size()) != kRows)
-                    return;
+                    ++torn;
+                for (const auto& [key, row] : copy) {
+                    const QString expected = row.progress > 0 ? QString::number(qRound(row.progress * 1000)) : "";
+                    if (row.key != key || row.sizeText != expected || row.progress < seen[key])
+                        ++torn;
+                    seen[key] = row.progress;
+                }
             }
         });
         std::vector<std::thread> writers;
         for (int w = 0; w < 4; ++w) {
             writers.emplace_back([&, w] {
                 for (int step = 1; step <= 1000; ++step)
-                    model->UpdateUploadItemProcess(QString::number(w * 10 + step % 10), step / 1000.0f, "size");
+                    model->UpdateUploadItemProcess(QString::number(w * 10 + step % 10), step / 1000.0f,
+                                                   QString::number(step));
             });
         }
         for (auto& t : writers)
             t.join();
         done = true;
         reader.join();
+        QVERIFY(copies > 0);
+        QCOMPARE(torn.load(), 0);
         CTaskDispModel::TaskDispMap rows;
         model->GetUpLoadTaskDispMap(rows);
         QCOMPARE(int(rows.size()), kRows);
         QCOMPARE(rows["0"].progress, 1.0f);
+        QCOMPARE(rows["0"].sizeText, QString("1000"));
         QCOMPARE(rows["39"].progress, 0.999f);
+        QCOMPARE(rows["39"].sizeText, QString("999"));
     }
 
 private:

@@ -5,14 +5,12 @@
 #include "RZResultCodes.h"
 #include "RZServiceConfig.h"
 #include "SignedIn.h"
+#include "StderrCapture.h"
 #include "TestService.h"
 #include "rztest.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QTemporaryFile>
-#include <cstdio>
-#include <unistd.h>
 
 using rzdev::Fault;
 using rzresult::kNoAnswer;
@@ -24,45 +22,21 @@ const int kUnset = -5;
 std::string account() { return rzdev::DevServer::DefaultAccount; }
 std::string password() { return rzdev::DevServer::DefaultPassword; }
 
-// Collects what the process writes to standard error while it lives.
-class StderrCapture {
-public:
-    StderrCapture()
-    {
-        file.open();
-        std::fflush(stderr);
-        saved = ::dup(2);
-        ::dup2(file.handle(), 2);
-    }
-    QByteArray finish()
-    {
-        std::fflush(stderr);
-        ::dup2(saved, 2);
-        ::close(saved);
-        file.seek(0);
-        return file.readAll();
-    }
-
-private:
-    QTemporaryFile file;
-    int saved = -1;
-};
 }  // namespace
 
-class TestHttpToken : public QObject {
+class TestHttpToken : public ServiceTest {
     Q_OBJECT
 
-private slots:
-    void initTestCase()
+public:
+    TestHttpToken()
+        : ServiceTest(NobodySignedIn)
     {
-        QVERIFY2(service.isValid(), qPrintable(service.error()));
-        SignedIn::useService(service);
     }
 
+private slots:
     void init()
     {
-        service->clearFaults();
-        service->clearLog();
+        ServiceTest::init();
         RZServiceConfig::SetCurrent(RZServiceConfig::FromFile(service.configPath()));
         RZAppStausInfoMgr::InitInstance()->SetAccountType(AccountType_Rezmo);
     }
@@ -222,8 +196,6 @@ private slots:
         QVERIFY(!trace.contains(QByteArray::fromStdString(tokens[0].part("token")->value)));
     }
 
-private:
-    TestService service;
 };
 
 RZ_TEST_MAIN(TestHttpToken)

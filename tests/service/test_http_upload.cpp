@@ -44,23 +44,17 @@ _TaskDispModelItem uploadRow(const QString& key)
 }
 }  // namespace
 
-class TestHttpUpload : public QObject {
+class TestHttpUpload : public ServiceTest {
     Q_OBJECT
 
 private slots:
     void initTestCase()
     {
-        QVERIFY2(service.isValid(), qPrintable(service.error()));
-        QCOMPARE(SignedIn::signIn(service), 0);
-        uid = service.uid().toStdString();
+        ServiceTest::initTestCase();
+        if (QTest::currentTestFailed())
+            return;
         bigFile = service.makeFileOfSize("big.bin", kFileBytes);
         QVERIFY(!bigFile.isEmpty());
-    }
-
-    void init()
-    {
-        service->clearFaults();
-        service->clearLog();
     }
 
     void endToEnd()
@@ -266,8 +260,6 @@ private slots:
     }
 
 private:
-    TestService service;
-    std::string uid;
     QString bigFile;
     DownLoadFileData downloadTwo{"n", "t", "2"};
 };

@@ -37,12 +37,6 @@ void compareAll(const _FileInfo& a, const _FileInfo& b)
     QCOMPARE(a.shareUrl, b.shareUrl);
 }
 
-class Sender : public QObject {
-    Q_OBJECT
-signals:
-    void AddFileItem(FileInfo info);
-};
-
 class Receiver : public QObject {
     Q_OBJECT
 public:
@@ -63,6 +57,7 @@ class TestRecords : public QObject {
 private slots:
     void defaults();
     void copyKeepsEveryField();
+    void nameKnownAfterRegistration();
     void queuedAcrossThreads();
 };
 
@@ -90,24 +85,32 @@ void TestRecords::copyKeepsEveryField()
     compareAll(assigned, original);
 }
 
-// Workers hand records to the GUI thread through queued connections.
+// Queued calls by name (invokeMethod, string-based connections) look the argument's type up
+// by its name; only the registration makes "FileInfo" known before anything else used it.
+void TestRecords::nameKnownAfterRegistration()
+{
+    RegisterRecordMetaTypes();
+    const QMetaType byName = QMetaType::fromName("FileInfo");
+    QVERIFY(byName.isValid());
+    QCOMPARE(byName, QMetaType::fromType<FileInfo>());
+}
+
+// Workers hand records to the GUI thread through queued calls.
 void TestRecords::queuedAcrossThreads()
 {
     RegisterRecordMetaTypes();
     QThread worker;
-    Sender sender;
-    sender.moveToThread(&worker);
     Receiver receiver;
-    connect(&sender, &Sender::AddFileItem, &receiver, &Receiver::take, Qt::QueuedConnection);
+    receiver.moveToThread(&worker);
     worker.start();
 
     const _FileInfo sent = fullRecord();
-    QMetaObject::invokeMethod(&sender, [&sender, sent] { emit sender.AddFileItem(sent); });
+    QVERIFY(QMetaObject::invokeMethod(&receiver, "take", Qt::QueuedConnection, Q_ARG(FileInfo, sent)));
     QTRY_VERIFY(receiver.thread != nullptr);
-    QCOMPARE(receiver.thread, QThread::currentThread());
-    compareAll(receiver.got, sent);
+    QCOMPARE(receiver.thread, &worker);
     worker.quit();
     worker.wait();
+    compareAll(receiver.got, sent);
 }
 
 RZ_TEST_MAIN(TestRecords)

@@ -3,10 +3,12 @@
 #include "RZCredentialStoreMemory.h"
 #include "RZFileView.h"
 #include "RZFloatWidget.h"
+#include "RZFolderTree.h"
 #include "RZHelpers.h"
 #include "RZHttpMgr.h"
 #include "RZMyMainWindow.h"
 #include "RZProcessBar.h"
+#include "RZResizeGrips.h"
 #include "RZSpaceText.h"
 
 #include <limits>
@@ -15,8 +17,10 @@
 #include "rztest.h"
 
 #include <QBuffer>
+#include <QPainter>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QTextDocument>
 #include <QTimer>
@@ -32,10 +36,12 @@ QLabel* part(RZMyMainWindow& w, const char* name)
     return nullptr;
 }
 
-QByteArray jpegBytes(const QColor& colour)
+// Red, with the bottom-right quarter blue: a picture shown uncut has blue at that corner.
+QByteArray jpegBytes(const QColor& colour, QSize size = QSize(40, 30))
 {
-    QImage image(40, 30, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
+    QPainter(&image).fillRect(QRect(QPoint(size.width() / 2, size.height() / 2), size), Qt::blue);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -54,6 +60,9 @@ private slots:
     void layoutFollowsResize_data();
     void layoutFollowsResize();
     void splitterReturnsTo235();
+    void layoutHoldsAtMinimumSize();
+    void resizeGrips_data();
+    void resizeGrips();
     void dragByTopStrip();
     void titleBarControls_data();
     void titleBarControls();
@@ -103,7 +112,7 @@ void TestMainWindow::layoutFollowsResize_data()
     QTest::addColumn<QSize>("size");
     QTest::newRow("form size") << QSize(1021, 630);
     QTest::newRow("wide") << QSize(1400, 700);
-    QTest::newRow("narrow") << QSize(800, 500);
+    QTest::newRow("narrow: the minimum") << QSize(900, 500);
 }
 
 void TestMainWindow::layoutFollowsResize()
@@ -127,6 +136,80 @@ void TestMainWindow::layoutFollowsResize()
     QCOMPARE(window.Splitter()->orientation(), Qt::Horizontal);
     QCOMPARE(window.Splitter()->handleWidth(), 1);
     QVERIFY(!window.Splitter()->childrenCollapsible());
+}
+
+void TestMainWindow::layoutHoldsAtMinimumSize()
+{
+    RZMyMainWindow window;
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), QSize(900, 500));
+    QWidget* userBox = window.findChild<QWidget*>("widget_UserInfo");
+    QVERIFY(userBox->height() >= 65);
+    QVERIFY(window.FolderTree()->geometry().top() >= userBox->geometry().bottom());
+    // The space bar lives beside the box, not in it: compare in window coordinates.
+    auto placed = [&window](const char* name) {
+        QWidget* w = window.findChild<QWidget*>("widget_Mid_Left")->findChild<QWidget*>(name);
+        return w ? QRect(w->mapTo(&window, QPoint(0, 0)), w->size()) : QRect();
+    };
+    const QRect box = placed("widget_UserInfo");
+    for (const char* name : {"label_2", "progressBar", "label_TotalSize"})
+        QVERIFY2(box.contains(placed(name)), name);
+    // The space text starts after its bar ends.
+    QVERIFY(placed("label_TotalSize").left() > placed("progressBar").right());
+    // Every tool-bar button lies inside the file pane.
+    const QRect pane(window.FileView()->mapTo(&window, QPoint(0, 0)), window.FileView()->size());
+    for (QWidget* button : window.FileView()->findChildren<QLabel*>())
+        if (button->isVisible() && !button->toolTip().isEmpty())
+            QVERIFY2(pane.contains(QRect(button->mapTo(&window, QPoint(0, 0)), button->size())),
+                     qPrintable(button->toolTip()));
+}
+
+void TestMainWindow::resizeGrips_data()
+{
+    QTest::addColumn<int>("edges");
+    QTest::addColumn<QPoint>("drag");
+    QTest::addColumn<QRect>("expect");  // from a window at (100, 100) sized 1000 x 600
+    QTest::newRow("right") << int(Qt::RightEdge) << QPoint(50, 30) << QRect(100, 100, 1050, 600);
+    QTest::newRow("bottom") << int(Qt::BottomEdge) << QPoint(50, 30) << QRect(100, 100, 1000, 630);
+    QTest::newRow("left") << int(Qt::LeftEdge) << QPoint(-40, 0) << QRect(60, 100, 1040, 600);
+    QTest::newRow("top left") << int(Qt::TopEdge | Qt::LeftEdge) << QPoint(20, 20) << QRect(120, 120, 980, 580);
+    QTest::newRow("bottom right, past the maximum") << int(Qt::BottomEdge | Qt::RightEdge) << QPoint(900, 900)
+                                                    << QRect(100, 100, 1500, 700);
+    QTest::newRow("top right, below the minimum") << int(Qt::TopEdge | Qt::RightEdge) << QPoint(-900, 900)
+                                                  << QRect(100, 200, 900, 500);
+}
+
+void TestMainWindow::resizeGrips()
+{
+    QFETCH(int, edges);
+    QFETCH(QPoint, drag);
+    QFETCH(QRect, expect);
+    RZMyMainWindow window;
+    window.setGeometry(100, 100, 1000, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    RZResizeGrip* grip = nullptr;
+    for (RZResizeGrip* g : window.findChildren<RZResizeGrip*>())
+        if (int(g->Edges()) == edges)
+            grip = g;
+    QVERIFY(grip);
+    QVERIFY(grip->isVisible());
+    // The grip sits on its edge, above the window's own parts.
+    const QPoint middle = grip->geometry().center();
+    QCOMPARE(window.childAt(middle), grip);
+    if (edges & Qt::RightEdge)
+        QCOMPARE(grip->geometry().right(), window.width() - 1);
+    if (edges & Qt::BottomEdge)
+        QCOMPARE(grip->geometry().bottom(), window.height() - 1);
+    const QPoint at = grip->rect().center();
+    QTest::mousePress(grip, Qt::LeftButton, {}, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at + drag), QPointF(grip->mapToGlobal(at + drag)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grip, &move);
+    QTest::mouseRelease(grip, Qt::LeftButton, {}, at + drag);
+    QCOMPARE(window.geometry(), expect);
 }
 
 void TestMainWindow::splitterReturnsTo235()
@@ -317,9 +400,15 @@ void TestMainWindow::avatarFallbacks_data()
     QTest::addColumn<int>("accountType");
     QTest::addColumn<QByteArray>("avatar");  // empty: the stand-in's own answer
     QTest::addColumn<QString>("expect");     // "jpeg", "empty", "default"
-    QTest::newRow("microblog, JPEG") << int(AccountType_Brixo) << jpegBytes(Qt::red) << "jpeg";
-    QTest::newRow("microblog, not an image") << int(AccountType_Brixo) << QByteArray("hello") << "empty";
-    QTest::newRow("disk account: none") << int(AccountType_Rezmo) << QByteArray() << "default";
+    QTest::addColumn<QSize>("shown");        // the avatar fitted into its 51 x 51 box
+    QTest::newRow("microblog, JPEG 100x100") << int(AccountType_Brixo) << jpegBytes(Qt::red, QSize(100, 100))
+                                             << "jpeg" << QSize(51, 51);
+    QTest::newRow("microblog, JPEG 40x30") << int(AccountType_Brixo) << jpegBytes(Qt::red) << "jpeg"
+                                           << QSize(51, 38);
+    QTest::newRow("microblog, JPEG 200x100") << int(AccountType_Brixo) << jpegBytes(Qt::red, QSize(200, 100))
+                                             << "jpeg" << QSize(51, 25);
+    QTest::newRow("microblog, not an image") << int(AccountType_Brixo) << QByteArray("hello") << "empty" << QSize();
+    QTest::newRow("disk account: none") << int(AccountType_Rezmo) << QByteArray() << "default" << QSize();
 }
 
 void TestMainWindow::avatarFallbacks()
@@ -327,6 +416,7 @@ void TestMainWindow::avatarFallbacks()
     QFETCH(int, accountType);
     QFETCH(QByteArray, avatar);
     QFETCH(QString, expect);
+    QFETCH(QSize, shown);
     signIn(EnumAccountType(accountType));
     if (!avatar.isEmpty())
         (*service)->setFault(rzdev::endpoint::Avatar, rzdev::Fault::raw(avatar.toStdString()));
@@ -338,7 +428,11 @@ void TestMainWindow::avatarFallbacks()
     window.DispUserInfo();
     const QString folder = GetAppStorePath() + "/image/";
     if (expect == "jpeg") {
-        QCOMPARE(photo->pixmap().size(), QSize(40, 30));
+        const QImage image = photo->pixmap().toImage();
+        QCOMPARE(image.size(), shown);
+        // The whole picture is there, not its top-left corner.
+        const QColor corner = image.pixelColor(image.width() - 2, image.height() - 2);
+        QVERIFY2(corner.blue() > 200 && corner.red() < 60, qPrintable(corner.name()));
         QVERIFY(QFile::exists(folder + "photo.JPEG"));
     } else if (expect == "empty") {
         QVERIFY(photo->pixmap().isNull());
@@ -361,7 +455,7 @@ void TestMainWindow::failedAvatarDoesNotKeepOldOne()
     (*service)->setFault(rzdev::endpoint::Avatar, rzdev::Fault::raw(jpegBytes(Qt::blue).toStdString()));
     RZMyMainWindow window;
     window.DispUserInfo();
-    QCOMPARE(part(window, "label_2")->pixmap().size(), QSize(40, 30));
+    QCOMPARE(part(window, "label_2")->pixmap().size(), QSize(51, 38));
     (*service)->setFault(rzdev::endpoint::Avatar, rzdev::Fault::of(rzdev::Fault::Drop));
     window.DispUserInfo();
     QCOMPARE(part(window, "label_2")->pixmap().toImage(),

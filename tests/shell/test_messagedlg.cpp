@@ -105,7 +105,10 @@ void TestMessageDlg::noticeLayout()
     QCOMPARE(dlg.size(), QSize(409, 289));
     QCOMPARE(dlg.windowTitle(), QString("Rezmo提示"));
     QVERIFY(dlg.windowFlags() & Qt::FramelessWindowHint);
-    QVERIFY(dlg.testAttribute(Qt::WA_TranslucentBackground));
+    // Offscreen has no compositing manager: the dialog is cut to its artwork instead.
+    QVERIFY(!dlg.testAttribute(Qt::WA_TranslucentBackground));
+    QVERIFY(dlg.mask().contains(QPoint(150, 100)));
+    QVERIFY(!dlg.mask().contains(QPoint(400, 280)));
     QVERIFY(part<QLabel>(dlg, "label_Cancel")->isHidden());
     QCOMPARE(part<QLabel>(dlg, "label_OK")->pos(), QPoint(129, 143));
     QCOMPARE(part<QLabel>(dlg, "label_Icon")->pixmap().toImage(), QImage(":/RezmoDesk/image/MessageDlg/Oh.png")

@@ -6,6 +6,8 @@
 #include "RZServiceConfig.h"
 #include "TestService.h"
 
+#include <QTest>
+
 #include <memory>
 
 namespace SignedIn {
@@ -30,3 +32,19 @@ int signIn(TestService& service, EnumAccountType type)
 }
 
 }  // namespace SignedIn
+
+void ServiceTest::initTestCase()
+{
+    QVERIFY2(service.isValid(), qPrintable(service.error()));
+    SignedIn::useService(service);
+    if (start == NobodySignedIn)
+        return;
+    QCOMPARE(SignedIn::signIn(service), 0);
+    uid = service.uid().toStdString();
+}
+
+void ServiceTest::init()
+{
+    service->clearFaults();
+    service->clearLog();
+}

@@ -3,6 +3,7 @@
 #include "Glyphs.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
@@ -566,8 +567,14 @@ bool drawPill(Canvas& c)
     if (!c.glyph(c.entry.arg(0), QRectF(3, 2, side, side), Qt::white))
         return false;
     c.p.setPen(Qt::white);
-    c.p.setFont(captionFont(int(c.r.height() * 0.62)));
-    c.p.drawText(QRectF(side + 4, 0, c.r.width() - side - 5, c.r.height()), Qt::AlignCenter, c.text(1));
+    // The caption keeps clear of the rounded end: smaller type where the font runs wide.
+    const QRectF room(side + 4, 0, c.r.width() - side - 4 - c.r.height() / 3, c.r.height());
+    int px = int(c.r.height() * 0.62);
+    QFont font = captionFont(px);
+    while (px > 6 && QFontMetricsF(font).horizontalAdvance(c.text(1)) > room.width())
+        font = captionFont(--px);
+    c.p.setFont(font);
+    c.p.drawText(room, Qt::AlignCenter, c.text(1));
     return true;
 }
 

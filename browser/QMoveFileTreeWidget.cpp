@@ -1,0 +1,89 @@
+#include "QMoveFileTreeWidget.h"
+
+#include "CRZDataMgr.h"
+#include "RZFolderPlacement.h"
+#include "RZScrollBarStyle.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+
+namespace {
+
+const char kRootName[] = "我的Rezmo";
+
+const char kTreeStyle[] =
+    "QTreeWidget{background-color:white;border:0px;border-image:url(:/RezmoDesk/image/mainWindow/FolderArea.png)}"
+    "QTreeView::branch{image:none}"
+    "QTreeView::branch:has-children:!has-siblings:closed,QTreeView::branch:closed:has-children:has-siblings"
+    "{border-image:none;image:url(:/RezmoDesk/image/DropOpen.PNG)}"
+    "QTreeView::branch:open:has-children:!has-siblings,QTreeView::branch:open:has-children:has-siblings"
+    "{border-image:none;image:url(:/RezmoDesk/image/DropDown.png)}"
+    "QTreeView::item:hover{border:2px;border-image:url(:/RezmoDesk/image/mainWindow/FolderItemhover.png)}"
+    "QTreeView::item:selected{border-image:url(:/RezmoDesk/image/mainWindow/FolderItemSel.png)}";
+
+}  // namespace
+
+QMoveFileTreeWidget::QMoveFileTreeWidget(QWidget* parent) : QTreeWidget(parent)
+{
+    setStyleSheet(kTreeStyle);
+    verticalScrollBar()->setAttribute(Qt::WA_TranslucentBackground);
+    ApplySharedScrollBarStyle(this);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
+    setHeaderLabel(QStringLiteral("文件夹"));
+    folderIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    setFocusPolicy(Qt::NoFocus);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LoadAllTreeItems();
+}
+
+void QMoveFileTreeWidget::LoadAllTreeItems()
+{
+    clear();
+    itemToFile.clear();
+    idToItem.clear();
+    auto makeItem = [this](const QString& name, QTreeWidgetItem* parent) {
+        auto* item = new QTreeWidgetItem;
+        item->setText(0, name);
+        item->setIcon(0, folderIcon);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        if (parent)
+            parent->addChild(item);
+        else
+            addTopLevelItem(item);
+        return item;
+    };
+    rootItem = makeItem(QString::fromUtf8(kRootName), nullptr);
+
+    std::map<QString, FileInfo> folders;
+    CRZDataMgr::InitInstance()->GetServerDirsTree(folders);
+    RZFolderPlacement::PlaceFolders(folders, rootItem,
+                                    [&](const FileInfo& record, QTreeWidgetItem* parent) -> QTreeWidgetItem* {
+                                        if (excluded.count(record.id))
+                                            return nullptr;
+                                        QTreeWidgetItem* item = makeItem(record.name, parent);
+                                        itemToFile[item] = record;
+                                        idToItem[record.id] = item;
+                                        return item;
+                                    });
+    rootItem->setExpanded(true);
+}
+
+void QMoveFileTreeWidget::ExcludeFolders(const std::set<QString>& ids)
+{
+    excluded = ids;
+    LoadAllTreeItems();
+}
+
+QString QMoveFileTreeWidget::FolderIdOf(QTreeWidgetItem* item) const
+{
+    auto it = itemToFile.find(item);
+    return it == itemToFile.end() ? QString() : it->second.id;
+}
+
+QTreeWidgetItem* QMoveFileTreeWidget::ItemOf(const QString& id) const
+{
+    auto it = idToItem.find(id);
+    return it == idToItem.end() ? nullptr : it->second;
+}

@@ -1,0 +1,95 @@
+#include "RZShapedWindow.h"
+
+#include <QBitmap>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QWidget>
+
+#ifdef RZ_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#endif
+
+namespace {
+
+#ifdef RZ_HAVE_XCB
+bool X11HasCompositor()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    // The screen number is the part of DISPLAY after the dot (":0.1"), 0 by default.
+    const QByteArray display = qgetenv("DISPLAY");
+    const int dot = display.lastIndexOf('.');
+    const int colon = display.lastIndexOf(':');
+    const int screen = dot > colon ? display.mid(dot + 1).toInt() : 0;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, name.size(), name.constData()), nullptr),
+        &std::free);
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return false;
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr),
+        &std::free);
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+#endif
+
+// Recomputes the mask from what the window draws whenever it is shown or resized.
+class MaskKeeper : public QObject {
+public:
+    explicit MaskKeeper(QWidget* window) : QObject(window), window(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+            CutToArtwork();
+        return false;
+    }
+
+private:
+    void CutToArtwork()
+    {
+        QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        window->clearMask();
+        window->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QBitmap mask = QBitmap::fromImage(image.createAlphaMask());
+        window->setMask(mask);
+    }
+
+    QWidget* window;
+};
+
+}  // namespace
+
+bool RZShapedWindow::ScreenIsComposited()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return false;
+    if (platform == QLatin1String("xcb")) {
+#ifdef RZ_HAVE_XCB
+        return X11HasCompositor();
+#else
+        return false;  // no way to ask: the mask looks right either way
+#endif
+    }
+    return true;
+}
+
+void RZShapedWindow::Apply(QWidget* window)
+{
+    if (ScreenIsComposited()) {
+        window->setAttribute(Qt::WA_TranslucentBackground);
+        return;
+    }
+    new MaskKeeper(window);
+}

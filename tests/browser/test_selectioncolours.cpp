@@ -1,0 +1,95 @@
+// Selected rows, tree items and menu entries: their text stays readable on the selection images.
+#include "RZBrowserKeys.h"
+#include "RZFolderTree.h"
+#include "rztest.h"
+
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+#include <cmath>
+
+namespace {
+
+double Luminance(const QColor& c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The colour the text sits on: the image's visible pixels over the white of the views.
+QColor Backdrop(const QString& path)
+{
+    const QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    double r = 0, g = 0, b = 0;
+    const int n = image.width() * image.height();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const double a = c.alphaF();
+            r += c.redF() * a + (1 - a);
+            g += c.greenF() * a + (1 - a);
+            b += c.blueF() * a + (1 - a);
+        }
+    return QColor::fromRgbF(float(r / n), float(g / n), float(b / n));
+}
+
+}  // namespace
+
+class SelectionColoursTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readableOnSelection_data()
+    {
+        QTest::addColumn<QString>("image");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("least");
+        const QString dir = ":/RezmoDesk/image/mainWindow/";
+        // 4.5 is the usual floor for body text; disabled entries only need to stand apart.
+        QTest::newRow("selected row") << dir + "TreeListItemPress.png" << RZKeys::SelectedTextColour << 4.5;
+        QTest::newRow("selected icon / menu") << dir + "ListViewItemSel.png" << RZKeys::SelectedTextColour << 4.5;
+        QTest::newRow("selected folder") << dir + "FolderItemSel.png" << RZKeys::SelectedTextColour << 4.5;
+        QTest::newRow("disabled menu entry") << dir + "ListViewItemSel.png" << RZKeys::DisabledTextColour << 3.0;
+    }
+
+    void readableOnSelection()
+    {
+        QFETCH(QString, image);
+        QFETCH(QString, text);
+        QFETCH(double, least);
+        QVERIFY2(!QImage(image).isNull(), qPrintable(image));
+        const double contrast = Contrast(QColor(text), Backdrop(image));
+        QVERIFY2(contrast >= least, qPrintable(QString::number(contrast)));
+    }
+
+    // The menus draw their disabled entries in the readable grey, not the palette's white.
+    void menuDrawsDisabledEntryDark()
+    {
+        QMenu menu;
+        menu.setStyleSheet(RZKeys::MenuStyle);
+        menu.addAction(QStringLiteral("   打开默认下载目录   "))->setEnabled(false);
+        menu.popup(QPoint(10, 10));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        const QImage shot = menu.grab().toImage();
+        int darkest = 255;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                darkest = qMin(darkest, qGray(shot.pixel(x, y)));
+        QVERIFY2(darkest <= qGray(QColor(RZKeys::DisabledTextColour).rgb()) + 40, qPrintable(QString::number(darkest)));
+    }
+
+    void folderTreeCarriesTheSelectionText()
+    {
+        RZFolderTree tree;
+        QVERIFY(tree.styleSheet().contains(QLatin1String(RZKeys::SelectedItemStyle)));
+    }
+};
+
+RZ_TEST_MAIN(SelectionColoursTest)
+#include "test_selectioncolours.moc"

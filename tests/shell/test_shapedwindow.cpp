@@ -1,0 +1,48 @@
+// Dialogs drawn from artwork on a screen without a compositing manager: cut to their outline,
+// never translucent (which would show black boxes).
+#include "CRZLogInDlg.h"
+#include "RZFileContolMessageDlg.h"
+#include "RZShapedWindow.h"
+#include "rztest.h"
+
+#include <QBitmap>
+#include <functional>
+#include <memory>
+
+using Maker = std::function<QWidget*()>;
+Q_DECLARE_METATYPE(Maker)
+
+class ShapedWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void offscreenHasNoCompositor() { QVERIFY(!RZShapedWindow::ScreenIsComposited()); }
+
+    void cutToArtwork_data()
+    {
+        QTest::addColumn<Maker>("make");
+        QTest::newRow("login") << Maker([] { return new CRZLogInDlg(nullptr); });
+        QTest::newRow("question") << Maker(
+            [] { return new RZFileContolMessageDlg("是否退出Rezmo帐户?", MessageIcon_Ask); });
+        QTest::newRow("notice") << Maker(
+            [] { return new RZFileContolMessageDlg("名字不能为空", MessageIcon_Notice); });
+    }
+
+    void cutToArtwork()
+    {
+        QFETCH(Maker, make);
+        std::unique_ptr<QWidget> dialog(make());
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QVERIFY(!dialog->testAttribute(Qt::WA_TranslucentBackground));
+        const QRegion mask = dialog->mask();
+        QVERIFY(!mask.isEmpty());
+        // Some of the window is see-through artwork, so the mask leaves it out.
+        QVERIFY(mask != QRegion(dialog->rect()));
+        // Most of the window is artwork, so the mask is no sliver.
+        QVERIFY(mask.boundingRect().width() > dialog->width() / 2);
+    }
+};
+
+RZ_TEST_MAIN(ShapedWindowTest)
+#include "test_shapedwindow.moc"
