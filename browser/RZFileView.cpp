@@ -130,6 +130,7 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     connect(toolBar, &QRZToolBarWidget::SignalDownLoadSelFiles, this, qOverload<>(&RZFileView::DownLoadFiles));
     connect(toolBar, &QRZToolBarWidget::SignalPre, this, &RZFileView::PreDir);
     connect(toolBar, &QRZToolBarWidget::SignalBack, this, &RZFileView::BackDir);
+    connect(toolBar, &QRZToolBarWidget::SignalShare, this, &RZFileView::ShareFile);
     connect(toolBar, &QRZToolBarWidget::SignalReStoreRaclFiles, this, &RZFileView::RestoreRacycleFiles);
     connect(toolBar, &QRZToolBarWidget::SignalLoadHotFileWithCate, this, &RZFileView::LoadHotFilesWithCate);
     connect(toolBar, &QRZToolBarWidget::SignalClearAllRacycleFiles, this, &RZFileView::ClearAllDiskRacyFiles);

@@ -115,6 +115,7 @@ public slots:
     void FolderReName(QString id, QString name);
     void FolderDel(std::vector<QString> ids);
     void LoadFileTypeIconName();
+    void ShareFile();
 
     // Changes of the disk: to the recycle bin, into another folder, back from the bin, for good.
     void DeleteFiles();

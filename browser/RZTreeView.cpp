@@ -164,7 +164,7 @@ QMenu* RZTreeView::BuildMenu(const QPoint& pos)
         add("   删除         ", "deletefile.gif", Action::Delete, &RZTreeView::Slot_MenuDel);
         add("   改名        ", "rename.png", Action::Rename, &RZTreeView::Slot_MenuReName);
         add("   移动        ", "move.gif", Action::Move, &RZTreeView::Slot_MenuMove);
-        add("   分享        ", "share.png", Action::Share, nullptr);
+        add("   分享        ", "share.png", Action::Share, &RZTreeView::Slot_MenuShare);
         break;
     case ViewShow_Recycle:
         add("   彻底删除        ", "deletefile.gif", Action::Purge, &RZTreeView::Slot_MenuDeleteRacycleFiles);
@@ -246,6 +246,12 @@ void RZTreeView::selectionChanged(const QItemSelection& selected, const QItemSel
 bool RZTreeView::viewportEvent(QEvent* event)
 {
     return ShowPlainItemToolTip(this, event) || QTreeView::viewportEvent(event);
+}
+
+void RZTreeView::Slot_MenuShare()
+{
+    if (fileView)
+        fileView->ShareFile();
 }
 
 void RZTreeView::Slot_MenuReName()

@@ -10,6 +10,8 @@ extern const size_t kAvatarJpegSize;
 namespace {
 constexpr const char* kDemoAccount = "demo@rezmo.test";
 constexpr const char* kPublisherAccount = "hot@rezmo.test";
+// Signs in only as the disk's own account: it has no microblog identity.
+constexpr const char* kDiskOnlyAccount = "disk@rezmo.test";
 constexpr int kPasswordBytes = 6;
 constexpr int kHotFilesPerSubCategory = 20;
 
@@ -57,6 +59,9 @@ std::string DevServer::seedDemo(std::string* password)
         d->store->deleteFile(uid, draft);
         d->store->deleteFile(uid, tmp);
     }
+
+    const std::string diskOnly = addAccount(kDiskOnlyAccount, pass, {}, {RezmoAccount}, "");
+    addFile(diskOnly, "0", "only-on-disk.txt", text("A disk account cannot post to the microblog.", 3));
 
     const std::string publisher = addAccount(kPublisherAccount, randomHex(kPasswordBytes), {}, {RezmoAccount}, "热门");
     const std::vector<std::pair<std::string, std::vector<std::string>>> tree{

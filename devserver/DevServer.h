@@ -96,6 +96,9 @@ struct Fault {
     std::string field;       // when set: only requests whose form field `field` is `value`
     std::string value;
 
+    // The same fault, applied from the (n + 1)-th request on: "fail the second mail".
+    Fault afterRequests(int n) const { Fault f = *this; f.skip = n; return f; }
+
     static Fault err(int code, int count = -1) { Fault f; f.kind = ErrCode; f.errCode = code; f.count = count; return f; }
     static Fault of(Kind kind, int count = -1) { Fault f; f.kind = kind; f.count = count; return f; }
     static Fault status(int http, std::string body = {}, int count = -1)

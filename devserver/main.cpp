@@ -71,7 +71,8 @@ int main(int argc, char* argv[])
         std::string password;
         server.seedDemo(&password);
         std::cout << "demo account: demo@rezmo.test\n"
-                  << "demo password: " << password << "\n";
+                  << "demo password: " << password << "\n"
+                  << "disk-only account (untick the microblog check): disk@rezmo.test, same password\n";
     }
     if (!configPath.empty()) {
         if (!server.writeServiceIni(configPath)) {

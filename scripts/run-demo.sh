@@ -34,7 +34,7 @@ done
 grep -q '^ready' "$log" || { cat "$log" >&2; echo "run-demo: the stand-in service did not get ready" >&2; exit 1; }
 
 echo "Stand-in service running; sign in with:"
-grep -E '^demo (account|password):' "$log"
+grep -E '^(demo (account|password)|disk-only account)' "$log"
 export REZMO_SERVICE_CONFIG="$config"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

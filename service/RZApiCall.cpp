@@ -41,6 +41,12 @@ RZApiCall& RZApiCall::LongTimeout()
     return *this;
 }
 
+RZApiCall& RZApiCall::WindowWaits()
+{
+    windowWaits = true;
+    return *this;
+}
+
 const Json::Value& RZApiCall::Data() const
 {
     return rzjson::Member(root, "data");
@@ -60,6 +66,8 @@ int RZApiCall::Send()
         request.EnableTrace();
         if (longTimeout)
             request.SetLongTimeout();
+        else if (windowWaits)
+            request.SetWindowWaits();
         request.SetProxy(proxy);
         // Any status with a body is read: the service's JSON counts, not the HTTP status.
         if (request.Perform(url) != CURLE_OK || request.Body().empty() || request.Status() < 0)

@@ -24,6 +24,7 @@ public:
     RZApiCall& Local8(const char* name, const QString& value);   // the process's 8-bit encoding
     RZApiCall& Bytes(const char* name, const std::string& value);
     RZApiCall& LongTimeout();
+    RZApiCall& WindowWaits();
 
     // 99 when no usable answer came; otherwise "err_code" (absent: 0).
     int Send();
@@ -46,6 +47,7 @@ private:
     std::string token;
     TokenRenewal renewal;
     bool longTimeout = false;
+    bool windowWaits = false;
     std::vector<Field> fields;
     Json::Value root;
     bool answered = false;

@@ -68,20 +68,11 @@ int unsignedOrZero(const QVariant& value)
 
 QString accountFilePath() { return GetAppStorePath() + "/" + kAccountFileName; }
 
-// The store's password, or the scrambled one an earlier installation left in the file. An
-// unreachable store yields nothing: no password is taken from anywhere but the store then.
-QString readPassword(RZCredentialStore& store, QSettings& file, const char* key)
+// A file written through QSettings is on disk, or the write failed.
+bool Flushed(QSettings& file)
 {
-    QString secret;
-    switch (store.Read(QLatin1String(key), secret)) {
-    case RZCredentialStore::ReadResult::Found:
-        return secret;
-    case RZCredentialStore::ReadResult::NotFound:
-        return file.contains(key) ? unscramble(file.value(key).toString()) : QString();
-    case RZCredentialStore::ReadResult::Unavailable:
-        break;
-    }
-    return QString();
+    file.sync();
+    return file.status() == QSettings::NoError;
 }
 
 }  // namespace
@@ -102,6 +93,48 @@ RZAppStausInfoMgr::~RZAppStausInfoMgr() = default;
 void RZAppStausInfoMgr::SetCredentialStore(std::unique_ptr<RZCredentialStore> store)
 {
     credentials = std::move(store);
+    knownSecrets.clear();
+}
+
+// The store's password, or the scrambled one an earlier installation left in the file. An
+// unreachable store yields nothing: no password is taken from anywhere but the store then.
+// When the file says nothing was remembered the store is not asked at all.
+QString RZAppStausInfoMgr::ReadSecret(QSettings& file, const char* key, bool worthAsking)
+{
+    const QString entry = QLatin1String(key);
+    const QString legacy = file.contains(key) ? unscramble(file.value(key).toString()) : QString();
+    if (!worthAsking) {
+        knownSecrets.erase(entry);
+        return legacy;
+    }
+    QString secret;
+    switch (credentials->Read(entry, secret)) {
+    case RZCredentialStore::ReadResult::Found:
+        knownSecrets[entry] = secret;
+        return secret;
+    case RZCredentialStore::ReadResult::NotFound:
+        knownSecrets[entry] = QString();
+        return legacy;
+    case RZCredentialStore::ReadResult::Unavailable:
+        knownSecrets.erase(entry);
+        break;
+    }
+    return QString();
+}
+
+// Puts the secret into its entry ("" removes it), unless the store is known to hold it already.
+bool RZAppStausInfoMgr::PutSecret(const char* key, const QString& secret)
+{
+    const QString entry = QLatin1String(key);
+    const auto known = knownSecrets.find(entry);
+    if (known != knownSecrets.end() && known->second == secret)
+        return true;
+    const bool ok = secret.isEmpty() ? credentials->Remove(entry) : credentials->Write(entry, secret);
+    if (ok)
+        knownSecrets[entry] = secret;
+    else
+        knownSecrets.erase(entry);
+    return ok;
 }
 
 void RZAppStausInfoMgr::SetUserSpaceInfo(qint64 used, qint64 total)
@@ -167,33 +200,72 @@ void RZAppStausInfoMgr::SetShowFloatPane(bool show) { showFloatPane = show; }
 
 bool RZAppStausInfoMgr::IsShowFloatPane() { return showFloatPane; }
 
-void RZAppStausInfoMgr::StoreUserInfo()
+bool RZAppStausInfoMgr::StoreUserInfo()
+{
+    const bool account = StoreAccountInfo();
+    const bool proxyStored = StoreProxyInfo();
+    return account && proxyStored;
+}
+
+bool RZAppStausInfoMgr::StoreAccountInfo()
 {
     QString user, pass;
-    ProxyInfo proxyNow;
     int typeNow;
     {
         QMutexLocker lock(&mutexSettings);
         user = userName;
         pass = password;
-        proxyNow = proxy;
         typeNow = accountType;
     }
-
+    // Passwords go to the store only; a scrambled one from an earlier installation leaves the
+    // file even when the store is out of reach, since scrambling is no protection.
+    const bool secretKept = PutSecret(kKeyPassWord, pass);
     QSettings file(accountFilePath(), QSettings::IniFormat);
     file.setValue(kKeyUserName, user);
     file.setValue(kKeyAccountType, typeNow);
+    file.remove(kKeyPassWord);
+    return Flushed(file) && secretKept;
+}
+
+bool RZAppStausInfoMgr::ForgetAccountInfo()
+{
+    QSettings file(accountFilePath(), QSettings::IniFormat);
+    const bool remembered = !textOrNone(file.value(kKeyUserName, kMissingText)).isEmpty();
+    // Only a file that remembered an account can have a password in the store.
+    bool secretGone = true;
+    if (remembered || knownSecrets.count(QLatin1String(kKeyPassWord)))
+        secretGone = PutSecret(kKeyPassWord, QString());
+    int typeNow;
+    {
+        QMutexLocker lock(&mutexSettings);
+        typeNow = accountType;
+    }
+    file.setValue(kKeyUserName, QString());
+    file.setValue(kKeyAccountType, typeNow);
+    file.remove(kKeyPassWord);
+    return Flushed(file) && secretGone;
+}
+
+bool RZAppStausInfoMgr::StoreProxyInfo()
+{
+    ProxyInfo proxyNow;
+    {
+        QMutexLocker lock(&mutexSettings);
+        proxyNow = proxy;
+    }
+    const bool secretKept = PutSecret(kKeyProxyPassWord, proxyNow.password);
+    QSettings file(accountFilePath(), QSettings::IniFormat);
     file.setValue(kKeyProxyAddr, proxyNow.addr);
     file.setValue(kKeyProxyPort, proxyNow.port);
     file.setValue(kKeyProxyUserName, proxyNow.userName);
     file.setValue(kKeyProxyType, proxyNow.type);
-
-    // Passwords go to the store only; a scrambled one from an earlier installation leaves the
-    // file even when the store is out of reach, since scrambling is no protection.
-    credentials->Write(QLatin1String(kKeyPassWord), pass);
-    credentials->Write(QLatin1String(kKeyProxyPassWord), proxyNow.password);
-    file.remove(kKeyPassWord);
     file.remove(kKeyProxyPassWord);
+    return Flushed(file) && secretKept;
+}
+
+bool RZAppStausInfoMgr::HasUserInfoFile()
+{
+    return QFile::exists(accountFilePath());
 }
 
 bool RZAppStausInfoMgr::LoadUserInfo()
@@ -206,17 +278,18 @@ bool RZAppStausInfoMgr::LoadUserInfo()
     }
 
     QSettings file(path, QSettings::IniFormat);
+    const QString name = textOrNone(file.value(kKeyUserName, kMissingText));
     // The store may take a while: read it before taking the lock the pool threads wait on.
-    const QString pass = readPassword(*credentials, file, kKeyPassWord);
+    const QString pass = ReadSecret(file, kKeyPassWord, !name.isEmpty() || file.contains(kKeyPassWord));
     ProxyInfo loaded;
     loaded.addr = file.value(kKeyProxyAddr, kMissingText).toString();
     loaded.port = file.value(kKeyProxyPort, kMissingText).toString();
     loaded.userName = file.value(kKeyProxyUserName, kMissingText).toString();
-    loaded.password = readPassword(*credentials, file, kKeyProxyPassWord);
     loaded.type = unsignedOrZero(file.value(kKeyProxyType, 0));
+    loaded.password = ReadSecret(file, kKeyProxyPassWord, loaded.type != 0 || file.contains(kKeyProxyPassWord));
 
     QMutexLocker lock(&mutexSettings);
-    userName = textOrNone(file.value(kKeyUserName, kMissingText));
+    userName = name;
     password = pass;
     accountType = unsignedOrZero(file.value(kKeyAccountType, 0));
     proxy = loaded;
@@ -228,8 +301,8 @@ void RZAppStausInfoMgr::DeleteUserInfoFile()
     const QString path = accountFilePath();
     if (QFile::exists(path))
         QFile::remove(path);
-    credentials->Remove(QLatin1String(kKeyPassWord));
-    credentials->Remove(QLatin1String(kKeyProxyPassWord));
+    PutSecret(kKeyPassWord, QString());
+    PutSecret(kKeyProxyPassWord, QString());
 }
 
 void RZAppStausInfoMgr::StoreMacAddr()
@@ -246,12 +319,13 @@ QString RZAppStausInfoMgr::ReadMacAddr()
     return unscramble(file.value(kKeyAccountCode).toString());
 }
 
-void RZAppStausInfoMgr::StoreStatusInfo()
+bool RZAppStausInfoMgr::StoreStatusInfo()
 {
     QSettings file(GetUserIniFolderPath() + "/" + kStatusFileName, QSettings::IniFormat);
     file.setValue(kKeyDefaultPath, defaultPath);
     file.setValue(kKeyFileViewType, fileViewType);
     file.setValue(kKeyShowFloatWidget, showFloatPane);
+    return Flushed(file);
 }
 
 int RZAppStausInfoMgr::LoadStatusInfo()

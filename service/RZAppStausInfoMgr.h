@@ -6,8 +6,10 @@
 
 #include <QMutex>
 #include <QString>
+#include <map>
 #include <memory>
 
+class QSettings;
 class RZCredentialStore;
 
 class RZAppStausInfoMgr {
@@ -29,12 +31,21 @@ public:
     void SetShowFloatPane(bool show);
     bool IsShowFloatPane();
 
-    void StoreUserInfo();
+    // The store operations return false when the file or the credential store could not be
+    // written; the caller tells the user.
+    bool StoreUserInfo();
+    // The account part only: name, type and the remembered password.
+    bool StoreAccountInfo();
+    // A login the user chose not to remember: the file keeps no name, the store no password.
+    bool ForgetAccountInfo();
+    // The proxy part only: address, port, user, type and the proxy password.
+    bool StoreProxyInfo();
     bool LoadUserInfo();
+    bool HasUserInfoFile();
     void DeleteUserInfoFile();
     void StoreMacAddr();
     QString ReadMacAddr();
-    void StoreStatusInfo();
+    bool StoreStatusInfo();
     int LoadStatusInfo();
     QString GetUserIniFolderPath();
 
@@ -44,6 +55,9 @@ public:
 private:
     RZAppStausInfoMgr();
     ~RZAppStausInfoMgr();
+
+    QString ReadSecret(QSettings& file, const char* key, bool worthAsking);
+    bool PutSecret(const char* key, const QString& secret);
 
     qint64 usedSpace = 0;
     qint64 totalSpace = 0;
@@ -57,4 +71,7 @@ private:
     QMutex mutexSettings;
 
     std::unique_ptr<RZCredentialStore> credentials;
+    // What the credential store is known to hold per entry ("" = nothing), so that a write that
+    // would change nothing makes no call: each call may wait on the desktop's keyring.
+    std::map<QString, QString> knownSecrets;
 };

@@ -12,8 +12,9 @@ public:
     bool Write(const QString& entry, const QString& secret) override;
     bool Remove(const QString& entry) override;
 
-    // A keychain that has to be unlocked by the user may take a while; a dead one must not hang.
-    static constexpr int kDefaultTimeoutMs = 15000;
+    // A locked or dead keyring must not hold the window: a few seconds, then it counts as
+    // unreachable (and what it was to keep is reported as not remembered).
+    static constexpr int kDefaultTimeoutMs = 3000;
 
 private:
     QString service;

@@ -3,6 +3,7 @@
 RZCredentialStore::ReadResult RZCredentialStoreMemory::Read(const QString& entry, QString& secret)
 {
     QMutexLocker lock(&mutex);
+    ++calls;
     secret.clear();
     if (!reachable)
         return ReadResult::Unavailable;
@@ -16,6 +17,7 @@ RZCredentialStore::ReadResult RZCredentialStoreMemory::Read(const QString& entry
 bool RZCredentialStoreMemory::Write(const QString& entry, const QString& secret)
 {
     QMutexLocker lock(&mutex);
+    ++calls;
     if (!reachable)
         return false;
     secrets[entry] = secret;
@@ -25,6 +27,7 @@ bool RZCredentialStoreMemory::Write(const QString& entry, const QString& secret)
 bool RZCredentialStoreMemory::Remove(const QString& entry)
 {
     QMutexLocker lock(&mutex);
+    ++calls;
     if (!reachable)
         return false;
     secrets.erase(entry);
@@ -41,4 +44,10 @@ bool RZCredentialStoreMemory::Contains(const QString& entry)
 {
     QMutexLocker lock(&mutex);
     return secrets.count(entry) != 0;
+}
+
+int RZCredentialStoreMemory::Calls()
+{
+    QMutexLocker lock(&mutex);
+    return calls;
 }

@@ -13,9 +13,12 @@ public:
 
     void SetReachable(bool reachable);
     bool Contains(const QString& entry);
+    // Reads, writes and removes made so far, reachable or not: each would wait on a real keyring.
+    int Calls();
 
 private:
     QMutex mutex;
     std::map<QString, QString> secrets;
     bool reachable = true;
+    int calls = 0;
 };

@@ -19,6 +19,8 @@ namespace {
 // An avatar is a small picture; anything larger is refused rather than held.
 constexpr std::uint64_t kMaxAvatarBytes = std::uint64_t(4) << 20;
 const long kFirstErrorStatus = 400;
+// The proxy test gives up on an address that takes longer than this to accept.
+const long kProxyTestConnectSecs = 10;
 
 std::string BrixoUrl(const RZServiceConfig& config, const char* pathAndQuery)
 {
@@ -59,6 +61,7 @@ int RZHttpMgr::ShareToBrixo(const QString& user, const QString& password, const 
     const RZServiceConfig config = RZServiceConfig::Current();
     RZRequest request(config);
     request.AddField("status", text.toUtf8().toStdString());
+    request.SetWindowWaits();
     Json::Value root;
     if (!SendToBrixo(request, BrixoUrl(config, "/brixo/?m=statuses&a=update&source="), RZRequest::Post, user,
                      password, UserProxy(), root))
@@ -106,6 +109,9 @@ int RZHttpMgr::TestProxy(QString url, QString addr, QString port, QString user, 
     proxy.port = port;
     proxy.type = ProxyType_Http;
     request.SetProxy(proxy);
+    // A silent address must not hold the settings dialog for minutes.
+    request.SetConnectLimit(kProxyTestConnectSecs);
+    request.SetWindowWaits();
     request.EnableTrace();
     if (request.Perform(url.toLocal8Bit().toStdString()) != CURLE_OK)
         return rzresult::kNoAnswer;

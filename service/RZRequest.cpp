@@ -38,6 +38,7 @@ bool IsSecretHeader(const char* data, size_t size)
 RZRequest::RZRequest(const RZServiceConfig& config)
     : traceAllowed(config.trace)
     , timeoutSecs(config.transferTimeout)
+    , connectSecs(config.connectTimeout)
     , guiTimeoutSecs(config.guiRequestTimeout)
 {
     GlobalInitOnce();
@@ -141,6 +142,17 @@ void RZRequest::SetLongTimeout()
     overallSecs = timeoutSecs;
 }
 
+void RZRequest::SetWindowWaits()
+{
+    windowWaits = true;
+}
+
+void RZRequest::SetConnectLimit(long secs)
+{
+    if (curl && secs > 0 && secs < connectSecs)
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, secs);
+}
+
 void RZRequest::SetProxy(const ProxyInfo& proxy)
 {
     if (!curl || proxy.type != ProxyType_Http)
@@ -225,7 +237,7 @@ CURLcode RZRequest::Perform(const std::string& url, Method method)
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
     }
     long limit = overallSecs;
-    if (!stoppable && OnGuiThread() && (limit == 0 || limit > guiTimeoutSecs))
+    if (!stoppable && (windowWaits || OnGuiThread()) && (limit == 0 || limit > guiTimeoutSecs))
         limit = guiTimeoutSecs;
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, limit);
     return curl_easy_perform(curl);

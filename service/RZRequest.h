@@ -32,6 +32,10 @@ public:
     void EnableTrace();
     // The overall limit of the long requests.
     void SetLongTimeout();
+    // The overall limit of a request a window waits for off the GUI thread: the GUI requests' one.
+    void SetWindowWaits();
+    // A connect limit below the configured one for this request; the shorter of the two holds.
+    void SetConnectLimit(long secs);
     // Type 1: through the HTTP proxy "http://" + addr + ":" + port, never its credentials; without
     // an address Perform fails rather than go direct. Otherwise direct.
     void SetProxy(const ProxyInfo& proxy);
@@ -50,8 +54,8 @@ public:
     static constexpr size_t kMaxBodyBytes = size_t(4) << 20;
 
     // Runs the transfer. A POST without fields sends an empty body. Every transfer has the
-    // configured connect and stall limits; on the GUI thread also the configured overall limit,
-    // except a storage transfer (one with progress reports, which the user can stop).
+    // configured connect and stall limits; on the GUI thread, or when a window waits for it, also
+    // the configured overall limit, except a storage transfer (progress reports: the user can stop).
     CURLcode Perform(const std::string& url, Method method = Post);
     // The HTTP status, or -1 when it cannot be read.
     long Status() const;
@@ -65,9 +69,11 @@ private:
 
     const bool traceAllowed;
     const long timeoutSecs;
+    const long connectSecs;
     const long guiTimeoutSecs;
     long overallSecs = 0;  // 0: none
     bool stoppable = false;
+    bool windowWaits = false;
     CURL* curl = nullptr;
     curl_mime* form = nullptr;
     curl_slist* headers = nullptr;

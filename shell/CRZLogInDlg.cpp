@@ -2,9 +2,11 @@
 
 #include "RZAppStausInfoMgr.h"
 #include "RZHelpers.h"
+#include "RZFileContolMessageDlg.h"
 #include "RZHttpMgr.h"
 #include "RZResultCodes.h"
 #include "RZShapedWindow.h"
+#include "RZUserSetDlg.h"
 #include "RZWindowDrag.h"
 #include "ui_CRZLogInDlg.h"
 
@@ -13,8 +15,6 @@
 namespace {
 constexpr int kUserNameMaxLen = 50;
 constexpr int kPassWordMaxLen = 30;
-// The token request's answer to an unknown account or a wrong password.
-constexpr int kCredentialError = 1002;
 
 const char* const kInputStyle = "border-image:url(:/RezmoDesk/image/log/InputEdit.png);border:1px";
 const char* const kLinkStyle = "color:rgb(22,112,235);\nfont: bold 11pt 宋体";
@@ -22,6 +22,7 @@ const char* const kLinkStyle = "color:rgb(22,112,235);\nfont: bold 11pt 宋体";
 const QString kTextEmpty = QStringLiteral("用户名密码不能为空.");
 const QString kTextNoServer = QStringLiteral("无法连接服务器.");
 const QString kTextBadCredentials = QStringLiteral("用户名或密码错误.");
+const QString kTextNotRemembered = QStringLiteral("密码未能保存,下次登录请重新输入.");
 } // namespace
 
 CRZLogInDlg::CRZLogInDlg(QWidget* parent)
@@ -83,12 +84,14 @@ void CRZLogInDlg::PrefillRememberedAccount()
     settings->GetUserInfo(name, password);
     ui->label_UserName->SetEditText(name);
     ui->label_PassWord->SetEditText(password);
-    ui->label_CheckRecordPassWord->SetCheck(!name.isEmpty());
+    // A name whose password the store did not give back is not offered as remembered.
+    ui->label_CheckRecordPassWord->SetCheck(!name.isEmpty() && !password.isEmpty());
 }
 
 bool CRZLogInDlg::IsCredentialError(int code)
 {
-    return code == kCredentialError;
+    // Only "no usable answer" means the service was not reached; every code it sent is a refusal.
+    return code != 0 && code != rzresult::kNoAnswer;
 }
 
 int CRZLogInDlg::LogIn()
@@ -117,29 +120,34 @@ int CRZLogInDlg::LogIn()
         ui->label_ErroTxt->setText(kTextNoServer);
         return rzresult::kNoAnswer;
     }
-    RememberOutcome(name, password);
     logSuccess = true;
+    if (!RememberOutcome(name, password)) {
+        // Signed in all the same; the user learns that the next start will ask again.
+        ui->label_CheckRecordPassWord->SetCheck(false);
+        RZFileContolMessageDlg notice(kTextNotRemembered, MessageIcon_Notice);
+        notice.exec();
+    }
     return 0;
 }
 
-void CRZLogInDlg::RememberOutcome(QString name, QString password)
+bool CRZLogInDlg::RememberOutcome(QString name, QString password)
 {
     RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
-    if (ui->label_CheckRecordPassWord->IsCheck()) {
-        settings->SetUserInfo(name, password);
-        settings->StoreUserInfo();
-        return;
-    }
-    // Forget the account and its password, but keep the proxy settings the file also holds.
-    QString none;
-    settings->SetUserInfo(none, none);
-    settings->StoreUserInfo();
     settings->SetUserInfo(name, password);
+    // The file keeps what the user chose to remember, and the proxy settings it already holds.
+    if (ui->label_CheckRecordPassWord->IsCheck())
+        return settings->StoreUserInfo();
+    settings->ForgetAccountInfo();
+    return true;
 }
 
 void CRZLogInDlg::SetAppConfig()
 {
-    // The settings dialog is not part of this client yet; the control stays inert until it is.
+    RZUserSetDlg dlg(ui->label_CheckRecordPassWord->IsCheck() ? RZUserSetDlg::SetDlgType_LogInRemember
+                                                              : RZUserSetDlg::SetDlgType_LogIn,
+                     nullptr);
+    dlg.LoadAllSet();
+    dlg.exec();
 }
 
 void CRZLogInDlg::SlotUserNameChange(QString typed)

@@ -18,7 +18,7 @@ public:
     bool IsLogSuc() const { return logSuccess; }
     void SetAppConfig();
 
-    // The error codes of the token request that mean a wrong account or password.
+    // The results of the token request that mean a wrong account or password.
     static bool IsCredentialError(int code);
 
 public slots:
@@ -30,7 +30,8 @@ protected:
 
 private:
     void PrefillRememberedAccount();
-    void RememberOutcome(QString name, QString password);
+    // False when the password the user asked to remember could not be stored.
+    bool RememberOutcome(QString name, QString password);
 
     std::unique_ptr<Ui_CRZLogInDlg> ui;
     bool logSuccess = false;

@@ -6,6 +6,7 @@
 #include "CRZLogInDlg.h"
 #include "CTaskDispModel.h"
 #include "QRZWorkingThreadMgr.h"
+#include "RZAboutWidget.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZBrowserKeys.h"
 #include "RZFileContolMessageDlg.h"
@@ -13,6 +14,7 @@
 #include "RZFloatWidget.h"
 #include "RZFolderTree.h"
 #include "RZServiceConfig.h"
+#include "RZUserSetDlg.h"
 #include "RZWelcomWidget.h"
 
 #include <QApplication>
@@ -235,12 +237,15 @@ void RZMyMainWindow::OpenDownLoadDirRezmo()
 
 void RZMyMainWindow::SetUserConfig()
 {
-    // The settings dialog comes with the settings and sharing dialogs.
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+    dlg.LoadAllSet();
+    dlg.exec();
 }
 
 void RZMyMainWindow::SlotAbout()
 {
-    // The About dialog comes with the settings and sharing dialogs.
+    RZAboutWidget about(nullptr);
+    about.exec();
 }
 
 void RZMyMainWindow::Close()
@@ -303,9 +308,9 @@ void RZMyMainWindow::ChangeAccount()
         QApplication::exit(0);
         return;
     }
-    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
-    settings->LoadStatusInfo();
-    settings->LoadUserInfo();
+    // The login dialog read the account file and set the new account in memory; reading the
+    // file again would drop an account the user chose not to remember.
+    RZAppStausInfoMgr::InitInstance()->LoadStatusInfo();
     RZWelcomWidget* splash = RZWelcomWidget::InitInstance();
     splash->LoadMainTreeItem(this);
     splash->showNormal();

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QTextDocument>
 
 namespace {
 constexpr int kNameMaxChars = 8;
@@ -44,7 +45,8 @@ void RZMyMainWindow::DispUserInfo()
 
     if (!profile.screen_name.isEmpty()) {
         ui->label->setText(MyDispText(profile.screen_name, kNameMaxChars));
-        ui->label->setToolTip(profile.screen_name);
+        // A tool tip that looks like markup is shown as markup: escape it.
+        ui->label->setToolTip(Qt::convertFromPlainText(profile.screen_name));
     } else {
         ui->label->setText(QString::fromUtf8(kDefaultName));
         ui->label->setToolTip(QString::fromUtf8(kDefaultName));

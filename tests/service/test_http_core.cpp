@@ -7,11 +7,10 @@
 #include "RZServiceConfig.h"
 #include "SignedIn.h"
 #include "TestService.h"
+#include "TinyProxy.h"
 #include "rztest.h"
 
-#include <QProcess>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -20,71 +19,6 @@ using rzresult::kNoAnswer;
 using rzresult::kTokenExpired;
 
 namespace {
-// A real HTTP proxy on a free loopback port, configured by the test.
-class TinyProxy {
-public:
-    bool start()
-    {
-        if (!dir.isValid())
-            return false;
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            QTcpServer probe;
-            if (!probe.listen(QHostAddress::LocalHost, 0))
-                return false;
-            port = probe.serverPort();
-            probe.close();
-            const QString conf = dir.filePath(QStringLiteral("tinyproxy.conf"));
-            QFile file(conf);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                return false;
-            file.write(QStringLiteral("Port %1\nListen 127.0.0.1\nAllow 127.0.0.1\nTimeout 30\nMaxClients 20\n"
-                                      "LogLevel Critical\nLogFile \"%2\"\n")
-                           .arg(port)
-                           .arg(dir.filePath(QStringLiteral("tinyproxy.log")))
-                           .toUtf8());
-            file.close();
-            process.start(QStringLiteral("tinyproxy"), {QStringLiteral("-d"), QStringLiteral("-c"), conf});
-            if (!process.waitForStarted(5000))
-                return false;
-            if (waitListening())
-                return true;
-            stop();
-        }
-        return false;
-    }
-
-    void stop()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(5000)) {
-                process.kill();
-                process.waitForFinished(5000);
-            }
-        }
-    }
-
-    ~TinyProxy() { stop(); }
-
-    quint16 port = 0;
-
-private:
-    bool waitListening()
-    {
-        for (int i = 0; i < 100 && process.state() == QProcess::Running; ++i) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, port);
-            if (socket.waitForConnected(100))
-                return true;
-            process.waitForFinished(50);
-        }
-        return false;
-    }
-
-    QTemporaryDir dir;
-    QProcess process;
-};
-
 // Every request that reaches the cloud API, with its endpoint and whether a 702 renews.
 struct ApiOperation {
     const char* name;

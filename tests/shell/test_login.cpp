@@ -8,8 +8,10 @@
 #include "RZCheckLabel.h"
 #include "RZCredentialStoreMemory.h"
 #include "RZHelpers.h"
+#include "RZFileContolMessageDlg.h"
 #include "RZResultCodes.h"
 #include "TestService.h"
+#include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QLabel>
@@ -47,6 +49,10 @@ private slots:
     void closeControlRejects();
     void userNamePrefixRule_data();
     void userNamePrefixRule();
+    void storeCallsOfASignIn_data();
+    void storeCallsOfASignIn();
+    void unstorablePasswordIsReported();
+    void labelsAreNotClipped();
 
 private:
     void signIn(CRZLogInDlg& dlg, bool remember);
@@ -100,9 +106,10 @@ void TestLogin::errorTexts_data()
     QTest::newRow("unknown account") << "nobody@rezmo.test" << pw << -1 << 1002 << "用户名或密码错误." << true;
     QTest::newRow("no answer") << acc << pw << int(rzdev::Fault::Drop) << kNoAnswer << "无法连接服务器." << true;
     QTest::newRow("not json") << acc << pw << int(rzdev::Fault::NotJson) << kNoAnswer << "无法连接服务器." << true;
-    // Codes that are no credential error say the service could not be used, not that the password is wrong.
-    QTest::newRow("expired token code") << acc << pw << 1000 + kTokenExpired << kTokenExpired << "无法连接服务器." << true;
-    QTest::newRow("bad signature") << acc << pw << 1000 + 1003 << 1003 << "无法连接服务器." << true;
+    // Only "no usable answer" reads as a connection failure; every code the service sends is a refusal.
+    QTest::newRow("expired token code") << acc << pw << 1000 + kTokenExpired << kTokenExpired << "用户名或密码错误." << true;
+    QTest::newRow("bad signature") << acc << pw << 1000 + 1003 << 1003 << "用户名或密码错误." << true;
+    QTest::newRow("other code") << acc << pw << 1000 + 5 << 5 << "用户名或密码错误." << true;
     // A uid that could name a folder outside the data folder fails the login.
     QTest::newRow("unsafe uid") << kUnsafeUidAccount << pw << -1 << kNoAnswer << "无法连接服务器." << true;
     QTest::newRow("success") << acc << pw << -1 << 0 << "" << true;
@@ -293,6 +300,66 @@ void TestLogin::userNamePrefixRule()
     userField(dlg)->SetEditText(typed);
     QCOMPARE(passField(dlg)->GetText().isEmpty(), cleared);
     QCOMPARE(rememberBox(dlg)->IsCheck(), !cleared);
+}
+
+void TestLogin::storeCallsOfASignIn_data()
+{
+    QTest::addColumn<bool>("rememberedBefore");
+    QTest::addColumn<bool>("remember");
+    QTest::addColumn<int>("calls");
+    // Each call may wait on a locked keyring: none when there is nothing to forget.
+    QTest::newRow("nothing stored, not remembered") << false << false << 0;
+    QTest::newRow("stored, not remembered: one removal") << true << false << 1;
+    QTest::newRow("stored, remembered again: nothing changes") << true << true << 0;
+}
+
+void TestLogin::storeCallsOfASignIn()
+{
+    QFETCH(bool, rememberedBefore);
+    QFETCH(bool, remember);
+    QFETCH(int, calls);
+    if (rememberedBefore) {
+        CRZLogInDlg first(nullptr);
+        signIn(first, true);
+    }
+    CRZLogInDlg dlg(nullptr);
+    const int before = store->Calls();
+    signIn(dlg, remember);
+    QCOMPARE(store->Calls() - before, calls);
+    QCOMPARE(store->Contains("PassWord"), remember);
+}
+
+void TestLogin::unstorablePasswordIsReported()
+{
+    store->SetReachable(false);
+    QString notice;
+    {
+        // The notice box is modal: read it and close it once it is up.
+        rztest::ModalDriver<RZFileContolMessageDlg> noticeBox([&](RZFileContolMessageDlg* box) {
+            notice = box->findChild<QLabel*>("label_Message")->text();
+            box->close();
+        });
+        CRZLogInDlg dlg(nullptr);
+        signIn(dlg, true);
+    }
+    store->SetReachable(true);
+    QCOMPARE(notice, QString("密码未能保存,下次登录请重新输入."));
+    RZAppStausInfoMgr::InitInstance()->StoreMacAddr();
+    // The next start offers the name, but not as remembered: its password is not there.
+    CRZLogInDlg next(nullptr);
+    QCOMPARE(userField(next)->GetText(), service->account());
+    QCOMPARE(passField(next)->GetText(), QString());
+    QVERIFY(!rememberBox(next)->IsCheck());
+}
+
+void TestLogin::labelsAreNotClipped()
+{
+    CRZLogInDlg dlg(nullptr);
+    for (const char* name : {"label_3", "label_4"}) {
+        auto* label = dlg.findChild<QLabel*>(name);
+        QVERIFY(label);
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), name);
+    }
 }
 
 RZ_TEST_MAIN(TestLogin)

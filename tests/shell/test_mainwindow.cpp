@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSplitter>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -75,6 +76,7 @@ private slots:
     void avatarFallbacks();
     void failedAvatarDoesNotKeepOldOne();
     void longProfileNameShortened();
+    void profileNameToolTipIsPlainText();
 
 private:
     void signIn(EnumAccountType type);
@@ -473,7 +475,27 @@ void TestMainWindow::longProfileNameShortened()
     RZMyMainWindow window;
     window.DispUserInfo();
     QCOMPARE(part(window, "label")->text(), QString("一二三四五六七八..."));
-    QCOMPARE(part(window, "label")->toolTip(), name);
+    QTextDocument shown;
+    shown.setHtml(part(window, "label")->toolTip());
+    QCOMPARE(shown.toPlainText(), name);
+}
+
+void TestMainWindow::profileNameToolTipIsPlainText()
+{
+    const QString name = "<b>x</b>&amp;";
+    (*service)->addAccount("markup@rezmo.test", "Markup-Pass-1", "", {rzdev::MicroblogAccount, rzdev::RezmoAccount},
+                           name.toStdString());
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    QString acc = "markup@rezmo.test", pass = "Markup-Pass-1";
+    settings->SetAccountType(AccountType_Brixo);
+    settings->SetUserInfo(acc, pass);
+    QCOMPARE(RZHttpMgr::InitInstance()->GetToken(acc.toStdString(), pass.toStdString()), 0);
+    RZMyMainWindow window;
+    window.DispUserInfo();
+    // A tool tip shows what it was given as markup when it looks like markup.
+    QTextDocument shown;
+    shown.setHtml(part(window, "label")->toolTip());
+    QCOMPARE(shown.toPlainText(), name);
 }
 
 RZ_TEST_MAIN(TestMainWindow)

@@ -1,0 +1,31 @@
+#pragma once
+// The proxy type picker: the current choice in a read-only field, and a hidden drop-down list
+// that opens when the label is pressed.
+#include <QLabel>
+#include <QStringList>
+
+class QComboBox;
+class QTextEdit;
+class RZUserSetDlg;
+
+class QComboxLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit QComboxLabel(QWidget* parent = nullptr);
+
+    void AddItems(QStringList items);
+    void SetText(QString text);
+    QString GetText() const;
+    void ConnextTxtChange(RZUserSetDlg* dlg);
+
+    QComboBox* List() const { return list; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QTextEdit* field = nullptr;
+    QComboBox* list = nullptr;
+};

@@ -1,0 +1,213 @@
+#include "RZShareFileDlg.h"
+
+#include "QShareToBrixoWidget.h"
+#include "RZAppStausInfoMgr.h"
+#include "RZHelpers.h"
+#include "RZHttpMgr.h"
+#include "RZMessageDlg.h"
+#include "RZOffGuiCall.h"
+#include "RZShareUrlCopyWidget.h"
+#include "RZShareWithEmailWidget.h"
+#include "RZWindowDrag.h"
+#include "ui_RZShareFileDlg.h"
+
+#include <QTabBar>
+#include <QUrl>
+#include <set>
+
+namespace {
+constexpr int kPostRefusedTooLong = 400;
+constexpr int kPostRefusedNotUser = 403;
+
+const char* const kRed = "color:rgb(255,0,0)";
+const char* const kBlue = "color:rgb(38,97,221)";
+const QString kTooLong = QStringLiteral("文件不能分享到Brixo,字数超过限制!");
+const QString kNotBrixoUser = QStringLiteral("文件不能分享到Brixo,不是Brixo用户!");
+const QString kDiskAccount = QStringLiteral("Rezmo帐号不能分享到Brixo!");
+const QString kPostFailed = QStringLiteral("文件分享到Brixo失败,请稍后重试!");
+const QString kBadEmail = QStringLiteral("email地址格式错误.");
+const QString kMailFailed = QStringLiteral("邮件分享失败,未发送的地址请重试.");
+}  // namespace
+
+RZShareFileDlg::RZShareFileDlg(_FileInfo record, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui_RZShareFileDlg>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
+
+    const QString image = QStringLiteral(":/RezmoDesk/image/");
+    ui->label_top->setPixmap(QPixmap(image + "MoveAndDragUpload/Top.png"));
+    ui->label_back->setPixmap(QPixmap(image + "shareDlg/SelectTableBack.png"));
+    ui->label_logo->setPixmap(QPixmap(image + "RezmoLogo.ico"));
+
+    file = record;
+    brixoPage = new QShareToBrixoWidget(file, this);
+    urlPage = new RZShareUrlCopyWidget(file.shareUrl, this);
+    emailPage = new RZShareWithEmailWidget(this);
+    ui->sharetabWidget->addTab(brixoPage, QStringLiteral("分享到Brixo"));
+    ui->sharetabWidget->addTab(emailPage, QStringLiteral("邮件分享"));
+    ui->sharetabWidget->addTab(urlPage, QStringLiteral("复制链接"));
+
+    const std::pair<RZShareFileContrlLabel*, const char*> keys[] = {
+        {ui->label_ShareToBrixoTabBt, "ShareToRezmoTab"}, {ui->label_ShareWithEmailTabBt, "ShareWithEmailTab"},
+        {ui->label_CopyUrlBt, "CopyUrlTab"},             {ui->label_SendBrixo, "ShareToRezmoBt"},
+        {ui->label_EmailSend, "EmailSendBt"},            {ui->label_CopyUrl, "CopyUrlBt"},
+        {ui->label_Close, "close"},
+    };
+    for (const auto& [label, key] : keys) {
+        label->SetContrlTxt(QLatin1String(key));
+        label->SetParentDlg(this);
+        label->ShowNormalImage();
+    }
+    ui->label_ErroMsg->SetParentDlg(this);
+    ui->label_ErroMsg->setTextFormat(Qt::PlainText);
+    ui->label_ErroMsg->setStyleSheet("color: rgb(255, 0, 0);");
+
+    ui->sharetabWidget->setStyleSheet(
+        "QTabWidget::tab-bar{height:0px;}QTabWidget::pane{border: 1px solid rgb(206,206,206);"
+        "background-color:rgb(255,255,255)}");
+    ui->sharetabWidget->setTabPosition(QTabWidget::South);
+    ui->sharetabWidget->tabBar()->hide();
+    ui->label_logo_2->setStyleSheet("color:rgb(230,238,246)");
+
+    ShowButton(QStringLiteral("确定"));
+    setWindowIcon(QIcon(image + "RezmoLogo.png"));
+    // The top bar's size at the dialog's origin: (0, 0) to (473, 29).
+    RZWindowDrag::ByStrip(this, ui->label_top);
+}
+
+RZShareFileDlg::~RZShareFileDlg() = default;
+
+bool RZShareFileDlg::IsShareableLink(const QString& link)
+{
+    const QUrl url(link, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty() &&
+           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+void RZShareFileDlg::ShowTabView(TabViewType view)
+{
+    if (view == TabView_Brixo) {
+        ui->sharetabWidget->setCurrentIndex(0);
+    } else if (view == TabView_Email) {
+        ui->sharetabWidget->setCurrentIndex(1);
+        emailPage->clearFocus();
+        emailPage->setFocus();
+    } else {
+        ui->sharetabWidget->setCurrentIndex(2);
+    }
+}
+
+void RZShareFileDlg::ShowButton(QString word)
+{
+    ui->label_SendBrixo->setVisible(word == QStringLiteral("确定"));
+    ui->label_EmailSend->setVisible(word == QStringLiteral("发送"));
+    ui->label_CopyUrl->setVisible(word != QStringLiteral("确定") && word != QStringLiteral("发送"));
+    ui->label_ErroMsg->clear();
+}
+
+void RZShareFileDlg::ShowError(const QString& text)
+{
+    ui->label_ErroMsg->setStyleSheet(kRed);
+    ui->label_ErroMsg->setText(text);
+}
+
+void RZShareFileDlg::CopyShareUrl()
+{
+    urlPage->SlotCopyUrlToClipboard();
+    ui->label_ErroMsg->setText(QStringLiteral("已复制到剪贴板，直接ctrl+v粘贴给好友吧！"));
+    ui->label_ErroMsg->setStyleSheet(kBlue);
+}
+
+int RZShareFileDlg::SendOnce(const std::function<int()>& request)
+{
+    sending = true;
+    setEnabled(false);
+    const int result = RunOffGuiThread(request);
+    setEnabled(true);
+    sending = false;
+    return result;
+}
+
+void RZShareFileDlg::FinishWithResultBox(const QString& text)
+{
+    accept();
+    close();
+    RZMessageDlg box(text, nullptr);
+    box.setStatus(RZMessageDlg::Status_Ok);
+    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
+void RZShareFileDlg::SlotShareFileToBrixo()
+{
+    if (sending)
+        return;
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    // The disk's own password never goes to the microblog.
+    if (settings->GetAccountType() != AccountType_Brixo) {
+        ShowError(kDiskAccount);
+        return;
+    }
+    QString account, password;
+    settings->GetUserInfo(account, password);
+    brixoPage->GetShareText();
+    if (!brixoPage->IsTextOutNums()) {
+        ShowError(kTooLong);
+        return;
+    }
+    const QString text = brixoPage->GetShareText();
+    const int result =
+        SendOnce([=] { return RZHttpMgr::InitInstance()->ShareToBrixo(account, password, text); });
+    if (result == 0)
+        FinishWithResultBox(QStringLiteral("文件已成功分享到Brixo!"));
+    else if (result == kPostRefusedNotUser)
+        ShowError(kNotBrixoUser);
+    else if (result == kPostRefusedTooLong)
+        ShowError(kTooLong);
+    else
+        ShowError(kPostFailed);
+}
+
+void RZShareFileDlg::SlotShareWithEmail()
+{
+    if (sending)
+        return;
+    std::set<QString> addresses;
+    emailPage->GetShareEMails(addresses);
+    if (addresses.empty())
+        return;
+    if (addresses.size() > size_t(kMaxEmails)) {
+        ui->label_ErroMsg->setText(QStringLiteral("最多能分享到5个邮箱地址"));
+        return;
+    }
+    // Every line is checked before the first mail goes out.
+    for (const QString& address : addresses) {
+        if (!IsEmail(address)) {
+            ShowError(kBadEmail);
+            return;
+        }
+    }
+    QString fid = file.id;
+    std::vector<QString> unsent(addresses.begin(), addresses.end());
+    const int result = SendOnce([&fid, &unsent] {
+        while (!unsent.empty()) {
+            QString address = unsent.front();
+            const int code = RZHttpMgr::InitInstance()->ShareWithEmail(fid, address);
+            if (code != 0)
+                return code;
+            unsent.erase(unsent.begin());
+        }
+        return 0;
+    });
+    if (result == 0) {
+        FinishWithResultBox(QStringLiteral("文件通过邮件分享成功!"));
+        return;
+    }
+    // What went out is not sent again on the next press.
+    emailPage->SetAddresses(unsent);
+    ShowError(kMailFailed);
+}

@@ -1,0 +1,284 @@
+#include "RZUserSetDlg.h"
+
+#include "CRZDataMgr.h"
+#include "RZAppStausInfoMgr.h"
+#include "RZHttpMgr.h"
+#include "RZOffGuiCall.h"
+#include "RZServiceConfig.h"
+#include "RZWindowDrag.h"
+#include "ui_RZUserSetDlg.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+namespace {
+const QString kNoProxy = QStringLiteral("不使用代理");
+const QString kHttpProxy = QStringLiteral("http代理");
+// x 0 to 363, y 0 to 24.
+const QRect kDragStrip(0, 0, 364, 25);
+constexpr int kDefaultPathMaxLen = 300;
+constexpr int kFirstPort = 1;
+constexpr int kLastPort = 65535;
+
+const char* const kSmallButton = "QLabel{border-image:url(:/RezmoDesk/image/setdlg/LitBt.png)}";
+const char* const kButton = "QLabel{border-image:url(:/RezmoDesk/image/setdlg/LitBt.png);border:1px}";
+const char* const kWideField = "border-image:url(:/RezmoDesk/image/setdlg/Tabel2.png);border:1px";
+
+QString DocumentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+bool IsPressOf(QObject* watched, QEvent* event, const QWidget* target)
+{
+    return watched == target && event->type() == QEvent::MouseButtonPress;
+}
+}  // namespace
+
+RZUserSetDlg::RZUserSetDlg(EnumSetDlgType openedAs, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui_RZUserSetDlg>())
+    , type(openedAs)
+{
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("设置"));
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
+
+    ui->label_MainBack->setPixmap(QPixmap(":/RezmoDesk/image/setdlg/Bottom.png"));
+    ui->label_Title->setStyleSheet("color:rgb(230,238,246)");
+    ui->label_Close->setPixmap(QPixmap(":/RezmoDesk/image/setdlg/Close.png"));
+    ui->label_ProxyType->setPixmap(QPixmap(":/RezmoDesk/image/setdlg/ComBox.png"));
+    ui->label_Addr->setStyleSheet(kWideField);
+    ui->label_Port->setStyleSheet("border-image:url(:/RezmoDesk/image/setdlg/Table.png);border:1px");
+    ui->label_UserName->setStyleSheet(kWideField);
+    ui->label_PassWord->setStyleSheet("border-image:url(:/RezmoDesk/image/log/InputEdit.png);border:1px");
+    ui->label_DefaultPath->SetEnabel(false);
+    ui->label_DefaultPath->SetMaxLen(kDefaultPathMaxLen);
+    ui->label_DefaultPath->setStyleSheet("border-image:url(:/RezmoDesk/image/setdlg/Table3.png);border:1px");
+    ui->label_Erro->setStyleSheet("color: rgb(255, 0, 0);");
+    ui->label_Erro->setTextFormat(Qt::PlainText);
+
+    const struct {
+        RZSetDlgContrlLabel* label;
+        const char* key;
+        const char* style;
+    } controls[] = {
+        {ui->label_Close, "关闭", nullptr},          {ui->label_TestProxy, "测试按钮", kSmallButton},
+        {ui->label_SelectDefautPath, "更多按钮", kSmallButton}, {ui->label_OK, "确定", kButton},
+        {ui->label_Cancel, "取消", kButton},          {ui->label_Apply, "应用", kButton},
+    };
+    for (const auto& control : controls) {
+        control.label->SetContrlTxt(QString::fromUtf8(control.key));
+        control.label->SetParentDlg(this);
+        if (control.style)
+            control.label->setStyleSheet(control.style);
+    }
+
+    for (QWidget* watched : {static_cast<QWidget*>(ui->label_CheckUseDefaultPath),
+                             static_cast<QWidget*>(ui->label_UseDefaulPathTxt),
+                             static_cast<QWidget*>(ui->label_SelectDefautPath),
+                             static_cast<QWidget*>(ui->label_CheckShowFloatIcon),
+                             static_cast<QWidget*>(ui->label_ShowFloatTxt),
+                             static_cast<QWidget*>(ui->label_TestProxy)})
+        watched->installEventFilter(this);
+    ui->label_ProxyType->ConnextTxtChange(this);
+    new RZWindowDrag(this, [](const QPoint& at) { return kDragStrip.contains(at); });
+}
+
+RZUserSetDlg::~RZUserSetDlg() = default;
+
+void RZUserSetDlg::LoadAllSet()
+{
+    ui->label_ProxyType->AddItems({kNoProxy, kHttpProxy});
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    settings->LoadStatusInfo();
+    // The account and proxy in memory are what the login set; the file is not read over them.
+    const bool accountFileFound = settings->HasUserInfoFile();
+
+    ProxyInfo proxy;
+    settings->GetProxyInfo(proxy);
+    if (proxy.type != 0 && accountFileFound) {
+        ui->label_ProxyType->SetText(kHttpProxy);
+        ui->label_Addr->SetEditText(proxy.addr);
+        ui->label_Port->SetEditText(proxy.port);
+        ui->label_UserName->SetEditText(proxy.userName);
+        ui->label_PassWord->SetEditText(proxy.password);
+    } else {
+        ui->label_ProxyType->SetText(kNoProxy);
+        EnableProxyFields(false);
+    }
+
+    ui->label_CheckShowFloatIcon->SetCheck(settings->IsShowFloatPane());
+
+    QString folder;
+    if (type > SetDlgType_LogIn)
+        settings->GetDefaultPath(folder);
+    const bool useFolder = !folder.isEmpty() && folder != QLatin1String("0");
+    ui->label_CheckUseDefaultPath->SetCheck(useFolder);
+    ui->label_SelectDefautPath->SetEnabel(useFolder);
+    ui->label_DefaultPath->SetEditText(useFolder ? folder : QString());
+}
+
+bool RZUserSetDlg::IsHttpProxy() const
+{
+    return ui->label_ProxyType->GetText() == kHttpProxy;
+}
+
+void RZUserSetDlg::EnableProxyFields(bool enable)
+{
+    ui->label_Addr->SetEnable(enable);
+    ui->label_Port->SetEnable(enable);
+    ui->label_UserName->SetEnable(enable);
+    ui->label_PassWord->SetEnable(enable);
+    ui->label_TestProxy->SetEnabel(enable);
+}
+
+void RZUserSetDlg::SlotTextChange()
+{
+    const bool http = IsHttpProxy();
+    EnableProxyFields(http);
+    if (!http) {
+        ui->label_Addr->SetEditText(QString());
+        ui->label_Port->SetEditText(QString());
+        ui->label_UserName->SetEditText(QString());
+        ui->label_PassWord->SetEditText(QString());
+    }
+}
+
+QString RZUserSetDlg::ProxyFieldsError(bool httpProxy, const QString& addr, const QString& port)
+{
+    if (!httpProxy)
+        return QString();
+    if (addr.isEmpty() || port.isEmpty())
+        return QStringLiteral("代理地址不能为空");
+    bool isNumber = false;
+    const int number = port.toInt(&isNumber);
+    if (!isNumber || number < kFirstPort || number > kLastPort || port.trimmed() != port || port.startsWith('+'))
+        return QStringLiteral("代理端口应为1-65535");
+    // The address becomes part of a proxy URL: no credentials, path or blanks can ride along.
+    for (const QChar c : addr) {
+        if (c == '@' || c == '/' || c == '\\' || c.isSpace() || c.category() == QChar::Other_Control)
+            return QStringLiteral("代理地址格式错误");
+    }
+    return QString();
+}
+
+bool RZUserSetDlg::ApplySettings()
+{
+    const bool http = IsHttpProxy();
+    const QString addr = ui->label_Addr->GetText();
+    const QString port = ui->label_Port->GetText();
+    const QString refused = ProxyFieldsError(http, addr, port);
+    if (!refused.isEmpty()) {
+        ui->label_Erro->setText(refused);
+        return false;
+    }
+
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    ProxyInfo proxy;
+    proxy.addr = addr;
+    proxy.port = port;
+    proxy.userName = ui->label_UserName->GetText();
+    proxy.password = ui->label_PassWord->GetText();
+    proxy.type = http ? 1 : 0;
+    settings->SetProxyInfo(proxy);
+    settings->SetDefaultPath(ui->label_CheckUseDefaultPath->IsCheck() ? ui->label_DefaultPath->GetText() : QString());
+    settings->SetShowFloatPane(ui->label_CheckShowFloatIcon->IsCheck());
+
+    // Only what this dialog sets is written: never the account of a login not remembered.
+    const bool statusStored = settings->StoreStatusInfo();
+    const bool proxyStored = settings->StoreProxyInfo();
+    if (!statusStored || !proxyStored) {
+        ui->label_Erro->setText(QStringLiteral("设置未能保存"));
+        return false;
+    }
+    ui->label_Erro->clear();
+    return true;
+}
+
+void RZUserSetDlg::SlotApply()
+{
+    ApplySettings();
+}
+
+void RZUserSetDlg::SlotOk()
+{
+    if (!ApplySettings())
+        return;
+    accept();
+    close();
+}
+
+void RZUserSetDlg::SlotCancel()
+{
+    reject();
+    close();
+}
+
+void RZUserSetDlg::UseDefaultFolder(bool use)
+{
+    ui->label_DefaultPath->SetEditText(use ? DocumentsFolder() : QString());
+    ui->label_SelectDefautPath->SetEnabel(use);
+}
+
+void RZUserSetDlg::PickDefaultFolder()
+{
+    QString start = CRZDataMgr::InitInstance()->GetLastSelDownLoadDir();
+    if (start.isEmpty())
+        start = DocumentsFolder();
+    const QString chosen =
+        QFileDialog::getExistingDirectory(nullptr, QStringLiteral("选择文件默认下载目录"), start, QFileDialog::ShowDirsOnly);
+    if (!chosen.isEmpty())
+        ui->label_DefaultPath->SetEditText(chosen);
+}
+
+void RZUserSetDlg::TestProxy()
+{
+    const QString addr = ui->label_Addr->GetText();
+    const QString port = ui->label_Port->GetText();
+    if (addr.isEmpty() || port.isEmpty()) {
+        QMessageBox box(QMessageBox::NoIcon, QString(), QStringLiteral("Ip地址和端口不能为空."), QMessageBox::Ok);
+        box.exec();
+        return;
+    }
+    const QString refused = ProxyFieldsError(true, addr, port);
+    int result = 99;
+    if (refused.isEmpty()) {
+        const QString url = "http://" + RZServiceConfig::Current().apiHost + "/?a=report";
+        const QString user = ui->label_UserName->GetText();
+        const QString password = ui->label_PassWord->GetText();
+        setEnabled(false);
+        result = RunOffGuiThread(
+            [=] { return RZHttpMgr::InitInstance()->TestProxy(url, addr, port, user, password); });
+        setEnabled(true);
+    }
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("连接测试"),
+                    result != 99 ? QStringLiteral("成功连接代理服务器") : QStringLiteral("无法连接代理服务器"),
+                    QMessageBox::Ok);
+    box.setWindowIcon(QIcon(":/RezmoDesk/image/RezmoLogo.png"));
+    box.exec();
+}
+
+bool RZUserSetDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (IsPressOf(watched, event, ui->label_CheckUseDefaultPath)) {
+        UseDefaultFolder(!ui->label_CheckUseDefaultPath->IsCheck());
+    } else if (IsPressOf(watched, event, ui->label_UseDefaulPathTxt)) {
+        const bool use = !ui->label_CheckUseDefaultPath->IsCheck();
+        UseDefaultFolder(use);
+        ui->label_CheckUseDefaultPath->SetCheck(use);
+    } else if (IsPressOf(watched, event, ui->label_ShowFloatTxt)) {
+        ui->label_CheckShowFloatIcon->SetCheck(!ui->label_CheckShowFloatIcon->IsCheck());
+    } else if (IsPressOf(watched, event, ui->label_SelectDefautPath)) {
+        if (ui->label_SelectDefautPath->IsEnabel())
+            PickDefaultFolder();
+    } else if (IsPressOf(watched, event, ui->label_TestProxy)) {
+        if (ui->label_TestProxy->IsEnabel())
+            TestProxy();
+    }
+    return QDialog::eventFilter(watched, event);
+}

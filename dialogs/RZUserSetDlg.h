@@ -1,0 +1,44 @@
+#pragma once
+// The settings dialog: the HTTP proxy with a connection test, the default download folder and
+// the floating badge. Opened modally from the login dialog and from the main window.
+#include <QDialog>
+#include <memory>
+
+class Ui_RZUserSetDlg;
+
+class RZUserSetDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    enum EnumSetDlgType { SetDlgType_LogInRemember = 0, SetDlgType_LogIn = 1, SetDlgType_MainWindow = 2 };
+
+    RZUserSetDlg(EnumSetDlgType type, QWidget* parent = nullptr);
+    ~RZUserSetDlg() override;
+
+    void LoadAllSet();
+
+    // The text that refuses the proxy fields, or "" when they can be used.
+    static QString ProxyFieldsError(bool httpProxy, const QString& addr, const QString& port);
+
+    Ui_RZUserSetDlg* Form() const { return ui.get(); }
+
+public slots:
+    void SlotOk();
+    void SlotApply();
+    void SlotCancel();
+    void SlotTextChange();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool ApplySettings();
+    void EnableProxyFields(bool enable);
+    void UseDefaultFolder(bool use);
+    void PickDefaultFolder();
+    void TestProxy();
+    bool IsHttpProxy() const;
+
+    std::unique_ptr<Ui_RZUserSetDlg> ui;
+    EnumSetDlgType type;
+};

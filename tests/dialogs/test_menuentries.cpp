@@ -1,0 +1,73 @@
+// What the main window's menu entries open, and that an account switch keeps the account the
+// new login set in memory when the user chose not to remember it.
+#include "CRZLogInDlg.h"
+#include "DialogFixture.h"
+#include "QEditLabel.h"
+#include "QPassWordLabel.h"
+#include "QRZWorkingThreadMgr.h"
+#include "RZAppStausInfoMgr.h"
+#include "RZCheckLabel.h"
+#include "RZFileContolMessageDlg.h"
+#include "RZHelpers.h"
+#include "RZMyMainWindow.h"
+#include "RZWaitMessageCtrlLabel.h"
+#include "SignedIn.h"
+#include "TestService.h"
+#include "UiDrivers.h"
+#include "rztest.h"
+
+#include <QSettings>
+
+class TestMenuEntries : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(service.isValid(), qPrintable(service.error()));
+        QCOMPARE(SignedIn::signIn(service), 0);
+        service->addAccount("second@rezmo.test", "Second-Pass-1");
+    }
+
+    void entriesOpenTheirDialogs()
+    {
+        RZMyMainWindow window;
+        ModalBoxCloser boxes;
+        window.SetUserConfig();
+        window.SlotAbout();
+        QCOMPARE(boxes.texts, (QStringList{"RZUserSetDlg", "RZAboutWidget"}));
+    }
+
+    void switchKeepsTheAccountNotRemembered()
+    {
+        RZMyMainWindow window;
+        // Confirm the switch, then sign in as another user without "记住密码".
+        rztest::ModalDriver<RZFileContolMessageDlg> confirm([](RZFileContolMessageDlg* ask) {
+            QTest::mouseClick(ask->findChild<RZWaitMessageCtrlLabel*>("label_OK"), Qt::LeftButton);
+        });
+        rztest::ModalDriver<CRZLogInDlg> login([](CRZLogInDlg* dlg) {
+            dlg->findChild<QEditLabel*>("label_UserName")->SetEditText("second@rezmo.test");
+            dlg->findChild<QPassWordLabel*>("label_PassWord")->SetEditText("Second-Pass-1");
+            dlg->findChild<RZCheckLabel*>("label_CheckRecordPassWord")->SetCheck(false);
+            dlg->findChild<RZCheckLabel*>("label_CheckBrixoAccount")->SetCheck(false);
+            if (dlg->LogIn() == 0)
+                dlg->accept();
+        });
+        window.ChangeAccount();
+        QVERIFY(QRZWorkingThreadMgr::InitStatnce()->waitForDone(20000));
+
+        QString user, pass;
+        RZAppStausInfoMgr::InitInstance()->GetUserInfo(user, pass);
+        QCOMPARE(user, QString("second@rezmo.test"));
+        QCOMPARE(pass, QString("Second-Pass-1"));
+        QSettings file(GetAppStorePath() + "/AutoAccount.Ini", QSettings::IniFormat);
+        QCOMPARE(file.value("UserName").toString(), QString());
+        QCoreApplication::processEvents();
+    }
+
+private:
+    TestService service;
+};
+
+RZ_TEST_MAIN(TestMenuEntries)
+#include "test_menuentries.moc"

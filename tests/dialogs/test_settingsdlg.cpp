@@ -1,0 +1,394 @@
+// The settings dialog against the settings store and a real proxy: what OK, Apply and Cancel
+// keep in memory, the account file and the credential store; the checks before anything is
+// kept; the proxy test through tinyproxy, a closed port and a proxy that never answers.
+#include "DialogFixture.h"
+#include "QComboxLabel.h"
+#include "QEditLabel.h"
+#include "QPassWordLabel.h"
+#include "RZAppStausInfoMgr.h"
+#include "RZCheckLabel.h"
+#include "RZCredentialStoreMemory.h"
+#include "RZHelpers.h"
+#include "RZServiceConfig.h"
+#include "RZSetDlgContrlLabel.h"
+#include "RZUserSetDlg.h"
+#include "SignedIn.h"
+#include "TestService.h"
+#include "TinyProxy.h"
+#include "rztest.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+QString accountFile() { return GetAppStorePath() + "/AutoAccount.Ini"; }
+QString statusFile() { return GetAppStorePath() + "/AppStatus.ini"; }
+
+template <class T>
+T* child(RZUserSetDlg& dlg, const char* name)
+{
+    T* found = dlg.findChild<T*>(name);
+    if (!found)
+        qFatal("no %s in the settings dialog", name);
+    return found;
+}
+
+void chooseProxyType(RZUserSetDlg& dlg, const QString& text)
+{
+    QComboBox* list = child<QComboxLabel>(dlg, "label_ProxyType")->List();
+    list->setCurrentIndex(list->findText(text));
+    emit list->textActivated(text);
+}
+
+ProxyInfo previousProxy()
+{
+    ProxyInfo p;
+    p.addr = "10.1.1.1";
+    p.port = "8080";
+    p.userName = "old-user";
+    p.password = "old-secret";
+    p.type = 1;
+    return p;
+}
+}  // namespace
+
+class TestSettingsDlg : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void roundTrip_data();
+    void roundTrip();
+    void failedWriteIsReported_data();
+    void failedWriteIsReported();
+    void openingKeepsTheSignedInAccount();
+    void defaultFolderAndBadge_data();
+    void defaultFolderAndBadge();
+    void disabledControlsDoNothing();
+    void proxyTest_data();
+    void proxyTest();
+
+private:
+    TestService service;
+    RZCredentialStoreMemory* store = nullptr;
+};
+
+void TestSettingsDlg::initTestCase()
+{
+    QVERIFY2(service.isValid(), qPrintable(service.error()));
+}
+
+void TestSettingsDlg::init()
+{
+    SignedIn::useService(service);
+    auto memory = std::make_unique<RZCredentialStoreMemory>();
+    store = memory.get();
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    settings->SetCredentialStore(std::move(memory));
+    QDir(GetAppStorePath()).removeRecursively();
+    GetAppStorePath();
+    // Signed in without "记住密码": the account lives in memory only.
+    QString user = "signed-in@rezmo.test", pass = "login-secret";
+    settings->SetUserInfo(user, pass);
+    settings->SetProxyInfo(previousProxy());
+    QVERIFY(settings->StoreProxyInfo());
+    settings->SetDefaultPath(QString());
+    settings->SetShowFloatPane(true);
+}
+
+void TestSettingsDlg::cleanup()
+{
+    QDir(GetAppStorePath()).removeRecursively();
+}
+
+void TestSettingsDlg::roundTrip_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("addr");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("error");  // "" when the setting is taken
+    const QString http = "http代理", none = "不使用代理";
+    QTest::newRow("http valid, OK") << http << "proxy.lan" << "3128" << "确定" << "";
+    QTest::newRow("http valid, Apply") << http << "192.168.1.9" << "65535" << "应用" << "";
+    QTest::newRow("http valid, Cancel") << http << "proxy.lan" << "3128" << "取消" << "";
+    QTest::newRow("http lowest port") << http << "proxy.lan" << "1" << "确定" << "";
+    QTest::newRow("http empty address") << http << "" << "3128" << "确定" << "代理地址不能为空";
+    QTest::newRow("http empty port") << http << "proxy.lan" << "" << "应用" << "代理地址不能为空";
+    QTest::newRow("http port 0") << http << "proxy.lan" << "0" << "确定" << "代理端口应为1-65535";
+    QTest::newRow("http port 65536") << http << "proxy.lan" << "65536" << "应用" << "代理端口应为1-65535";
+    QTest::newRow("http port not a number") << http << "proxy.lan" << "80x" << "确定" << "代理端口应为1-65535";
+    QTest::newRow("http port with blank") << http << "proxy.lan" << " 80" << "确定" << "代理端口应为1-65535";
+    QTest::newRow("http host with credentials") << http << "me:pw@proxy.lan" << "3128" << "确定" << "代理地址格式错误";
+    QTest::newRow("http host with path") << http << "proxy.lan/x" << "3128" << "应用" << "代理地址格式错误";
+    QTest::newRow("http host with blank") << http << "proxy lan" << "3128" << "确定" << "代理地址格式错误";
+    QTest::newRow("none, OK") << none << "" << "" << "确定" << "";
+    QTest::newRow("none, Apply") << none << "" << "" << "应用" << "";
+    QTest::newRow("none, Cancel") << none << "" << "" << "取消" << "";
+}
+
+void TestSettingsDlg::roundTrip()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, addr);
+    QFETCH(QString, port);
+    QFETCH(QString, button);
+    QFETCH(QString, error);
+    const bool http = type == "http代理";
+    const bool cancel = button == "取消";
+    const bool taken = error.isEmpty() && !cancel;
+
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+    dlg.LoadAllSet();
+    dlg.show();
+    QCOMPARE(child<QComboxLabel>(dlg, "label_ProxyType")->GetText(), QString("http代理"));
+    QCOMPARE(child<QEditLabel>(dlg, "label_Addr")->GetText(), previousProxy().addr);
+    chooseProxyType(dlg, type);
+    QCOMPARE(child<QEditLabel>(dlg, "label_Addr")->isEnabled(), http);
+    if (http) {
+        child<QEditLabel>(dlg, "label_Addr")->SetEditText(addr);
+        child<QEditLabel>(dlg, "label_Port")->SetEditText(port);
+        child<QEditLabel>(dlg, "label_UserName")->SetEditText("new-user");
+        child<QPassWordLabel>(dlg, "label_PassWord")->SetEditText("new-secret");
+    } else {
+        QCOMPARE(child<QEditLabel>(dlg, "label_Port")->GetText(), QString());
+        QCOMPARE(child<QPassWordLabel>(dlg, "label_PassWord")->GetText(), QString());
+    }
+    const int callsBefore = store->Calls();
+    const char* name = button == "确定" ? "label_OK" : button == "应用" ? "label_Apply" : "label_Cancel";
+    QTest::mouseClick(child<RZSetDlgContrlLabel>(dlg, name), Qt::LeftButton);
+
+    QCOMPARE(child<QLabel>(dlg, "label_Erro")->text(), error);
+    QCOMPARE(dlg.isVisible(), button == "应用" || !error.isEmpty());
+    if (!dlg.isVisible())
+        QCOMPARE(dlg.result(), int(cancel ? QDialog::Rejected : QDialog::Accepted));
+
+    ProxyInfo expected = previousProxy();
+    if (taken) {
+        expected.type = http ? 1 : 0;
+        expected.addr = http ? addr : QString();
+        expected.port = http ? port : QString();
+        expected.userName = http ? "new-user" : QString();
+        expected.password = http ? "new-secret" : QString();
+    }
+    ProxyInfo memory;
+    RZAppStausInfoMgr::InitInstance()->GetProxyInfo(memory);
+    QCOMPARE(memory.type, expected.type);
+    QCOMPARE(memory.addr, expected.addr);
+    QCOMPARE(memory.port, expected.port);
+    QCOMPARE(memory.password, expected.password);
+
+    QSettings file(accountFile(), QSettings::IniFormat);
+    QCOMPARE(file.value("ProxyType").toInt(), expected.type);
+    QCOMPARE(file.value("ProxyAddr").toString(), expected.addr);
+    QCOMPARE(file.value("ProxyPort").toString(), expected.port);
+    QCOMPARE(file.value("ProxyUserName").toString(), expected.userName);
+    QVERIFY(!file.contains("ProxyPassWord"));
+    QCOMPARE(store->Contains("ProxyPassWord"), !expected.password.isEmpty());
+    QString secret;
+    store->Read("ProxyPassWord", secret);
+    QCOMPARE(secret, expected.password);
+    // Only the proxy is written: the login of a user who chose not to be remembered stays unwritten.
+    QVERIFY(!file.contains("UserName"));
+    QVERIFY(!store->Contains("PassWord"));
+    if (!taken)
+        QVERIFY(store->Calls() - callsBefore <= 1);  // the read above
+    QCOMPARE(QFile::exists(statusFile()), taken);
+}
+
+void TestSettingsDlg::failedWriteIsReported_data()
+{
+    QTest::addColumn<bool>("storeReachable");
+    QTest::addColumn<bool>("fileWritable");
+    QTest::newRow("credential store out of reach") << false << true;
+    QTest::newRow("account file cannot be written") << true << false;
+}
+
+void TestSettingsDlg::failedWriteIsReported()
+{
+    QFETCH(bool, storeReachable);
+    QFETCH(bool, fileWritable);
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+    dlg.LoadAllSet();
+    dlg.show();
+    child<QPassWordLabel>(dlg, "label_PassWord")->SetEditText("changed-secret");
+    store->SetReachable(storeReachable);
+    if (!fileWritable) {
+        QFile::remove(accountFile());
+        QVERIFY(QDir().mkpath(accountFile()));  // a folder where the file should be
+    }
+    QTest::mouseClick(child<RZSetDlgContrlLabel>(dlg, "label_OK"), Qt::LeftButton);
+    store->SetReachable(true);
+    QCOMPARE(child<QLabel>(dlg, "label_Erro")->text(), QString("设置未能保存"));
+    QVERIFY(dlg.isVisible());
+}
+
+void TestSettingsDlg::openingKeepsTheSignedInAccount()
+{
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    {
+        // The file says otherwise; memory holds what the login and the last OK set.
+        QSettings file(accountFile(), QSettings::IniFormat);
+        file.setValue("ProxyAddr", "from-file");
+        file.setValue("UserName", "someone-else");
+    }
+    const int calls = store->Calls();
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+    dlg.LoadAllSet();
+    QCOMPARE(store->Calls(), calls);
+    QCOMPARE(child<QEditLabel>(dlg, "label_Addr")->GetText(), previousProxy().addr);
+    QCOMPARE(child<QPassWordLabel>(dlg, "label_PassWord")->GetText(), previousProxy().password);
+    QString user, pass;
+    settings->GetUserInfo(user, pass);
+    QCOMPARE(user, QString("signed-in@rezmo.test"));
+    QCOMPARE(pass, QString("login-secret"));
+
+    // A stored HTTP proxy without an account file shows as no proxy.
+    QFile::remove(accountFile());
+    RZUserSetDlg fresh(RZUserSetDlg::SetDlgType_LogIn, nullptr);
+    fresh.LoadAllSet();
+    QCOMPARE(child<QComboxLabel>(fresh, "label_ProxyType")->GetText(), QString("不使用代理"));
+    QVERIFY(!child<QEditLabel>(fresh, "label_Addr")->isEnabled());
+    QVERIFY(!child<RZSetDlgContrlLabel>(fresh, "label_TestProxy")->IsEnabel());
+}
+
+void TestSettingsDlg::defaultFolderAndBadge_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("shownTicked");
+    const QString folder = QDir::tempPath();
+    QTest::newRow("main window, folder stored") << 2 << folder << true;
+    QTest::newRow("main window, none stored") << 2 << "" << false;
+    QTest::newRow("login, folder stored") << 1 << folder << false;
+    QTest::newRow("login remembering, folder stored") << 0 << folder << false;
+}
+
+void TestSettingsDlg::defaultFolderAndBadge()
+{
+    QFETCH(int, type);
+    QFETCH(QString, stored);
+    QFETCH(bool, shownTicked);
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    settings->SetDefaultPath(stored);
+    settings->SetShowFloatPane(false);
+    QVERIFY(settings->StoreStatusInfo());
+
+    RZUserSetDlg dlg(RZUserSetDlg::EnumSetDlgType(type), nullptr);
+    dlg.LoadAllSet();
+    dlg.show();
+    auto* check = child<RZCheckLabel>(dlg, "label_CheckUseDefaultPath");
+    auto* path = child<QEditLabel>(dlg, "label_DefaultPath");
+    auto* more = child<RZSetDlgContrlLabel>(dlg, "label_SelectDefautPath");
+    QCOMPARE(check->IsCheck(), shownTicked);
+    QCOMPARE(path->GetText(), shownTicked ? stored : QString());
+    QCOMPARE(more->IsEnabel(), shownTicked);
+    QVERIFY(!child<RZCheckLabel>(dlg, "label_CheckShowFloatIcon")->IsCheck());
+
+    // A right press changes the field, not the check.
+    QTest::mouseClick(check, Qt::RightButton);
+    QCOMPARE(check->IsCheck(), shownTicked);
+    QCOMPARE(path->GetText().isEmpty(), shownTicked);
+    // The text beside the check flips both.
+    QTest::mouseClick(child<QLabel>(dlg, "label_UseDefaulPathTxt"), Qt::LeftButton);
+    QCOMPARE(check->IsCheck(), !shownTicked);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(path->GetText(), shownTicked ? QString() : documents);
+    QTest::mouseClick(child<QLabel>(dlg, "label_ShowFloatTxt"), Qt::LeftButton);
+    QTest::mouseClick(child<RZSetDlgContrlLabel>(dlg, "label_OK"), Qt::LeftButton);
+
+    QString kept;
+    settings->GetDefaultPath(kept);
+    QCOMPARE(kept, shownTicked ? QString() : documents);
+    QVERIFY(settings->IsShowFloatPane());
+    QSettings file(statusFile(), QSettings::IniFormat);
+    QCOMPARE(file.value("DefaultPath").toString(), kept);
+    QCOMPARE(file.value("ShowFloatWidget").toString(), QString("true"));
+}
+
+void TestSettingsDlg::disabledControlsDoNothing()
+{
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_LogIn, nullptr);
+    dlg.LoadAllSet();
+    dlg.show();
+    chooseProxyType(dlg, "不使用代理");
+    auto* test = child<RZSetDlgContrlLabel>(dlg, "label_TestProxy");
+    ModalBoxCloser boxes;
+    QTest::mouseClick(test, Qt::LeftButton);
+    QTest::mouseClick(child<RZSetDlgContrlLabel>(dlg, "label_SelectDefautPath"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(!test->styleSheet().contains("LitBtPress"));
+    // The close control ends the run as rejected without Cancel's work.
+    QTest::mouseClick(child<RZSetDlgContrlLabel>(dlg, "label_Close"), Qt::LeftButton);
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+}
+
+void TestSettingsDlg::proxyTest_data()
+{
+    QTest::addColumn<QString>("proxy");  // "tinyproxy", "closed", "silent", "empty"
+    QTest::addColumn<QString>("message");
+    QTest::newRow("proxy up") << "tinyproxy" << "成功连接代理服务器";
+    QTest::newRow("closed port") << "closed" << "无法连接代理服务器";
+    QTest::newRow("proxy never answers") << "silent" << "无法连接代理服务器";
+    QTest::newRow("no address") << "empty" << "Ip地址和端口不能为空.";
+}
+
+void TestSettingsDlg::proxyTest()
+{
+    QFETCH(QString, proxy);
+    QFETCH(QString, message);
+    // tinyproxy resolves the request's host itself, so the API is named by its loopback address.
+    RZServiceConfig config = RZServiceConfig::FromFile(service.configPath());
+    config.apiHost = QString("127.0.0.1:%1").arg(service->httpPort());
+    config.connectTo.clear();
+    config.guiRequestTimeout = 2;
+    RZServiceConfig::SetCurrent(config);
+    service->clearLog();
+
+    TinyProxy tinyproxy;
+    SilentProxy silent;
+    QString port;
+    if (proxy == "tinyproxy") {
+        QVERIFY(tinyproxy.start());
+        port = QString::number(tinyproxy.port);
+    } else if (proxy == "silent") {
+        QVERIFY(silent.start());
+        port = QString::number(silent.port());
+    } else if (proxy == "closed") {
+        port = QString::number(ClosedLoopbackPort());
+    }
+
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+    dlg.LoadAllSet();
+    dlg.show();
+    child<QEditLabel>(dlg, "label_Addr")->SetEditText(proxy == "empty" ? QString() : "127.0.0.1");
+    child<QEditLabel>(dlg, "label_Port")->SetEditText(port);
+    child<QPassWordLabel>(dlg, "label_PassWord")->SetEditText("proxy-secret");
+    ModalBoxCloser boxes;
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(child<RZSetDlgContrlLabel>(dlg, "label_TestProxy"), Qt::LeftButton);
+    QTRY_COMPARE(boxes.texts, QStringList{message});
+    QVERIFY2(clock.elapsed() < 15000, "the test is bounded by the interactive limit");
+    QCOMPARE(service->requestCount(rzdev::endpoint::Report), proxy == "tinyproxy" ? 1 : 0);
+    if (proxy == "tinyproxy")
+        QVERIFY(service->requests(rzdev::endpoint::Report)[0].viaProxy);
+    if (proxy == "silent") {
+        QVERIFY(silent.received().contains("/?a=report"));
+        QVERIFY(!silent.received().toLower().contains("proxy-authorization"));
+    }
+    // A test changes no setting.
+    ProxyInfo memory;
+    RZAppStausInfoMgr::InitInstance()->GetProxyInfo(memory);
+    QCOMPARE(memory.addr, previousProxy().addr);
+}
+
+RZ_TEST_MAIN(TestSettingsDlg)
+#include "test_settingsdlg.moc"
