@@ -24,11 +24,11 @@ QString Outline(QTreeWidgetItem* item)
 }
 
 // Records "id:pid:name" in the order the service listed them.
-std::vector<FileInfo> Folders(const QStringList& specs)
+std::vector<FileInfo> Folders(const QStringList& lines)
 {
     std::vector<FileInfo> records;
-    for (const QString& spec : specs) {
-        const QStringList f = spec.split(':');
+    for (const QString& line : lines) {
+        const QStringList f = line.split(':');
         records.push_back(Folder(f[0], f[1], f[2]));
     }
     return records;
