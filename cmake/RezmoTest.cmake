@@ -23,8 +23,9 @@ function(rz_add_test source)
     "REZMO_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
-    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
-  if(REZMO_SANITIZE)
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp:second_deadlock_stack=1:history_size=4")
+  if(REZMO_SANITIZE OR REZMO_TSAN)
     list(APPEND env "REZMO_SANITIZED=1")
   endif()
   set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)

@@ -1,5 +1,6 @@
 #include "RZApiCall.h"
 
+#include "RZAnswerSource.h"
 #include "RZJson.h"
 #include "RZRequest.h"
 #include "RZResultCodes.h"
@@ -70,9 +71,11 @@ int RZApiCall::Send()
             request.SetWindowWaits();
         request.SetProxy(proxy);
         // Any status with a body is read: the service's JSON counts, not the HTTP status.
-        if (request.Perform(url) != CURLE_OK || request.Body().empty() || request.Status() < 0)
+        long status = -1;
+        const std::string* body = RZAnswerSource::Current().Fetch(request, url, RZRequest::Post, status);
+        if (!body || body->empty() || status < 0)
             return rzresult::kNoAnswer;
-        if (!rzjson::Parse(request.Body(), root))
+        if (!rzjson::Parse(*body, root))
             return rzresult::kNoAnswer;
         answered = true;
         code = rzjson::Code(rzjson::Member(root, "err_code"));

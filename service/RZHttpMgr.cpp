@@ -1,6 +1,7 @@
 // The gateway's core: the instance, the stop sets, the token and its signature.
 #include "RZHttpMgr.h"
 
+#include "RZAnswerSource.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZHelpers.h"
 #include "RZApiCall.h"
@@ -107,10 +108,12 @@ int RZHttpMgr::GetServerTime(int& time)
     request.SetLongTimeout();
     request.SetProxy(UserProxy());
     const std::string url = "http://" + config.apiHost.toStdString() + "/?a=get_now_time";
-    if (request.Perform(url) != CURLE_OK || request.Status() != rzresult::kHttpOk || request.Body().empty())
+    long status = -1;
+    const std::string* body = RZAnswerSource::Current().Fetch(request, url, RZRequest::Post, status);
+    if (!body || status != rzresult::kHttpOk || body->empty())
         return rzresult::kNoAnswer;
     Json::Value root;
-    if (!rzjson::Parse(request.Body(), root))
+    if (!rzjson::Parse(*body, root))
         return rzresult::kNoAnswer;
     if (rzjson::IsInteger(root))
         time = rzjson::Code(root);

@@ -1,6 +1,7 @@
 // The microblog proxy (profile and status post), the avatar download and the proxy test.
 #include "RZHttpMgr.h"
 
+#include "RZAnswerSource.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZFileSink.h"
 #include "RZJson.h"
@@ -36,8 +37,9 @@ bool SendToBrixo(RZRequest& request, const std::string& url, RZRequest::Method m
     // Credentials travel in the Authorization header, so these requests are never traced.
     request.SetBasicAuth(user.toLocal8Bit().toStdString(), password.toLocal8Bit().toStdString());
     request.SetProxy(proxy);
-    return request.Perform(url, method) == CURLE_OK && !request.Body().empty() && request.Status() >= 0 &&
-           rzjson::Parse(request.Body(), root);
+    long status = -1;
+    const std::string* body = RZAnswerSource::Current().Fetch(request, url, method, status);
+    return body && !body->empty() && status >= 0 && rzjson::Parse(*body, root);
 }
 }  // namespace
 
