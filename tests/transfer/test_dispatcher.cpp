@@ -97,7 +97,13 @@ private slots:
         }
         // A download queued behind the moves waits its turn in the same list.
         const int download = QueueDownload(Remote("behind.bin", 10), service.localDir());
-        QSignalSpy moved(mgr, &QRZWorkingThreadMgr::SigMoveFolder);
+        // The moves report from pool threads at once; like the folder tree, the test hears them
+        // queued on its own thread (a spy would be appended to from all of them at the same time).
+        QObject listener;
+        QList<QStringList> moved;
+        connect(mgr, &QRZWorkingThreadMgr::SigMoveFolder, &listener,
+                [&moved](QString id, QString from, QString to) { moved.append({id, from, to}); },
+                Qt::QueuedConnection);
         service->setFault("dir/move_dir", Fault::of(Fault::Stall));
         for (int tick = 0; tick < 3; ++tick)
             mgr->DueTask();
@@ -112,7 +118,7 @@ private slots:
             QCOMPARE(State(id), QString("gone"));
         QString found;
         QVERIFY(CRZDataMgr::InitInstance()->GetIDFromPath("/Dest/M2", found));
-        QCOMPARE(moved.at(0).at(2).toString(), QString::fromStdString(dest));
+        QCOMPARE(moved.at(0).at(2), QString::fromStdString(dest));
         mgr->DueTask();
         QTRY_COMPARE_WITH_TIMEOUT(State(download), QString("done"), kWaitMs);
     }
