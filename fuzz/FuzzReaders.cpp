@@ -184,7 +184,8 @@ const Reader* Readers(int& count)
 const Reader& ReaderOf(unsigned char first)
 {
     const int count = int(std::size(kReaders));
-    return kReaders[(first - 'A' + 256 * 4) % count];
+    const int fromA = (int(first) - 'A' + 256) % 256;  // 'A' is the first reader, any byte picks one
+    return kReaders[fromA % count];
 }
 
 }  // namespace rzfuzz
