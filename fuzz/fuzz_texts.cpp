@@ -13,8 +13,22 @@
 
 namespace {
 
+// What a view shows of a server name obeys nothing and stays within the shown length.
+void CheckDisplayName(const QString& name)
+{
+    const QString shown = RZFileTexts::DisplayName(name);
+    if (shown.size() > RZFileTexts::kMaxShownNameLength)
+        std::abort();
+    for (QChar c : shown) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E || u == 0x200F)
+            std::abort();
+    }
+}
+
 void Exercise(const QString& text, int n)
 {
+    CheckDisplayName(text);
     MyDispText(text, n);
     MyTipsString(text);
     GetNewNameOfFile(text, n);
