@@ -149,6 +149,43 @@ void MicroblogPost(const ReaderIds&)
 
 void EmptyBin(const ReaderIds&) { Http()->ClearRecycleAll(); }
 
+// The requests whose answer gives only its code; each is its own request, so each is listed.
+void RenameDir(const ReaderIds& ids) { Http()->ReNameDir(ids.folderId, QStringLiteral("renamed")); }
+void DeleteDir(const ReaderIds& ids) { Http()->DeleteDir(ids.folderId); }
+void DeleteFile(const ReaderIds& ids) { Http()->DeleteFileFromServer(ids.fileId); }
+void PurgeFile(const ReaderIds& ids) { Http()->DeleteRecycleFile(ids.binnedFileId); }
+void PurgeDir(const ReaderIds& ids) { Http()->DeleteRecycleDir(ids.binnedFolderId); }
+void RestoreFile(const ReaderIds& ids) { Http()->ReStoreRacycleFile(ids.binnedFileId); }
+void RestoreDir(const ReaderIds& ids) { Http()->ReStoreRacycleDir(ids.binnedFolderId); }
+
+void EmailShare(const ReaderIds& ids)
+{
+    QString fid = ids.fileId, address = QStringLiteral("friend@rezmo.test");
+    Http()->ShareWithEmail(fid, address);
+}
+
+// The folder tree's own reload, which replaces the whole model at once.
+void Reload(const ReaderIds&)
+{
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    model->ReloadServerFileMap();
+    model->ClearAllMapData();
+}
+
+// The recycle bin as the file pane asks the model for it.
+void ModelRecycleList(const ReaderIds&)
+{
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    model->GetRecycelFileInfoListFromServer(1, 5000);
+    std::vector<QString> ids;
+    model->GetRecycelFileVList(ids);
+    for (const QString& id : ids) {
+        RacycleFileInfo info;
+        model->GetRacycleFileInfo(id, info);
+        model->DelRacyleFileInfo(id);
+    }
+}
+
 const Reader kReaders[] = {
     {'A', "load", &LoadTree},
     {'B', "servertime", &ServerTime},
@@ -171,6 +208,16 @@ const Reader kReaders[] = {
     {'S', "profile", &Profile},
     {'T', "microblogpost", &MicroblogPost},
     {'U', "emptybin", &EmptyBin},
+    {'V', "renamedir", &RenameDir},
+    {'W', "deletedir", &DeleteDir},
+    {'X', "deletefile", &DeleteFile},
+    {'Y', "purgefile", &PurgeFile},
+    {'Z', "purgedir", &PurgeDir},
+    {'[', "restorefile", &RestoreFile},
+    {'\\', "restoredir", &RestoreDir},
+    {']', "emailshare", &EmailShare},
+    {'^', "reload", &Reload},
+    {'_', "modelrecycle", &ModelRecycleList},
 };
 
 }  // namespace

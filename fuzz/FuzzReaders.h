@@ -10,6 +10,8 @@ struct ReaderIds {
     QString fileId = QStringLiteral("1");
     QString folderId = QStringLiteral("2");
     QString ownerUid = QStringLiteral("10001");
+    QString binnedFileId = QStringLiteral("3");  // in the recycle bin
+    QString binnedFolderId = QStringLiteral("4");
 };
 
 struct Reader {
@@ -18,7 +20,7 @@ struct Reader {
     void (*run)(const ReaderIds& ids);
 };
 
-// Every reader, in letter order from 'A'.
+// Every reader, in byte order from 'A' ('A' to 'Z', then '[' and on).
 const Reader* Readers(int& count);
 // The reader of an input's first byte (any byte picks one).
 const Reader& ReaderOf(unsigned char first);

@@ -10,6 +10,8 @@
 #include "SignedIn.h"
 #include "TestService.h"
 
+#include <string>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -59,6 +61,26 @@ std::vector<std::pair<const char*, std::string>> HostileAnswers()
     };
 }
 
+// A folder with a sub-folder and files, a file, and a file and a folder in the recycle bin,
+// under names of their own for reader n.
+rzfuzz::ReaderIds SeedDisk(rzdev::DevServer& server, const std::string& uid, int n)
+{
+    const std::string tag = std::to_string(n);
+    rzfuzz::ReaderIds ids;
+    ids.ownerUid = QString::fromStdString(uid);
+    const std::string docs = server.addFolder(uid, "0", "文档" + tag);
+    const std::string deep = server.addFolder(uid, docs, "deeper");
+    server.addFile(uid, deep, "photo.jpg", "jpeg", 1700000100);
+    ids.folderId = QString::fromStdString(docs);
+    ids.fileId = QString::fromStdString(server.addFile(uid, docs, "报告.txt", "some text", 1700000000));
+    RZHttpMgr* http = RZHttpMgr::InitInstance();
+    ids.binnedFileId = QString::fromStdString(server.addFile(uid, "0", "old" + tag + ".txt", "old"));
+    http->DeleteFileFromServer(ids.binnedFileId);
+    ids.binnedFolderId = QString::fromStdString(server.addFolder(uid, "0", "old" + tag));
+    http->DeleteDir(ids.binnedFolderId);
+    return ids;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -77,26 +99,17 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string uid = RZHttpMgr::InitInstance()->GetUID();
-    rzfuzz::ReaderIds ids;
-    const std::string docs = service->addFolder(uid, "0", "文档");
-    const std::string deep = service->addFolder(uid, docs, "deeper");
-    ids.folderId = QString::fromStdString(docs);
-    ids.fileId = QString::fromStdString(service->addFile(uid, docs, "报告.txt", "some text", 1700000000));
-    service->addFile(uid, deep, "photo.jpg", "jpeg", 1700000100);
-    const std::string binned = service->addFile(uid, "0", "old.txt", "old");
-    QString binnedId = QString::fromStdString(binned);
-    RZHttpMgr::InitInstance()->DeleteFileFromServer(binnedId);
     const std::string category = service->addHotCategory("0", "音乐");
     service->addHotCategory(category, "流行");
-    const std::string hot = service->addHotFile(category, uid, "song.mp3", "mp3", 3);
-    Q_UNUSED(hot);
-    ids.ownerUid = QString::fromStdString(uid);
+    service->addHotFile(category, uid, "song.mp3", "mp3", 3);
 
     int count = 0;
     const rzfuzz::Reader* readers = rzfuzz::Readers(count);
     int written = 0;
     for (int i = 0; i < count; ++i) {
         const rzfuzz::Reader& reader = readers[i];
+        // Each reader finds the disk as it was: the one before may have moved or deleted it.
+        const rzfuzz::ReaderIds ids = SeedDisk(service.server(), uid, i);
         RecordingSource recorder;
         RZAnswerSource::Replace(&recorder);
         reader.run(ids);
