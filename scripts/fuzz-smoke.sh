@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzz build for a bounded time on the repository's seed corpus.
-# A crash, a leak, a sanitizer report or a timeout fails the run.
+# A crash, a leak, a sanitizer report or a timeout fails the run; the input that did it is
+# kept in <build-dir>/fuzz-crashes.
 #   scripts/fuzz-smoke.sh <build-dir> [seconds per target, default 20]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=$1
+root=$(pwd)
+build=$(cd "$1" && pwd)
 secs=${2:-20}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -16,12 +18,15 @@ for target in fuzz_answers fuzz_ini fuzz_iconmap fuzz_texts; do
   echo "== $target: ${secs}s"
   # New inputs go to a scratch folder; the repository's corpus is only read. Crash files land
   # in the scratch folder too and are printed below.
-  if ! (cd "$work" && "$OLDPWD/$build/fuzz/$target" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
-          -print_final_stats=1 -artifact_prefix="$work/$target-" "$work/$target" "$OLDPWD/$corpus" \
+  if ! (cd "$work" && "$build/fuzz/$target" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
+          -print_final_stats=1 -artifact_prefix="$work/$target-" "$work/$target" "$root/$corpus" \
           >"$work/$target.log" 2>&1); then
     tail -n 60 "$work/$target.log"
     for crash in "$work/$target"-*; do
-      [ -e "$crash" ] && { echo "-- $crash:"; od -c "$crash" | head -20; }
+      [ -e "$crash" ] || continue
+      mkdir -p "$build/fuzz-crashes" && cp "$crash" "$build/fuzz-crashes/"
+      echo "-- $build/fuzz-crashes/$(basename "$crash"):"
+      od -c "$crash" | head -20
     done
     status=1
   else
