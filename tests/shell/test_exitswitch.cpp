@@ -9,6 +9,7 @@
 #include "QRZWorkingThreadMgr.h"
 #include "RZCredentialStoreMemory.h"
 #include "RZMyMainWindow.h"
+#include "RZUserSetDlg.h"
 #include "SignedIn.h"
 #include "TestService.h"
 #include "UiDrivers.h"
@@ -19,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -110,6 +112,7 @@ private slots:
     void switchEndsTheWork_data() { work_data(); }
     void switchEndsTheWork();
     void exitWhileTheNextTreeStalls();
+    void trayExitWhileADialogIsOpen();
 
 private:
     // Sets up the row's work; returns the server folder a move would empty ("" if none).
@@ -358,6 +361,33 @@ void ExitSwitchTest::exitWhileTheNextTreeStalls()
     QVERIFY2(clock.elapsed() < kBoundMs, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(mgr->activeThreadCount(), 0);  // the loader was stopped and awaited
     QVERIFY(!window.isVisible());
+}
+
+// The tray is reachable while the settings dialog runs its own loop: the exit cancels that dialog
+// and asks only once it has gone, never inside it.
+void ExitSwitchTest::trayExitWhileADialogIsOpen()
+{
+    RZMyMainWindow window;
+    window.SlotLoadTreeItems();
+    QPointer<RZUserSetDlg> settings;
+    QStringList question;
+    bool settingsGoneWhenAsked = false;
+    rztest::ModalDriver<QDialog> driver([&](QDialog* dialog) {
+        if (auto* open = qobject_cast<RZUserSetDlg*>(dialog)) {
+            settings = open;
+            emit window.TrayIcon()->activated(QSystemTrayIcon::Context);
+            window.TrayMenu()->actions().constLast()->trigger();  // "退出", left unanswered here
+            return;
+        }
+        question = LabelTexts(dialog);
+        settingsGoneWhenAsked = !settings;
+        dialog->done(0);  // stay after all
+    });
+    QTimer::singleShot(0, &window, &RZMyMainWindow::SetUserConfig);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.Driven(), 2, kWaitMs);
+    QVERIFY(settingsGoneWhenAsked);
+    QVERIFY(question.contains("是否退出Rezmo帐户?"));
+    QVERIFY(window.isVisible());
 }
 
 RZ_TEST_MAIN(ExitSwitchTest)
