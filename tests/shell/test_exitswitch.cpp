@@ -55,6 +55,13 @@ QStringList MenuEntries(QMenu* menu)
     return texts;
 }
 
+void SignInAsOther(CRZLogInDlg* login)
+{
+    login->findChild<QEditLabel*>("label_UserName")->SetEditText(QString::fromStdString(kOtherAccount));
+    login->findChild<QPassWordLabel*>("label_PassWord")->SetEditText(QString::fromStdString(kOtherPassword));
+    QTest::keyClick(login, Qt::Key_Return);
+}
+
 // What the account's work looks like at the moment it has to end.
 struct Ending {
     bool queueEmpty = false;
@@ -305,9 +312,7 @@ void ExitSwitchTest::switchEndsTheWork()
         trayAtLogin = MenuEntries(window.TrayMenu());
         window.TrayMenu()->close();
         mgr->DispatchTimer()->start();  // anything still queued would now start
-        login->findChild<QEditLabel*>("label_UserName")->SetEditText(QString::fromStdString(kOtherAccount));
-        login->findChild<QPassWordLabel*>("label_PassWord")->SetEditText(QString::fromStdString(kOtherPassword));
-        QTest::keyClick(login, Qt::Key_Return);
+        SignInAsOther(login);
     });
     window.RequestChangeAccount();
     QTRY_COMPARE_WITH_TIMEOUT(driver.Driven(), 2, kWaitMs);
@@ -337,9 +342,7 @@ void ExitSwitchTest::exitWhileTheNextTreeStalls()
     rztest::ModalDriver<QDialog> driver([&](QDialog* dialog) {
         if (auto* login = qobject_cast<CRZLogInDlg*>(dialog)) {
             service->setFault(kListing, Fault::of(Fault::Stall));
-            login->findChild<QEditLabel*>("label_UserName")->SetEditText(QString::fromStdString(kOtherAccount));
-            login->findChild<QPassWordLabel*>("label_PassWord")->SetEditText(QString::fromStdString(kOtherPassword));
-            QTest::keyClick(login, Qt::Key_Return);
+            SignInAsOther(login);
         } else {
             dialog->done(1);
         }
