@@ -115,6 +115,7 @@ private slots:
     void doubleClickAndDragging();
     void badgeSwitch_data();
     void badgeSwitch();
+    void captionClearOfOutline_data();
     void captionClearOfOutline();
 };
 
@@ -424,12 +425,24 @@ void FloatBadgeTest::badgeSwitch()
         QVERIFY(win->window->isVisible() || win->window->CanHideToTray());
 }
 
-// Under our fonts the drop picture's caption stays clear of its rounded outline: at least one
-// pixel of plain fill lies between them all round.
+// Under our fonts the pictures' captions and glyphs stay clear of its rounded outline: at
+// least one pixel of plain fill lies between them all round.
+void FloatBadgeTest::captionClearOfOutline_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("拖放上传") << "label_StatusPic" << QSize(67, 18);
+    QTest::newRow("上传") << "label_UpLoadPic" << QSize(44, 17);
+    QTest::newRow("下载") << "label_DownLoadPic" << QSize(44, 17);
+}
+
 void FloatBadgeTest::captionClearOfOutline()
 {
-    const QImage image = Part(badge(), "label_StatusPic")->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(image.size(), QSize(67, 18));
+    QFETCH(QString, label);
+    QFETCH(QSize, size);
+    const QImage image =
+        Part(badge(), qPrintable(label))->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), size);
     const int w = image.width(), h = image.height();
     auto inset = [&](qreal by) {
         QPainterPath path;
@@ -438,22 +451,24 @@ void FloatBadgeTest::captionClearOfOutline()
     };
     const QPainterPath belowRim = inset(2), deep = inset(4);
     auto centre = [](int x, int y) { return QPointF(x + 0.5, y + 0.5); };
-    // The fill is one even translucent tone, the commonest inside; outline and caption differ from it.
-    QHash<int, int> tones;
+    // The fill is one even tone, the commonest inside; outline and caption differ from it.
+    QHash<QRgb, int> tones;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if (belowRim.contains(centre(x, y)))
-                ++tones[qAlpha(image.pixel(x, y))];
-    int fill = 0;
+                ++tones[image.pixel(x, y)];
+    QRgb fill = 0;
     for (auto it = tones.cbegin(); it != tones.cend(); ++it)
         if (it.value() > tones.value(fill))
             fill = it.key();
     auto inked = [&](int x, int y) {
-        const int a = qAlpha(image.pixel(x, y));
-        return a > 0 && qAbs(a - fill) > 5;
+        const QRgb c = image.pixel(x, y);
+        const int off = qAbs(qRed(c) - qRed(fill)) + qAbs(qGreen(c) - qGreen(fill)) + qAbs(qBlue(c) - qBlue(fill)) +
+                        qAbs(qAlpha(c) - qAlpha(fill));
+        return qAlpha(c) > 0 && off > 24;
     };
-    // Walk the ink that touches the outline, right of the glyph at the left end.
-    const int from = h;
+    // Walk the ink that touches the outline: the rim alone, never the caption or the glyph.
+    const int from = 0;
     std::vector<QPoint> todo;
     QSet<int> seen;
     for (int y = 0; y < h; ++y)
@@ -464,7 +479,7 @@ void FloatBadgeTest::captionClearOfOutline()
     for (int y = 0; y < h; ++y)
         for (int x = from; x < w; ++x)
             caption += inked(x, y) && deep.contains(centre(x, y));
-    QVERIFY2(caption > 20, "no caption found");
+    QVERIFY2(caption > 10, "no caption found");
     QVERIFY(!todo.empty());
     while (!todo.empty()) {
         const QPoint p = todo.back();
