@@ -5,6 +5,7 @@
 #include "RZBrowserKeys.h"
 #include "RZFileView.h"
 #include "RZMyMainWindow.h"
+#include "RZShapedWindow.h"
 #include "RZUploadIntake.h"
 #include "ui_RZFloatWidget.h"
 
@@ -33,7 +34,8 @@ RZFloatWidget::RZFloatWidget(QWidget* parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Translucent where the screen composites, else cut to its artwork.
+    RZShapedWindow::Apply(this);
     setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
     ui->label_Bk->setPixmap(Image("floatWidget.png"));
     ui->label_StatusPic->setPixmap(Image("DrapToUpLoad.png"));
