@@ -31,8 +31,6 @@ public:
     QString DropDirId() const { return dropDirId; }
     QMenu* ContextMenu() const { return contextMenu; }
     QTimer* FreshTimer() const { return freshTimer; }
-    // The local items of a drop that can be uploaded: existing local files and folders only.
-    static std::vector<RZUploadRoot> UploadRoots(const QList<QUrl>& urls);
 
 public slots:
     void FreshShowTask();
@@ -46,6 +44,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The local items of a drop that can be uploaded: existing local files and folders only.
+    static std::vector<RZUploadRoot> UploadRoots(const QList<QUrl>& urls);
     void ShowCounters(bool counting);
     void ShowContextMenu(const QPoint& globalPos);
     // Asks where the last drop goes and queues it; runs after the drop event has returned.
