@@ -84,6 +84,8 @@ public:
 
     // Queues picked or dropped local items as uploads into the current folder.
     void QueueUploads(const std::vector<RZUploadRoot>& roots, int origin);
+    // The same into the folder dirId, wherever the pane stands.
+    void QueueUploadsInto(const std::vector<RZUploadRoot>& roots, int origin, const QString& dirId);
     RZUploadIntake* GetUploadIntake() const { return uploadIntake; }
     // Drops what picked or dropped folders have not queued yet.
     void CancelPendingUploads();

@@ -57,9 +57,13 @@ void RZFileView::ShowTaskTabs(const QString& text)
 
 void RZFileView::QueueUploads(const std::vector<RZUploadRoot>& roots, int origin)
 {
-    CRZDataMgr* model = CRZDataMgr::InitInstance();
-    const QString dirId = model->GetCurrentDirID();
-    uploadIntake->Add(roots, static_cast<RZUploadIntake::Origin>(origin), dirId, model->GetDirPath(dirId));
+    QueueUploadsInto(roots, origin, CRZDataMgr::InitInstance()->GetCurrentDirID());
+}
+
+void RZFileView::QueueUploadsInto(const std::vector<RZUploadRoot>& roots, int origin, const QString& dirId)
+{
+    const QString dirPath = CRZDataMgr::InitInstance()->GetDirPath(dirId);
+    uploadIntake->Add(roots, static_cast<RZUploadIntake::Origin>(origin), dirId, dirPath);
 }
 
 void RZFileView::UpLoadFiles()

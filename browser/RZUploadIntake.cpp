@@ -123,7 +123,7 @@ void RZUploadIntake::QueueRoot(Job& job)
     QString path = root.localPath;
     if (job.origin == Dropped) {
         path += QLatin1Char('/') + root.serviceName;
-    } else if (queue->IsFileUpLoading(path)) {
+    } else if (job.origin == Picked && queue->IsFileUpLoading(path)) {
         emit SigNotice(QString::fromUtf8(kFolderQueued));
         return;
     }
@@ -136,7 +136,7 @@ void RZUploadIntake::QueueEntry(Job& job, const QFileInfo& entry)
 {
     const QString parentPath = job.stack.back().serverPath;
     if (entry.isDir()) {
-        const QString path = job.origin == Dropped ? entry.filePath() : entry.fileName();
+        const QString path = job.origin == Picked ? entry.fileName() : entry.filePath();
         CRZTaskQueMgr::InitInstance()->AddTaskToDuelingListLast(FolderRequest(path, QString(), parentPath));
         job.stack.push_back(ListFolder(entry.filePath(), parentPath + QLatin1Char('/') + entry.fileName()));
         return;

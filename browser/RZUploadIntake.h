@@ -28,9 +28,10 @@ public:
     static constexpr int kEntriesPerSlice = 256;
 
     // How the requests name a folder: the pane's own upload (a subfolder by its own name, a
-    // picked folder refused when already queued) or a drop (full local paths, the top folder's
-    // service name appended, no duplicate test for folders).
-    enum Origin { Picked, Dropped };
+    // picked folder refused when already queued), a drop on a view (full local paths, the top
+    // folder's service name appended, no duplicate test for folders) or a drop on the badge
+    // (full local paths, the top folder under its own name, no duplicate test for folders).
+    enum Origin { Picked, Dropped, BadgeDropped };
 
     typedef RZUploadRoot Root;
 

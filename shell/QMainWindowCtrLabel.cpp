@@ -31,7 +31,14 @@ void ToggleMaximized(QMainWindowCtrLabel& label, RZMyMainWindow& window)
 }
 
 void ShowMenu(QMainWindowCtrLabel&, RZMyMainWindow& window) { window.ShowContrlMenu(); }
-void HideWindow(RZMyMainWindow& window) { window.hide(); }
+// Hidden only where the badge or the tray icon can bring it back; else it goes to the task bar.
+void HideWindow(RZMyMainWindow& window)
+{
+    if (window.IsFloatMode() || window.CanHideToTray())
+        window.hide();
+    else
+        window.showMinimized();
+}
 
 struct ControlSpec {
     const char* key;

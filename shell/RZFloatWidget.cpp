@@ -1,26 +1,180 @@
 #include "RZFloatWidget.h"
 
-#include <QLabel>
+#include "CTaskDispModel.h"
+#include "QMoveFileDlg.h"
+#include "RZBrowserKeys.h"
+#include "RZFileView.h"
+#include "RZMyMainWindow.h"
+#include "RZShapedWindow.h"
+#include "RZUploadIntake.h"
+#include "ui_RZFloatWidget.h"
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+#include <utility>
 
 namespace {
-constexpr int kBadgeWidth = 157;
-constexpr int kBadgeHeight = 84;
-}
+
+const char kImages[] = ":/RezmoDesk/image/floatWidget/";
+const char kUriList[] = "text/uri-list";
+
+QPixmap Image(const char* name) { return QPixmap(QLatin1String(kImages) + QLatin1String(name)); }
+
+}  // namespace
 
 RZFloatWidget::RZFloatWidget(QWidget* parent)
-    : QWidget(parent)
-    , background(new QLabel(this))
-    , statusPic(new QLabel(this))
+    : QWidget(parent), ui(std::make_unique<Ui_RZFloatWidget>()), freshTimer(new QTimer(this))
 {
-    setObjectName("RZFloatWidget");
+    ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Translucent where the screen composites, else cut to its artwork.
+    RZShapedWindow::Apply(this);
     setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
-    resize(kBadgeWidth, kBadgeHeight);
-    background->setObjectName("label_Bk");
-    background->setGeometry(10, 10, 137, 64);
-    background->setPixmap(QPixmap(":/RezmoDesk/image/floatWidget/floatWidget.png"));
-    statusPic->setObjectName("label_StatusPic");
-    statusPic->setGeometry(30, 30, 67, 18);
-    statusPic->setPixmap(QPixmap(":/RezmoDesk/image/floatWidget/DrapToUpLoad.png"));
+    ui->label_Bk->setPixmap(Image("floatWidget.png"));
+    ui->label_StatusPic->setPixmap(Image("DrapToUpLoad.png"));
+    // The counter pictures never change: set once rather than at every refresh.
+    ui->label_UpLoadPic->setPixmap(Image("upLoadNums.png"));
+    ui->label_DownLoadPic->setPixmap(Image("DownLoadNums.png"));
+    setAcceptDrops(true);
+    ShowCounters(false);
+    freshTimer->setInterval(kFreshIntervalMs);
+    connect(freshTimer, &QTimer::timeout, this, &RZFloatWidget::FreshShowTask);
+    freshTimer->start();
+}
+
+RZFloatWidget::~RZFloatWidget() = default;
+
+void RZFloatWidget::FreshShowTask()
+{
+    CTaskDispModel* model = CTaskDispModel::Instance();
+    const size_t uploads = model->UpLoadItemCount();
+    const size_t downloads = model->DownLoadItemCount();
+    const bool counting = uploads > 0 || downloads > 0;
+    ShowCounters(counting);
+    if (counting) {
+        ui->label_UpLoadNum->setText(QString("%1").arg(uploads));
+        ui->label_DownLoadNum->setText(QString("%1").arg(downloads));
+    }
+}
+
+void RZFloatWidget::ShowCounters(bool counting)
+{
+    ui->label_StatusPic->setVisible(!counting);
+    for (QLabel* label : {ui->label_UpLoadPic, ui->label_DownLoadPic, ui->label_UpLoadNum, ui->label_DownLoadNum})
+        label->setVisible(counting);
+}
+
+// ---- mouse: dragged as a whole, its menu, back to the window ----
+
+void RZFloatWidget::mousePressEvent(QMouseEvent* event)
+{
+    pressGlobalPos = event->globalPosition().toPoint();
+    pressWindowPos = pos();
+    if (event->button() == Qt::RightButton)
+        ShowContextMenu(pressGlobalPos);
+}
+
+void RZFloatWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() != Qt::NoButton)
+        move(pressWindowPos + event->globalPosition().toPoint() - pressGlobalPos);
+}
+
+void RZFloatWidget::mouseDoubleClickEvent(QMouseEvent*)
+{
+    if (ownerWindow)
+        ownerWindow->ShowMainPane();
+}
+
+void RZFloatWidget::ShowContextMenu(const QPoint& globalPos)
+{
+    if (contextMenu)
+        contextMenu->deleteLater();
+    contextMenu = new QMenu(this);
+    contextMenu->setObjectName(QStringLiteral("floatMenu"));
+    if (ownerWindow) {
+        // Switch and exit ask first: they run after the menu has closed, never inside it.
+        contextMenu->addAction(QStringLiteral("   显示主界面   "), ownerWindow, &RZMyMainWindow::ShowMainPane);
+        contextMenu->addAction(QStringLiteral("   切换帐户   "), ownerWindow, &RZMyMainWindow::RequestChangeAccount);
+        contextMenu->addAction(QStringLiteral("   退出   "), ownerWindow, &RZMyMainWindow::RequestClose);
+    }
+    contextMenu->setStyleSheet(RZKeys::MenuStyle);
+    connect(contextMenu, &QMenu::aboutToHide, contextMenu, &QObject::deleteLater);
+    contextMenu->popup(globalPos);
+}
+
+// ---- drops ----
+
+std::vector<RZUploadRoot> RZFloatWidget::UploadRoots(const QList<QUrl>& urls)
+{
+    std::vector<RZUploadRoot> roots;
+    for (const QUrl& url : urls) {
+        // Local files only: the path of an http or any other URL never names a local file.
+        if (!url.isLocalFile())
+            continue;
+        const QString path = QDir::cleanPath(url.toLocalFile());
+        const QFileInfo info(path);
+        if (path.isEmpty() || !info.exists())
+            continue;
+        RZUploadRoot root;
+        root.localPath = path;
+        root.isDir = info.isDir();
+        if (root.isDir) {
+            root.serviceName = info.fileName();
+            if (root.serviceName.isEmpty())
+                continue;  // "/": no name to create it under
+        }
+        roots.push_back(root);
+    }
+    return roots;
+}
+
+void RZFloatWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasFormat(kUriList))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void RZFloatWidget::dragMoveEvent(QDragMoveEvent* event) { event->acceptProposedAction(); }
+
+void RZFloatWidget::dropEvent(QDropEvent* event)
+{
+    // One question at a time; a drop that holds nothing to upload asks nothing.
+    const QMimeData* data = event->mimeData();
+    if (!data->hasFormat(kUriList) || event->source() == this || !pendingDrop.isEmpty() ||
+        UploadRoots(data->urls()).empty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    pendingDrop = data->urls();
+    // The drag source waits for the drop to return: the modal question comes after it.
+    QMetaObject::invokeMethod(this, &RZFloatWidget::AskDropTarget, Qt::QueuedConnection);
+}
+
+void RZFloatWidget::AskDropTarget()
+{
+    // pendingDrop stays set while the question is open, so a drop meanwhile is refused.
+    QPointer<QMoveFileDlg> dlg = new QMoveFileDlg(this);
+    const int result = dlg->exec();
+    if (!dlg)
+        return;  // the badge went away while the question was open
+    const QString chosen = dlg->selectedDirId;
+    delete dlg;
+    const QList<QUrl> urls = std::exchange(pendingDrop, {});
+    if (result != QDialog::Accepted)
+        return;
+    dropDirId = chosen;
+    RZFileView* pane = ownerWindow ? ownerWindow->FileView() : nullptr;
+    if (pane)
+        pane->QueueUploadsInto(UploadRoots(urls), RZUploadIntake::BadgeDropped, dropDirId);
 }

@@ -70,6 +70,12 @@ void CTaskDispModel::Copy(const TaskDispMap& map, QMutex& mutex, TaskDispMap& ou
     out = map;
 }
 
+size_t CTaskDispModel::Count(const TaskDispMap& map, QMutex& mutex)
+{
+    QMutexLocker lock(&mutex);
+    return map.size();
+}
+
 bool CTaskDispModel::MoveToSuc(TaskDispMap& from, QMutex& fromMutex, const QString& key)
 {
     _TaskDispModelItem item;
@@ -162,4 +168,14 @@ void CTaskDispModel::GetDownLoadTaskDispMap(TaskDispMap& out)
 void CTaskDispModel::GetSucTaskDispMap(TaskDispMap& out)
 {
     Copy(sucItemMap, sucMutex, out);
+}
+
+size_t CTaskDispModel::UpLoadItemCount()
+{
+    return Count(upLoadItemMap, upLoadMutex);
+}
+
+size_t CTaskDispModel::DownLoadItemCount()
+{
+    return Count(downLoadItemMap, downLoadMutex);
 }

@@ -46,6 +46,9 @@ public:
     void GetUpLoadTaskDispMap(TaskDispMap& out);
     void GetDownLoadTaskDispMap(TaskDispMap& out);
     void GetSucTaskDispMap(TaskDispMap& out);
+    // How many rows the map holds, without copying it.
+    size_t UpLoadItemCount();
+    size_t DownLoadItemCount();
 
     // Goes up with every change of any map, so a list can skip a refresh when nothing changed.
     quint64 Revision() const { return revision.load(std::memory_order_acquire); }
@@ -64,6 +67,7 @@ private:
     // Passes result through, counting a change when it is true.
     bool Changed(bool result);
     static void Copy(const TaskDispMap& map, QMutex& mutex, TaskDispMap& out);
+    static size_t Count(const TaskDispMap& map, QMutex& mutex);
     bool MoveToSuc(TaskDispMap& from, QMutex& fromMutex, const QString& key);
 
     TaskDispMap upLoadItemMap;

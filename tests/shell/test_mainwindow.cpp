@@ -259,7 +259,7 @@ void TestMainWindow::titleBarControls_data()
     QTest::addColumn<bool>("badgeShown");
     QTest::newRow("close, left") << "label_Close" << Qt::LeftButton << true << true;
     QTest::newRow("minimise, left") << "label_Mix" << Qt::LeftButton << true << true;
-    QTest::newRow("close, right: release only hides") << "label_Close" << Qt::RightButton << true << false;
+    QTest::newRow("close, right: only the release acts") << "label_Close" << Qt::RightButton << true << false;
     QTest::newRow("minimise, right") << "label_Mix" << Qt::RightButton << true << false;
     QTest::newRow("close, badge off") << "label_Close" << Qt::LeftButton << false << false;
 }
@@ -278,7 +278,11 @@ void TestMainWindow::titleBarControls()
     QLabel* label = part(window, qPrintable(control));
     QTest::mousePress(label, button);
     QTest::mouseRelease(label, button);
-    QTRY_VERIFY(!window.isVisible());
+    // Off the screen: hidden where the badge or the tray brings it back, else on the task bar.
+    if (badgeShown || window.CanHideToTray())
+        QTRY_VERIFY(!window.isVisible());
+    else
+        QTRY_VERIFY(window.isVisible() && window.isMinimized());
     QCOMPARE(window.FloatWidget()->isVisible(), badgeShown);
     QCOMPARE(window.IsFloatMode(), badgeShown);
     if (badgeShown) {

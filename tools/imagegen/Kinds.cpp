@@ -549,32 +549,44 @@ bool drawTab(Canvas& c)
     return true;
 }
 
+// A light face, so that the badge's blue counters read clearly on it.
 bool drawBadge(Canvas& c)
 {
     QLinearGradient g(c.r.topLeft(), c.r.bottomLeft());
-    g.setColorAt(0, QColor(120, 180, 240, 235));
-    g.setColorAt(1, QColor(40, 104, 180, 235));
-    roundedPanel(c.p, c.r.adjusted(1, 1, -1, -1), g, kBrandDark, 10);
-    cloud(c.p, QRectF(c.r.width() - 48, 10, 40, 26), QColor(255, 255, 255, 90));
+    g.setColorAt(0, kPanelTop);
+    g.setColorAt(1, kPanelBottom);
+    roundedPanel(c.p, c.r.adjusted(1, 1, -1, -1), g, kBrand, 10);
+    cloud(c.p, QRectF(c.r.width() - 48, 10, 40, 26), QColor(120, 180, 240, 110));
     return true;
 }
 
+// A solid blue pill with a white glyph in its round left end and a white caption.
 bool drawPill(Canvas& c)
 {
-    roundedPanel(c.p, c.r.adjusted(0.5, 0.5, -0.5, -0.5), QColor(255, 255, 255, 60),
-                 QColor(255, 255, 255, 150), c.r.height() / 2);
-    const qreal side = c.r.height() - 4;
-    if (!c.glyph(c.entry.arg(0), QRectF(3, 2, side, side), Qt::white))
+    const qreal h = c.r.height();
+    roundedPanel(c.p, c.r.adjusted(0.5, 0.5, -0.5, -0.5), kBrand, kBrandDark, h / 2);
+    // The glyph's square fits inside the round end, clear of the outline.
+    const qreal side = qRound(h * 0.5);
+    const QRectF glyphBox(qRound(h / 2 - side / 2) + 1, qRound((h - side) / 2), side, side);
+    if (!c.glyph(c.entry.arg(0), glyphBox, Qt::white))
         return false;
-    c.p.setPen(Qt::white);
-    // The caption keeps clear of the rounded end: smaller type where the font runs wide.
-    const QRectF room(side + 4, 0, c.r.width() - side - 4 - c.r.height() / 3, c.r.height());
-    int px = int(c.r.height() * 0.62);
+    // The caption keeps a pixel of fill from the outline: smaller type where the font runs wide or tall.
+    const QRectF room(glyphBox.right() + 2, 3, c.r.width() - glyphBox.right() - 2 - h / 3, h - 6);
+    const QString caption = c.text(1);
+    int px = int(h * 0.62);
     QFont font = captionFont(px);
-    while (px > 6 && QFontMetricsF(font).horizontalAdvance(c.text(1)) > room.width())
+    auto fits = [&] {
+        const QRectF ink = QFontMetricsF(font).tightBoundingRect(caption);
+        return ink.width() <= room.width() && ink.height() <= room.height();
+    };
+    while (px > 6 && !fits())
         font = captionFont(--px);
+    // Centred by its ink, not by the line box, which sits higher than CJK strokes.
+    const QRectF ink = QFontMetricsF(font).tightBoundingRect(caption);
+    c.p.setPen(Qt::white);
     c.p.setFont(font);
-    c.p.drawText(room, Qt::AlignCenter, c.text(1));
+    c.p.drawText(QPointF(room.center().x() - ink.width() / 2 - ink.left(), room.center().y() - ink.height() / 2 - ink.top()),
+                 caption);
     return true;
 }
 
