@@ -19,6 +19,8 @@ constexpr QSize kPreBackSize(50, 42);
 constexpr QSize kAppButtonSize(86, 42);
 constexpr QSize kCateLabelSize(84, 42);
 constexpr QSize kSecondCateLabelSize(78, 42);
+// Down to the bottom of the second row of categories.
+constexpr int kTwoRowsHeight = 44 + 42;
 
 const char kWorkingFolderImage[] = "./image/mainWindow/ToolBar.png";
 
@@ -46,8 +48,10 @@ void QRZToolBarWidget::DestroyLabel(QLabel* label)
     label->deleteLater();
 }
 
-void QRZToolBarWidget::BeginMode()
+void QRZToolBarWidget::BeginMode(bool hotFiles)
 {
+    showsHotFiles = hotFiles;
+    FitSecondRow();
     labelModule->ClearALl();
     for (QLabel* label : toolLabels)
         DestroyLabel(label);
@@ -63,9 +67,17 @@ DragLabel* QRZToolBarWidget::AddButton(const QString& key, bool wide)
     return button;
 }
 
+void QRZToolBarWidget::FitSecondRow()
+{
+    const bool shown = showsHotFiles && !secondCateLabels.empty();
+    for (RZHotFileCateLabel* label : secondCateLabels)
+        label->setVisible(showsHotFiles);
+    setMinimumHeight(shown ? kTwoRowsHeight : 0);
+}
+
 void QRZToolBarWidget::LoadFileSynTools()
 {
-    BeginMode();
+    BeginMode(false);
     using namespace RZKeys;
     AddButton(ToolBack, false);
     AddButton(ToolForward, false);
@@ -77,14 +89,14 @@ void QRZToolBarWidget::LoadFileSynTools()
 
 void QRZToolBarWidget::LoadRacyckeFileTools()
 {
-    BeginMode();
+    BeginMode(false);
     AddButton(RZKeys::ToolRestore, true)->SetStatus(false);
     AddButton(RZKeys::ToolClearRecycle, true)->SetStatus(true);
 }
 
 void QRZToolBarWidget::LoadHotFileTools()
 {
-    BeginMode();
+    BeginMode(true);
     RZHotFileCateLabel* all = CreatHotFileCateLabel("全部", QPixmap());
     all->SetCateID(RZKeys::CategoryRootId);
     all->setAlignment(Qt::AlignCenter);
@@ -122,6 +134,7 @@ void QRZToolBarWidget::LoadSecondHotFileCate(QString cateId)
         RZHotFileCateLabel* label = CreatHotFileSecCateLabel(child->second.name, QPixmap());
         label->SetCateID(childId);
     }
+    FitSecondRow();
 }
 
 void QRZToolBarWidget::LoadHotCateFiles(QString cateId) { emit SignalLoadHotFileWithCate(cateId); }
