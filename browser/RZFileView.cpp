@@ -187,7 +187,7 @@ void RZFileView::PlaceView(QWidget* view)
     }
     // The hot files leave a strip below their rows for the pager, which lies over the view's
     // bottom edge; every other list reaches the bottom.
-    rowView->setContentsMargins(0, 0, 0, viewType == ViewShow_HotFiles ? kHotFilesPagerGap : 0);
+    rowView->ReserveBottomStrip(viewType == ViewShow_HotFiles ? kHotFilesPagerGap : 0);
     view->show();
     other->hide();
     splitter->setStretchFactor(0, kViewStretch);

@@ -299,6 +299,23 @@ void RZTreeView::PlaceHotFilePager()
     pager->ResizeWidget(QSize(width() - kScrollBarStrip, kPagerHeight));
 }
 
+void RZTreeView::ReserveBottomStrip(int height)
+{
+    bottomStrip = height;
+    updateGeometries();
+}
+
+void RZTreeView::updateGeometries()
+{
+    // The tree view sets the top margin for its header; the bottom one is the strip's.
+    QTreeView::updateGeometries();
+    QMargins margins = viewportMargins();
+    if (margins.bottom() != bottomStrip) {
+        margins.setBottom(bottomStrip);
+        setViewportMargins(margins);
+    }
+}
+
 void RZTreeView::resizeEvent(QResizeEvent* event)
 {
     PlaceHotFilePager();

@@ -47,6 +47,8 @@ public:
 
     // Lays the hot-file pager over the bottom strip of the view, in its window's coordinates.
     void PlaceHotFilePager();
+    // Keeps a strip of that height free below the rows, where the pager lies; 0 for none.
+    void ReserveBottomStrip(int height);
 
 public slots:
     void SLot_MenuDown();
@@ -71,6 +73,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void updateGeometries() override;
 
 private:
     QStandardItemModel* ItemModel() const;
@@ -80,4 +83,5 @@ private:
 
     RZFileView* fileView = nullptr;
     RZViewActions actions{this};
+    int bottomStrip = 0;
 };
