@@ -227,8 +227,8 @@ QString RZTreeView::SelectionText(const std::set<QString>& ids) const
     if (!CRZDataMgr::InitInstance()->GetFileInfo(*ids.begin(), record))
         return QString();
     if (record.isDir)
-        return QString("文件夹名:%1 ").arg(record.name);
-    return QString("文件名:%1 文件大小:%2 ").arg(record.name, RZFileTexts::SizeText(record.length));
+        return QString("文件夹名:%1 ").arg(RZFileTexts::DisplayName(record.name));
+    return QString("文件名:%1 文件大小:%2 ").arg(RZFileTexts::DisplayName(record.name), RZFileTexts::SizeText(record.length));
 }
 
 void RZTreeView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
@@ -299,13 +299,14 @@ void RZTreeView::CommitRename()
     const int row = item->row();
     QStandardItemModel* items = ItemModel();
     QString tip = item->data(Qt::ToolTipRole).toString();
-    tip.replace(oldName, name, Qt::CaseSensitive);
-    item->setText(name);
+    const QString shownName = RZFileTexts::DisplayName(name);
+    tip.replace(oldName, shownName, Qt::CaseSensitive);
+    item->setText(shownName);
     if (record.isDir) {
         if (fileView)
             fileView->FolderReName(id, name);
     } else {
-        const QString newType = RZFileTexts::TypeText(name);
+        const QString newType = RZFileTexts::DisplayName(RZFileTexts::TypeText(name));
         const QString oldType = items->data(items->index(row, kTypeColumn)).toString();
         items->setData(items->index(row, kTypeColumn), newType, Qt::EditRole);
         tip.replace("类型: " + oldType, "类型: " + newType, Qt::CaseSensitive);
@@ -474,5 +475,5 @@ void RZTreeView::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    RZLocalDrop::Drop(event, this, fileView, [this](const QString& name) { return FindItemByName(name) != nullptr; });
+    RZLocalDrop::Drop(event, this, fileView, [this](const QString& name) { return FindItemByName(RZFileTexts::DisplayName(name)) != nullptr; });
 }
