@@ -155,6 +155,9 @@ void RZFolderTree::FreshAllOnly()
     clickedItem = nullptr;
     clear();
     LoadAllTreeItems();
+    // A failed or cut reload must not pass for the whole disk.
+    if (mainWindow)
+        mainWindow->ReportTreeLoad();
 }
 
 QTreeWidgetItem* RZFolderTree::ItemOfFolder(const QString& id) const
