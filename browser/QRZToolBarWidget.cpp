@@ -4,6 +4,7 @@
 #include "CRZDataMgr.h"
 #include "DragLabel.h"
 #include "RZBrowserKeys.h"
+#include "RZFileTexts.h"
 #include "RZFileView.h"
 #include "RZHotFileCateLabel.h"
 #include "RZHotFileSecMenuWidget.h"
@@ -109,7 +110,7 @@ void QRZToolBarWidget::LoadHotFileTools()
         const HotFileCateInfo& cate = entry.second;
         if (cate.pid != QLatin1String(RZKeys::CategoryRootId))
             continue;
-        RZHotFileCateLabel* label = CreatHotFileCateLabel(cate.name, QPixmap());
+        RZHotFileCateLabel* label = CreatHotFileCateLabel(RZFileTexts::DisplayName(cate.name), QPixmap());
         label->SetCateID(cate.id);
         label->setStyleSheet("QLabel{border-image:url(:/RezmoDesk/image/mainWindow/HotFileToolLabelBK.png)}"
                              "QLabel{background: transparent; border:1px ;}");
@@ -131,7 +132,7 @@ void QRZToolBarWidget::LoadSecondHotFileCate(QString cateId)
         auto child = categories.find(childId);
         if (child == categories.end())
             continue;
-        RZHotFileCateLabel* label = CreatHotFileSecCateLabel(child->second.name, QPixmap());
+        RZHotFileCateLabel* label = CreatHotFileSecCateLabel(RZFileTexts::DisplayName(child->second.name), QPixmap());
         label->SetCateID(childId);
     }
     FitSecondRow();

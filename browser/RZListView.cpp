@@ -207,5 +207,6 @@ void RZListView::dragLeaveEvent(QDragLeaveEvent* event) { RZLocalDrop::DragLeave
 
 void RZListView::dropEvent(QDropEvent* event)
 {
-    RZLocalDrop::Drop(event, this, fileView, [this](const QString& name) { return FindItemByName(name) != nullptr; });
+    RZLocalDrop::Drop(event, this, fileView,
+                      [this](const QString& name) { return FindItemByName(RZFileTexts::DisplayName(name)) != nullptr; });
 }

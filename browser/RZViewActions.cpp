@@ -185,13 +185,14 @@ RZViewActions::Renamed RZViewActions::CommitRename(const QString& oldType)
     renamed.name = name;
     renamed.oldType = oldType;
     QString tip = item->data(Qt::ToolTipRole).toString();
-    tip.replace(oldName, name, Qt::CaseSensitive);
-    item->setText(name);
+    const QString shownName = RZFileTexts::DisplayName(name);
+    tip.replace(oldName, shownName, Qt::CaseSensitive);
+    item->setText(shownName);
     if (record.isDir) {
         if (pane)
             pane->FolderReName(id, name);
     } else {
-        renamed.newType = RZFileTexts::TypeText(name);
+        renamed.newType = RZFileTexts::DisplayName(RZFileTexts::TypeText(name));
         tip.replace("类型: " + oldType, "类型: " + renamed.newType, Qt::CaseSensitive);
         item->setIcon(pane ? pane->FileIcon(name) : QIcon());
     }
@@ -250,7 +251,8 @@ QString RZViewActions::SelectionText(const std::set<QString>& ids, bool describe
     FileInfo record;
     if (!CRZDataMgr::InitInstance()->GetFileInfo(*ids.begin(), record))
         return QString();
+    const QString name = RZFileTexts::DisplayName(record.name);
     if (record.isDir)
-        return QString("文件夹名:%1 ").arg(record.name);
-    return QString("文件名:%1 文件大小:%2 ").arg(record.name, RZFileTexts::SizeText(record.length));
+        return QString("文件夹名:%1 ").arg(name);
+    return QString("文件名:%1 文件大小:%2 ").arg(name, RZFileTexts::SizeText(record.length));
 }
