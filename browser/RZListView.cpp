@@ -30,37 +30,11 @@ void RZListView::SetFileViewPtr(RZFileView* view)
     actions.SetPane(view);
 }
 
-QStandardItemModel* RZListView::ItemModel() const { return qobject_cast<QStandardItemModel*>(model()); }
-
-QStandardItem* RZListView::FindItemByName(const QString& name) const
-{
-    QStandardItemModel* items = ItemModel();
-    if (!items)
-        return nullptr;
-    for (int row = items->rowCount() - 1; row >= 0; --row) {
-        QStandardItem* item = items->item(row, 0);
-        if (item && item->text() == name)
-            return item;
-    }
-    return nullptr;
-}
+QStandardItem* RZListView::FindItemByName(const QString& name) const { return actions.FindByName(name); }
 
 void RZListView::GetSelIndexs(std::set<QString>& ids) const { actions.GetSelectedIds(ids); }
 
-int RZListView::DeleteItem(const QString& id)
-{
-    QStandardItemModel* items = ItemModel();
-    if (!items)
-        return 0;
-    int removed = 0;
-    for (int row = items->rowCount() - 1; row >= 0; --row) {
-        if (items->item(row, 0)->data(RZTreeView::kIdRole).toString() == id) {
-            items->removeRow(row);
-            ++removed;
-        }
-    }
-    return removed > 0 ? 1 : 0;
-}
+int RZListView::DeleteItem(const QString& id) { return actions.RemoveById(id); }
 
 void RZListView::ClearSelection() { clearSelection(); }
 

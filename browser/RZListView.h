@@ -57,7 +57,6 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    QStandardItemModel* ItemModel() const;
     void RunMenuAction(RZFileActions::Action action);
 
     RZFileView* fileView = nullptr;

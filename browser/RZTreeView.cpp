@@ -54,36 +54,11 @@ QStandardItemModel* RZTreeView::ItemModel() const { return qobject_cast<QStandar
 
 bool RZTreeView::IsEmpty() const { return !model() || model()->rowCount() == 0; }
 
-QStandardItem* RZTreeView::FindItemByName(const QString& name) const
-{
-    QStandardItemModel* items = ItemModel();
-    if (!items)
-        return nullptr;
-    for (int row = items->rowCount() - 1; row >= 0; --row) {
-        QStandardItem* cell = items->item(row, 0);
-        if (cell && cell->text() == name)
-            return cell;
-    }
-    return nullptr;
-}
+QStandardItem* RZTreeView::FindItemByName(const QString& name) const { return actions.FindByName(name); }
 
 void RZTreeView::GetSelIndexs(std::set<QString>& ids) const { actions.GetSelectedIds(ids); }
 
-int RZTreeView::DelFile(const QString& id)
-{
-    QStandardItemModel* items = ItemModel();
-    if (!items)
-        return 0;
-    int removed = 0;
-    for (int row = items->rowCount() - 1; row >= 0; --row) {
-        QStandardItem* cell = items->item(row, 0);
-        if (cell && cell->data(kIdRole).toString() == id) {
-            items->removeRow(row);
-            ++removed;
-        }
-    }
-    return removed > 0 ? 1 : 0;
-}
+int RZTreeView::DelFile(const QString& id) { return actions.RemoveById(id); }
 
 void RZTreeView::mousePressEvent(QMouseEvent* event)
 {

@@ -83,6 +83,35 @@ void RZViewActions::GetSelectedIds(std::set<QString>& ids) const
     }
 }
 
+QStandardItem* RZViewActions::FindByName(const QString& name) const
+{
+    QStandardItemModel* items = Items();
+    if (!items)
+        return nullptr;
+    for (int row = items->rowCount() - 1; row >= 0; --row) {
+        QStandardItem* cell = items->item(row, 0);
+        if (cell && cell->text() == name)
+            return cell;
+    }
+    return nullptr;
+}
+
+int RZViewActions::RemoveById(const QString& id)
+{
+    QStandardItemModel* items = Items();
+    if (!items)
+        return 0;
+    int removed = 0;
+    for (int row = items->rowCount() - 1; row >= 0; --row) {
+        QStandardItem* cell = items->item(row, 0);
+        if (cell && cell->data(kIdRole).toString() == id) {
+            items->removeRow(row);
+            ++removed;
+        }
+    }
+    return removed > 0 ? 1 : 0;
+}
+
 QMenu* RZViewActions::BuildMenu(const std::vector<Entry>& entries, ViewShowType enabling,
                                 const std::function<void(RZFileActions::Action)>& run)
 {

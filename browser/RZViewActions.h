@@ -87,6 +87,10 @@ public:
     static QString SelectionText(const std::set<QString>& ids, bool describeOne);
 
     void GetSelectedIds(std::set<QString>& ids) const;
+    // The last name cell showing exactly this text; null when none does.
+    QStandardItem* FindByName(const QString& name) const;
+    // Removes every row whose id is this one; 1 when one went, else 0.
+    int RemoveById(const QString& id);
 
 private:
     QStandardItemModel* Items() const;

@@ -14,16 +14,6 @@
 
 using namespace fixture;
 
-namespace {
-
-QString Part(const rzdev::LoggedRequest& request, const char* name)
-{
-    const rzdev::LoggedPart* part = request.part(name);
-    return part ? QString::fromStdString(part->value) : QString("<missing>");
-}
-
-}  // namespace
-
 class PaneListsTest : public QObject {
     Q_OBJECT
 
