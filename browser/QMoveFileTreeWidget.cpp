@@ -2,6 +2,7 @@
 
 #include "CRZDataMgr.h"
 #include "RZFolderPlacement.h"
+#include "RZFileTexts.h"
 #include "RZScrollBarStyle.h"
 
 #include <QHeaderView>
@@ -45,7 +46,7 @@ void QMoveFileTreeWidget::LoadAllTreeItems()
     idToItem.clear();
     auto makeItem = [this](const QString& name, QTreeWidgetItem* parent) {
         auto* item = new QTreeWidgetItem;
-        item->setText(0, name);
+        item->setText(0, RZFileTexts::DisplayName(name));
         item->setIcon(0, folderIcon);
         item->setFlags(item->flags() | Qt::ItemIsEditable);
         if (parent)

@@ -4,6 +4,7 @@
 #include "CRZDataMgr.h"
 #include "DragLabel.h"
 #include "RZBrowserKeys.h"
+#include "RZFileTexts.h"
 #include "RZFileView.h"
 #include "RZHotFileCateLabel.h"
 #include "RZHotFileSecMenuWidget.h"
@@ -19,6 +20,8 @@ constexpr QSize kPreBackSize(50, 42);
 constexpr QSize kAppButtonSize(86, 42);
 constexpr QSize kCateLabelSize(84, 42);
 constexpr QSize kSecondCateLabelSize(78, 42);
+// Down to the bottom of the second row of categories.
+constexpr int kTwoRowsHeight = 44 + 42;
 
 const char kWorkingFolderImage[] = "./image/mainWindow/ToolBar.png";
 
@@ -46,8 +49,10 @@ void QRZToolBarWidget::DestroyLabel(QLabel* label)
     label->deleteLater();
 }
 
-void QRZToolBarWidget::BeginMode()
+void QRZToolBarWidget::BeginMode(bool hotFiles)
 {
+    showsHotFiles = hotFiles;
+    FitSecondRow();
     labelModule->ClearALl();
     for (QLabel* label : toolLabels)
         DestroyLabel(label);
@@ -63,9 +68,17 @@ DragLabel* QRZToolBarWidget::AddButton(const QString& key, bool wide)
     return button;
 }
 
+void QRZToolBarWidget::FitSecondRow()
+{
+    const bool shown = showsHotFiles && !secondCateLabels.empty();
+    for (RZHotFileCateLabel* label : secondCateLabels)
+        label->setVisible(showsHotFiles);
+    setMinimumHeight(shown ? kTwoRowsHeight : 0);
+}
+
 void QRZToolBarWidget::LoadFileSynTools()
 {
-    BeginMode();
+    BeginMode(false);
     using namespace RZKeys;
     AddButton(ToolBack, false);
     AddButton(ToolForward, false);
@@ -77,14 +90,14 @@ void QRZToolBarWidget::LoadFileSynTools()
 
 void QRZToolBarWidget::LoadRacyckeFileTools()
 {
-    BeginMode();
+    BeginMode(false);
     AddButton(RZKeys::ToolRestore, true)->SetStatus(false);
     AddButton(RZKeys::ToolClearRecycle, true)->SetStatus(true);
 }
 
 void QRZToolBarWidget::LoadHotFileTools()
 {
-    BeginMode();
+    BeginMode(true);
     RZHotFileCateLabel* all = CreatHotFileCateLabel("全部", QPixmap());
     all->SetCateID(RZKeys::CategoryRootId);
     all->setAlignment(Qt::AlignCenter);
@@ -97,7 +110,7 @@ void QRZToolBarWidget::LoadHotFileTools()
         const HotFileCateInfo& cate = entry.second;
         if (cate.pid != QLatin1String(RZKeys::CategoryRootId))
             continue;
-        RZHotFileCateLabel* label = CreatHotFileCateLabel(cate.name, QPixmap());
+        RZHotFileCateLabel* label = CreatHotFileCateLabel(RZFileTexts::DisplayName(cate.name), QPixmap());
         label->SetCateID(cate.id);
         label->setStyleSheet("QLabel{border-image:url(:/RezmoDesk/image/mainWindow/HotFileToolLabelBK.png)}"
                              "QLabel{background: transparent; border:1px ;}");
@@ -119,9 +132,10 @@ void QRZToolBarWidget::LoadSecondHotFileCate(QString cateId)
         auto child = categories.find(childId);
         if (child == categories.end())
             continue;
-        RZHotFileCateLabel* label = CreatHotFileSecCateLabel(child->second.name, QPixmap());
+        RZHotFileCateLabel* label = CreatHotFileSecCateLabel(RZFileTexts::DisplayName(child->second.name), QPixmap());
         label->SetCateID(childId);
     }
+    FitSecondRow();
 }
 
 void QRZToolBarWidget::LoadHotCateFiles(QString cateId) { emit SignalLoadHotFileWithCate(cateId); }

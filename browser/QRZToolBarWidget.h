@@ -72,7 +72,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void BeginMode();
+    void BeginMode(bool hotFiles);
+    // The second row shows only with the hot files, and the bar is then tall enough for it.
+    void FitSecondRow();
     DragLabel* AddButton(const QString& key, bool wide);
     static void DestroyLabel(QLabel* label);
 
@@ -82,4 +84,5 @@ private:
     RZFileView* fileView = nullptr;
     QSize normalSize;
     std::map<QString, DragLabel*> toolButtons;
+    bool showsHotFiles = false;
 };

@@ -141,9 +141,10 @@ QString ToolTip(const FileInfo& info) { return ToolTip(info, info.isDir ? QStrin
 
 QString ToolTip(const FileInfo& info, const QString& timeText)
 {
+    const QString name = DisplayName(info.name);
     if (info.isDir)
-        return "文件名: " + info.name + QStringLiteral("\n类型: 文件夹");
-    return "文件名: " + info.name + "\n类型: " + TypeText(info.name) + "\n时间: " + timeText
+        return "文件名: " + name + QStringLiteral("\n类型: 文件夹");
+    return "文件名: " + name + "\n类型: " + DisplayName(TypeText(info.name)) + "\n时间: " + timeText
            + "\n大小: " + ToolTipSizeText(info.length);
 }
 

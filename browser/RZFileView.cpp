@@ -9,6 +9,7 @@
 #include "QToolBarWidgetTop.h"
 #include "QWaitMessageWidget.h"
 #include "RZBrowserKeys.h"
+#include "RZFileItemModel.h"
 #include "RZHotFilePageWidget.h"
 #include "RZListView.h"
 #include "RZMyMainWindow.h"
@@ -78,8 +79,8 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     uploadIntake = new RZUploadIntake(this);
     connect(uploadIntake, &RZUploadIntake::SigNotice, this, &RZFileView::ShowTrayNotice);
 
-    iconModel = new QStandardItemModel(this);
-    rowModel = new QStandardItemModel(0, 6, this);
+    iconModel = new RZFileItemModel(this);
+    rowModel = new RZFileItemModel(0, 6, this);
     SetHotFileHeader();
     iconView->setModel(iconModel);
     rowView->SetModel(rowModel);
@@ -92,6 +93,8 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     }
     iconView->setDropIndicatorShown(true);
     iconView->setViewMode(QListView::IconMode);
+    // Static icons turn the viewport's drops off; local files are still dropped on it.
+    iconView->viewport()->setAcceptDrops(true);
     iconView->setIconSize(QSize(32, 32));
     iconView->setGridSize(QSize(80, 80));
     rowView->setIconSize(QSize(25, 25));
@@ -161,6 +164,8 @@ RZFileView::~RZFileView() = default;
 
 void RZFileView::SetMainWidget(RZMyMainWindow* window) { mainWindow = window; }
 
+const QIcon& RZFileView::FileIcon(const QString& name) { return icons.Icon(iconReader.GetIconResource(name)); }
+
 bool RZFileView::ShowsOwnFiles() const { return viewType == ViewShow_Rows || viewType == ViewShow_Icons; }
 
 void RZFileView::RefreshSpace()
@@ -180,6 +185,9 @@ void RZFileView::PlaceView(QWidget* view)
         splitter->insertWidget(0, view);
         splitter->addWidget(taskPanel);
     }
+    // The hot files leave a strip below their rows for the pager, which lies over the view's
+    // bottom edge; every other list reaches the bottom.
+    rowView->ReserveBottomStrip(viewType == ViewShow_HotFiles ? kHotFilesPagerGap : 0);
     view->show();
     other->hide();
     splitter->setStretchFactor(0, kViewStretch);
@@ -214,7 +222,6 @@ void RZFileView::SlotFolderClick(QString id)
         viewType = ViewShow_HotFiles;
         model->GetHotFileCateListFromServer();
         toolBar->LoadHotFileTools();
-        rowView->resize(rowView->width(), rowView->height() - kHotFilesPagerGap);
         PlaceView(rowView);
         RemoveAllRows();
         SetHotFileHeader();

@@ -67,6 +67,8 @@ public:
     void EnterFolder(const QString& id, FolderStep step);
 
     QString GetFileIconName(QString& name);
+    // The icon of a file name's type, made once and shared.
+    const QIcon& FileIcon(const QString& name);
     QString GetFileType(QString& name);
     QString GetFileToolTips(FileInfo& info);
 

@@ -94,7 +94,7 @@ struct RowTexts {
 RowTexts TextsOf(const FileInfo& info)
 {
     return {info.isDir ? info.length : RZFileTexts::SizeText(info.length),
-            info.isDir ? QString::fromUtf8(kFolderType) : RZFileTexts::TypeText(info.name),
+            info.isDir ? QString::fromUtf8(kFolderType) : RZFileTexts::DisplayName(RZFileTexts::TypeText(info.name)),
             RZFileTexts::TimeText(info.ltime)};
 }
 
@@ -105,6 +105,15 @@ QString EntryTip(const FileInfo& info, const QString& shownName, const QString& 
     FileInfo described = info;
     described.name = shownName;
     return MyTipsString(RZFileTexts::ToolTip(described, timeText));
+}
+
+// Each folder name of a "\\a\\b" path as the views show it.
+QString ShownPath(const QString& path)
+{
+    QStringList names = path.split(QLatin1Char('\\'));
+    for (QString& name : names)
+        name = RZFileTexts::DisplayName(name);
+    return names.join(QLatin1Char('\\'));
 }
 
 QString TimeTextOf(const FileInfo& info) { return info.isDir ? QString() : RZFileTexts::TimeText(info.ltime); }
@@ -152,7 +161,7 @@ void RZFileView::ShowFolderPath(const QString& id)
     FileInfo record;
     QString path = QString::fromUtf8(RZKeys::PathIndent) + QString::fromUtf8(RZKeys::RootName);
     if (model->GetFileInfo(id, record))
-        path += model->GetFileServerPath(record);
+        path += ShownPath(model->GetFileServerPath(record));
     pathBar->SetDirPath(path);
 }
 
@@ -174,9 +183,9 @@ void RZFileView::ListFolder(const QString& id, bool asRows)
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         const FileInfo& record = *it;
         if (asRows)
-            rowModel->appendRow(BuildRow(record, record.name));
+            rowModel->appendRow(BuildRow(record, RZFileTexts::DisplayName(record.name)));
         else
-            iconModel->appendRow(BuildNameItem(record, record.name, TimeTextOf(record)));
+            iconModel->appendRow(BuildNameItem(record, RZFileTexts::DisplayName(record.name), TimeTextOf(record)));
     }
 }
 
@@ -195,7 +204,7 @@ void RZFileView::AddFileItem(FileInfo info)
     // Only the own files of the current folder show the entry; other lists stay as they are.
     if (!ShowsOwnFiles() || info.pid != CRZDataMgr::InitInstance()->GetCurrentDirID())
         return;
-    const QString shownName = QFileInfo(info.name).fileName();
+    const QString shownName = RZFileTexts::DisplayName(QFileInfo(info.name).fileName());
     if (synFileViewType == ViewShow_Rows) {
         if (QStandardItem* found = rowView->FindItemByName(shownName))
             UpdateEntry(found, info, shownName);

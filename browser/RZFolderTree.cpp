@@ -1,6 +1,7 @@
 #include "RZFolderTree.h"
 
 #include "CRZDataMgr.h"
+#include "RZFileTexts.h"
 #include "QRZWorkingThreadMgr.h"
 #include "QWaitMessageWidget.h"
 #include "RZFolderPlacement.h"
@@ -84,7 +85,7 @@ QTreeWidgetItem* RZFolderTree::createItem(const QString& name, QTreeWidgetItem* 
                                           const QIcon& icon)
 {
     auto* item = new QTreeWidgetItem;
-    item->setText(0, name);
+    item->setText(0, RZFileTexts::DisplayName(name));
     item->setIcon(0, icon);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     if (parent)
@@ -154,6 +155,9 @@ void RZFolderTree::FreshAllOnly()
     clickedItem = nullptr;
     clear();
     LoadAllTreeItems();
+    // A failed or cut reload must not pass for the whole disk.
+    if (mainWindow)
+        mainWindow->ReportTreeLoad();
 }
 
 QTreeWidgetItem* RZFolderTree::ItemOfFolder(const QString& id) const
@@ -225,7 +229,7 @@ void RZFolderTree::SlotFolderReName(QString id, QString name)
     QTreeWidgetItem* item = ItemOfFolder(id);
     if (!item)
         return;
-    item->setText(0, name);
+    item->setText(0, RZFileTexts::DisplayName(name));
     itemToFile[item].name = name;
 }
 

@@ -2,6 +2,7 @@
 
 #include "CRZDataMgr.h"
 #include "QRZToolBarWidget.h"
+#include "RZFileTexts.h"
 #include "RZHotFileCateLabel.h"
 #include "ui_RZHotFileSecMenuWidget.h"
 
@@ -70,7 +71,7 @@ void RZHotFileSecMenuWidget::LoadHotSecLabels(const QString& cateId)
         auto* label = new RZHotFileCateLabel(child->second.name, toolBar);
         label->setStyleSheet(kSecLabelStyle);
         label->setAttribute(Qt::WA_TranslucentBackground);
-        label->setText(child->second.name);
+        label->setText(RZFileTexts::DisplayName(child->second.name));
         secLabels.push_back(label);
         label->SetCateID(child->first);
         label->resize(kSecLabelSize);

@@ -3,79 +3,184 @@
 #include "CRZDataMgr.h"
 #include "RZFileTexts.h"
 #include "RZFileView.h"
+#include "RZLocalDrop.h"
+#include "RZScrollBarStyle.h"
 #include "RZTreeView.h"
 
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStandardItemModel>
 
 RZListView::RZListView(QWidget* parent) : QListView(parent)
 {
+    setState(QAbstractItemView::NoState);
     setFocusPolicy(Qt::NoFocus);
+    setMovement(QListView::Static);
+    // Every icon takes the same cell; this keeps long listings linear.
     setUniformItemSizes(true);
+    ApplySharedScrollBarStyle(this);
 }
 
-QStandardItemModel* RZListView::ItemModel() const { return qobject_cast<QStandardItemModel*>(model()); }
-
-QStandardItem* RZListView::FindItemByName(const QString& name) const
+void RZListView::SetFileViewPtr(RZFileView* view)
 {
-    QStandardItemModel* items = ItemModel();
-    if (!items)
-        return nullptr;
-    for (int row = items->rowCount() - 1; row >= 0; --row) {
-        QStandardItem* item = items->item(row, 0);
-        if (item && item->text() == name)
-            return item;
-    }
-    return nullptr;
+    fileView = view;
+    actions.SetPane(view);
 }
 
-void RZListView::GetSelIndexs(std::set<QString>& ids) const
-{
-    if (!selectionModel())
-        return;
-    for (const QModelIndex& index : selectionModel()->selectedIndexes())
-        ids.insert(index.data(RZTreeView::kIdRole).toString());
-}
+QStandardItem* RZListView::FindItemByName(const QString& name) const { return actions.FindByName(name); }
 
-int RZListView::DeleteItem(const QString& id)
-{
-    QStandardItemModel* items = ItemModel();
-    if (!items)
-        return 0;
-    int removed = 0;
-    for (int row = items->rowCount() - 1; row >= 0; --row) {
-        if (items->item(row, 0)->data(RZTreeView::kIdRole).toString() == id) {
-            items->removeRow(row);
-            ++removed;
-        }
-    }
-    return removed > 0 ? 1 : 0;
-}
+void RZListView::GetSelIndexs(std::set<QString>& ids) const { actions.GetSelectedIds(ids); }
+
+int RZListView::DeleteItem(const QString& id) { return actions.RemoveById(id); }
 
 void RZListView::ClearSelection() { clearSelection(); }
 
+// ---- mouse ----
+
+void RZListView::mousePressEvent(QMouseEvent* event)
+{
+    clearFocus();
+    QListView::mousePressEvent(event);
+    const QPoint pos = event->position().toPoint();
+    const bool current = actions.CommitBeforePress(pos, false, [this](QWidget* open) {
+        commitData(open);
+        closeEditor(open, QAbstractItemDelegate::SubmitModelCache);
+    });
+    if (current) {
+        const QModelIndex under = indexAt(pos);
+        if (event->button() == Qt::RightButton) {
+            QPointer<QMenu> shown = BuildMenu(pos);
+            shown->exec(QCursor::pos());
+        } else if (under.isValid()) {
+            actions.TakeTarget(under, false);
+        } else {
+            clearSelection();
+            if (fileView)
+                fileView->SetSelFileInfo(QString());
+        }
+    }
+    clearFocus();
+}
+
+QMenu* RZListView::BuildMenu(const QPoint& pos)
+{
+    actions.TakeTarget(indexAt(pos), true);
+    // The view shows own files only, so it offers their menu whatever the pane shows.
+    return actions.BuildMenu(RZViewActions::EntriesFor(ViewShow_Icons), ViewShow_Icons,
+                             [this](RZFileActions::Action action) { RunMenuAction(action); });
+}
+
+void RZListView::RunMenuAction(RZFileActions::Action action)
+{
+    using A = RZFileActions::Action;
+    switch (action) {
+    case A::NewFolder: Slot_MenuFolderAdd(); break;
+    case A::Upload: SLot_MenuUpLoad(); break;
+    case A::Download: SLot_MenuDown(); break;
+    case A::Delete: Slot_MenuDel(); break;
+    case A::Rename: Slot_MenuReName(); break;
+    case A::Move: Slot_MenuMove(); break;
+    case A::Share: SLot_MenuShare(); break;
+    default: break;  // not offered here
+    }
+}
+
 void RZListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    clearSelection();
     QListView::mouseDoubleClickEvent(event);
     const QModelIndex index = indexAt(event->position().toPoint());
     if (!index.isValid() || !fileView)
         return;
     const QString id = index.data(RZTreeView::kIdRole).toString();
-    CRZDataMgr* model = CRZDataMgr::InitInstance();
     FileInfo record;
-    if (id.isEmpty() || !model->GetFileInfo(id, record) || !record.isDir)
+    if (id.isEmpty() || !CRZDataMgr::InitInstance()->GetFileInfo(id, record))
         return;
-    fileView->EnterFolder(id, FolderStep::Down);
+    if (record.isDir) {
+        fileView->EnterFolder(id, FolderStep::Down);  // lists anew: index is gone after this
+    } else {
+        setCurrentIndex(index);
+        fileView->DownLoadFiles(true);
+    }
 }
+
+// The view reacts to no key; the window still hears them (Control+A).
+void RZListView::keyPressEvent(QKeyEvent* event) { event->ignore(); }
+void RZListView::keyReleaseEvent(QKeyEvent* event) { event->ignore(); }
 
 void RZListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
-    if (fileView)
+    if (fileView) {
+        std::set<QString> ids;
+        GetSelIndexs(ids);
+        if (!ids.empty())
+            fileView->SetSelFileInfo(RZViewActions::SelectionText(ids, true));
         fileView->ChangeToolBarStatus();
+    }
     QListView::selectionChanged(selected, deselected);
 }
 
 bool RZListView::viewportEvent(QEvent* event)
 {
     return ShowPlainItemToolTip(this, event) || QListView::viewportEvent(event);
+}
+
+// ---- menu items ----
+
+void RZListView::Slot_MenuFolderAdd() { actions.AddFolder(); }
+
+void RZListView::Slot_MenuDel() { actions.DeleteSelected(this); }
+
+void RZListView::Slot_MenuReName() { actions.BeginRename(); }
+
+void RZListView::closeEditor(QWidget* closing, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (!actions.TakeClosingEditor(closing))
+        return;
+    // The notice runs a nested loop in which the icons can be listed anew and the editor deleted.
+    QPointer<QWidget> guard(closing);
+    actions.CommitRename(RZFileTexts::TypeText(actions.OldName()));
+    if (guard)
+        QListView::closeEditor(closing, hint);
+}
+
+void RZListView::Slot_MenuMove()
+{
+    if (fileView)
+        fileView->MoveServerFiles();
+}
+
+void RZListView::SLot_MenuDown()
+{
+    if (fileView)
+        fileView->DownLoadFiles();
+}
+
+void RZListView::SLot_MenuUpLoad()
+{
+    if (fileView)
+        fileView->UpLoadFiles();
+}
+
+void RZListView::SLot_MenuShare()
+{
+    if (fileView)
+        fileView->ShareFile();
+}
+
+// ---- local files dropped on the icons ----
+
+void RZListView::dragEnterEvent(QDragEnterEvent* event) { RZLocalDrop::DragEnter(event, fileView != nullptr); }
+
+void RZListView::dragMoveEvent(QDragMoveEvent* event) { RZLocalDrop::DragMove(event, fileView != nullptr); }
+
+void RZListView::dragLeaveEvent(QDragLeaveEvent* event) { RZLocalDrop::DragLeave(event, fileView != nullptr); }
+
+void RZListView::dropEvent(QDropEvent* event)
+{
+    RZLocalDrop::Drop(event, this, fileView,
+                      [this](const QString& name) { return FindItemByName(RZFileTexts::DisplayName(name)) != nullptr; });
 }

@@ -1,9 +1,15 @@
 #pragma once
-// The icon view of the file pane: the own files of the current folder as icons.
+// The icon view of the file pane: the own files of the current folder as icons. It offers the
+// own-file menu, rename, new folder and delete of the row view, opens folders and downloads
+// files by double click, and takes local files dropped on it.
+#include "RZViewActions.h"
+
+#include <QAbstractItemDelegate>
 #include <QListView>
 #include <QString>
 #include <set>
 
+class QMenu;
 class QStandardItem;
 class QStandardItemModel;
 class RZFileView;
@@ -14,20 +20,45 @@ class RZListView : public QListView {
 public:
     explicit RZListView(QWidget* parent = nullptr);
 
-    void SetFileViewPtr(RZFileView* view) { fileView = view; }
+    void SetFileViewPtr(RZFileView* view);
 
     QStandardItem* FindItemByName(const QString& name) const;
     void GetSelIndexs(std::set<QString>& ids) const;
     int DeleteItem(const QString& id);
     void ClearSelection();
 
+    // The context menu for a press at a viewport position; it stays owned by the view.
+    QMenu* BuildMenu(const QPoint& pos);
+    QMenu* GetMenu() const { return actions.Menu(); }
+    // The item under the last press that named one; null once that item is gone.
+    QStandardItem* CurItem() const { return actions.CurItem(); }
+    QWidget* GetEditor() const { return actions.Editor(); }
+
+public slots:
+    void Slot_MenuFolderAdd();
+    void Slot_MenuDel();
+    void Slot_MenuReName();
+    void Slot_MenuMove();
+    void SLot_MenuDown();
+    void SLot_MenuUpLoad();
+    void SLot_MenuShare();
+
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
-    QStandardItemModel* ItemModel() const;
+    void RunMenuAction(RZFileActions::Action action);
 
     RZFileView* fileView = nullptr;
+    RZViewActions actions{this};
 };

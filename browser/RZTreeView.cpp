@@ -2,13 +2,8 @@
 
 #include "CRZDataMgr.h"
 #include "QWaitMessageWidget.h"
-#include "RZBrowserKeys.h"
-#include "RZFileActions.h"
-#include "RZFileContolMessageDlg.h"
-#include "RZFileItemOps.h"
 #include "RZFileTexts.h"
 #include "RZFileView.h"
-#include "RZHelpers.h"
 #include "RZHotFileCtrlLabel.h"
 #include "RZHotFileOps.h"
 #include "RZHotFilePageWidget.h"
@@ -21,7 +16,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSet>
 #include <QStandardItemModel>
 
 namespace {
@@ -31,8 +25,6 @@ constexpr int kTimeColumn = 3;
 constexpr int kSaveLinkColumn = 4;
 constexpr int kPagerHeight = 20;
 constexpr int kScrollBarStrip = 15;
-constexpr int kEditorExtraHeight = 5;
-const char kMenuIcons[] = ":/RezmoDesk/image/mainWindow/";
 
 QString NowText() { return QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat); }
 
@@ -48,7 +40,13 @@ RZTreeView::RZTreeView(QWidget* parent) : QTreeView(parent)
     setUniformRowHeights(true);
 }
 
-RZTreeView::~RZTreeView() { delete menu; }
+RZTreeView::~RZTreeView() = default;
+
+void RZTreeView::SetFileViewPtr(RZFileView* view)
+{
+    fileView = view;
+    actions.SetPane(view);
+}
 
 void RZTreeView::SetModel(QAbstractItemModel* model) { setModel(model); }
 
@@ -56,131 +54,58 @@ QStandardItemModel* RZTreeView::ItemModel() const { return qobject_cast<QStandar
 
 bool RZTreeView::IsEmpty() const { return !model() || model()->rowCount() == 0; }
 
-QStandardItem* RZTreeView::FindItemByName(const QString& name) const
-{
-    QStandardItemModel* items = ItemModel();
-    if (!items)
-        return nullptr;
-    for (int row = items->rowCount() - 1; row >= 0; --row) {
-        QStandardItem* cell = items->item(row, 0);
-        if (cell && cell->text() == name)
-            return cell;
-    }
-    return nullptr;
-}
+QStandardItem* RZTreeView::FindItemByName(const QString& name) const { return actions.FindByName(name); }
 
-void RZTreeView::GetSelIndexs(std::set<QString>& ids) const
-{
-    if (!selectionModel())
-        return;
-    for (const QModelIndex& index : selectionModel()->selectedIndexes()) {
-        if (index.column() == 0 && !index.parent().isValid())
-            ids.insert(index.data(kIdRole).toString());
-    }
-}
+void RZTreeView::GetSelIndexs(std::set<QString>& ids) const { actions.GetSelectedIds(ids); }
 
-int RZTreeView::DelFile(const QString& id)
-{
-    QStandardItemModel* items = ItemModel();
-    if (!items)
-        return 0;
-    int removed = 0;
-    for (int row = items->rowCount() - 1; row >= 0; --row) {
-        QStandardItem* cell = items->item(row, 0);
-        if (cell && cell->data(kIdRole).toString() == id) {
-            items->removeRow(row);
-            ++removed;
-        }
-    }
-    return removed > 0 ? 1 : 0;
-}
-
-QStandardItem* RZTreeView::CurItem() const
-{
-    QStandardItemModel* items = ItemModel();
-    return items && curIndex.isValid() ? items->itemFromIndex(curIndex) : nullptr;
-}
-
-void RZTreeView::CommitOpenEditor(const QPoint& pressPos)
-{
-    if (!editor)
-        return;
-    const QModelIndex under = indexAt(pressPos);
-    const QModelIndex cell = under.isValid() ? under.siblingAtColumn(0) : QModelIndex();
-    if (cell.isValid() && indexWidget(cell))
-        return;  // a press on the row being edited
-    QWidget* open = editor;
-    commitData(open);
-    closeEditor(open, QAbstractItemDelegate::SubmitModelCache);
-}
+int RZTreeView::DelFile(const QString& id) { return actions.RemoveById(id); }
 
 void RZTreeView::mousePressEvent(QMouseEvent* event)
 {
     QTreeView::mousePressEvent(event);
     clearFocus();
     const QPoint pos = event->position().toPoint();
-    CommitOpenEditor(pos);
+    const bool current = actions.CommitBeforePress(pos, true, [this](QWidget* open) {
+        commitData(open);
+        closeEditor(open, QAbstractItemDelegate::SubmitModelCache);
+    });
+    if (!current)
+        return;
     if (event->button() == Qt::LeftButton && !indexAt(pos).isValid()) {
         if (fileView)
             fileView->SetSelFileInfo(QString());
     } else if (event->button() == Qt::RightButton) {
-        ShowMenu(pos);
+        QPointer<QMenu> shown = BuildMenu(pos);
+        shown->exec(QCursor::pos());
     }
 }
 
 QMenu* RZTreeView::BuildMenu(const QPoint& pos)
 {
-    delete menu;
-    menu = new QMenu;
-    menuIndex = indexAt(pos);
-    if (menuIndex.isValid()) {
-        curIndex = QModelIndex(menuIndex).siblingAtColumn(0);
-        oldName = curIndex.data(Qt::DisplayRole).toString();
-    }
-    if (!fileView)
-        return menu;
-
-    std::set<QString> ids;
-    GetSelIndexs(ids);
-    const ViewShowType mode = fileView->GetViewType();
-    const RZFileActions::Selection selection = RZFileActions::Describe(ids, IsEmpty());
-    using RZFileActions::Action;
-    auto add = [&](const char* text, const char* icon, Action kind, void (RZTreeView::*slot)()) {
-        QAction* action = menu->addAction(QIcon(QLatin1String(kMenuIcons) + QLatin1String(icon)), QString::fromUtf8(text));
-        action->setEnabled(RZFileActions::IsEnabled(mode, kind, selection));
-        if (slot)
-            connect(action, &QAction::triggered, this, slot);
-    };
-
-    switch (mode) {
-    case ViewShow_HotFiles:
-        add("   下载        ", "download.png", Action::Download, &RZTreeView::SLot_MenuDown);
-        add("   保存到Rezmo        ", "savetoRz.png", Action::SaveToDisk, &RZTreeView::SLot_SaveFileToDisk);
-        break;
-    case ViewShow_Rows:
-        add("   新建文件夹         ", "folder_add.png", Action::NewFolder, &RZTreeView::Slot_MenuFolderAdd);
-        add("   上传         ", "upload.png", Action::Upload, &RZTreeView::SLot_MenuUpLoad);
-        add("   下载        ", "download.png", Action::Download, &RZTreeView::SLot_MenuDown);
-        add("   删除         ", "deletefile.gif", Action::Delete, &RZTreeView::Slot_MenuDel);
-        add("   改名        ", "rename.png", Action::Rename, &RZTreeView::Slot_MenuReName);
-        add("   移动        ", "move.gif", Action::Move, &RZTreeView::Slot_MenuMove);
-        add("   分享        ", "share.png", Action::Share, &RZTreeView::Slot_MenuShare);
-        break;
-    case ViewShow_Recycle:
-        add("   彻底删除        ", "deletefile.gif", Action::Purge, &RZTreeView::Slot_MenuDeleteRacycleFiles);
-        add("   还原        ", "undo-ltr.png", Action::Restore, &RZTreeView::Slot_MenuReStoreRaclFiles);
-        break;
-    case ViewShow_Icons:
-        break;
-    }
-    menu->setStyleSheet(RZKeys::MenuStyle);
-    return menu;
+    actions.TakeTarget(indexAt(pos), true);
+    const ViewShowType mode = fileView ? fileView->GetViewType() : ViewShow_Rows;
+    // The icon mode hides the rows: their menu is empty then.
+    static const std::vector<RZViewActions::Entry> none;
+    const auto& entries = !fileView || mode == ViewShow_Icons ? none : RZViewActions::EntriesFor(mode);
+    return actions.BuildMenu(entries, mode, [this](RZFileActions::Action action) { RunMenuAction(action); });
 }
 
-void RZTreeView::ShowMenu(const QPoint& pos)
+void RZTreeView::RunMenuAction(RZFileActions::Action action)
 {
-    QPointer<QMenu> shown = BuildMenu(pos);
-    shown->exec(QCursor::pos());
+    using A = RZFileActions::Action;
+    switch (action) {
+    case A::NewFolder: Slot_MenuFolderAdd(); break;
+    case A::Upload: SLot_MenuUpLoad(); break;
+    case A::Download: SLot_MenuDown(); break;
+    case A::Delete: Slot_MenuDel(); break;
+    case A::Rename: Slot_MenuReName(); break;
+    case A::Move: Slot_MenuMove(); break;
+    case A::Share: Slot_MenuShare(); break;
+    case A::SaveToDisk: SLot_SaveFileToDisk(); break;
+    case A::Purge: Slot_MenuDeleteRacycleFiles(); break;
+    case A::Restore: Slot_MenuReStoreRaclFiles(); break;
+    case A::ClearRecycle: break;
+    }
 }
 
 void RZTreeView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -217,27 +142,13 @@ void RZTreeView::mouseDoubleClickEvent(QMouseEvent* event)
     }
 }
 
-QString RZTreeView::SelectionText(const std::set<QString>& ids) const
-{
-    if (ids.size() >= 2)
-        return QString("您共选择了%1个文件").arg(ids.size());
-    if (fileView->GetViewType() != ViewShow_Rows)
-        return QString();
-    FileInfo record;
-    if (!CRZDataMgr::InitInstance()->GetFileInfo(*ids.begin(), record))
-        return QString();
-    if (record.isDir)
-        return QString("文件夹名:%1 ").arg(record.name);
-    return QString("文件名:%1 文件大小:%2 ").arg(record.name, RZFileTexts::SizeText(record.length));
-}
-
 void RZTreeView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
     if (fileView) {
         std::set<QString> ids;
         GetSelIndexs(ids);
         if (!ids.empty())
-            fileView->SetSelFileInfo(SelectionText(ids));
+            fileView->SetSelFileInfo(RZViewActions::SelectionText(ids, fileView->GetViewType() == ViewShow_Rows));
         fileView->ChangeToolBarStatus();
     }
     QTreeView::selectionChanged(selected, deselected);
@@ -254,74 +165,28 @@ void RZTreeView::Slot_MenuShare()
         fileView->ShareFile();
 }
 
-void RZTreeView::Slot_MenuReName()
-{
-    clearFocus();
-    if (!menuIndex.isValid())
-        return;
-    const QModelIndex cell = QModelIndex(menuIndex).siblingAtColumn(0);
-    edit(cell);
-    editor = indexWidget(cell);
-    if (editor)
-        editor->resize(editor->width(), editor->height() + kEditorExtraHeight);
-    clearFocus();
-}
-
-void RZTreeView::ShowNotice(const QString& text)
-{
-    setEnabled(false);
-    RZFileContolMessageDlg dialog(text, MessageIcon_Notice, nullptr);
-    dialog.exec();
-    setEnabled(true);
-}
+void RZTreeView::Slot_MenuReName() { actions.BeginRename(); }
 
 void RZTreeView::CommitRename()
 {
     QStandardItem* item = CurItem();
-    if (!item)
-        return;
-    const QString cut = RZFileItemOps::CutName(item->text());
-    const QString id = item->data(kIdRole).toString();
-    if (cut == oldName) {
-        item->setText(oldName);
-        return;
-    }
-
-    FileInfo record;
-    CRZDataMgr::InitInstance()->GetFileInfo(id, record);
-    const QString name = RZFileItemOps::CleanName(cut);
-    if (RZFileItemOps::Rename(id, name, record.isDir) != 0) {
-        item->setText(oldName);
-        ShowNotice("相同文件名或者名称不合法");
-        return;
-    }
-
-    const int row = item->row();
     QStandardItemModel* items = ItemModel();
-    QString tip = item->data(Qt::ToolTipRole).toString();
-    tip.replace(oldName, name, Qt::CaseSensitive);
-    item->setText(name);
-    if (record.isDir) {
-        if (fileView)
-            fileView->FolderReName(id, name);
-    } else {
-        const QString newType = RZFileTexts::TypeText(name);
-        const QString oldType = items->data(items->index(row, kTypeColumn)).toString();
-        items->setData(items->index(row, kTypeColumn), newType, Qt::EditRole);
-        tip.replace("类型: " + oldType, "类型: " + newType, Qt::CaseSensitive);
-        QString iconName = name;
-        item->setIcon(QIcon(fileView ? fileView->GetFileIconName(iconName) : QString()));
-    }
-    item->setData(MyTipsString(tip), Qt::ToolTipRole);
-    items->setData(items->index(row, kTimeColumn), NowText(), Qt::EditRole);
+    if (!item || !items)
+        return;
+    const QString oldType = items->data(items->index(item->row(), kTypeColumn)).toString();
+    const RZViewActions::Renamed renamed = actions.CommitRename(oldType);
+    if (!renamed.done)
+        return;
+    if (!renamed.isDir)
+        items->setData(items->index(renamed.row, kTypeColumn), renamed.newType, Qt::EditRole);
+    items->setData(items->index(renamed.row, kTimeColumn), NowText(), Qt::EditRole);
 }
 
 void RZTreeView::closeEditor(QWidget* closing, QAbstractItemDelegate::EndEditHint hint)
 {
     // An editor closes once: a later focus-out of the same editor is not a second rename.
-    if (!editor || closing != editor)
+    if (!actions.TakeClosingEditor(closing))
         return;
-    editor = nullptr;
     // The notice runs a nested loop in which the rows can be rebuilt and the editor deleted.
     QPointer<QWidget> guard(closing);
     CommitRename();
@@ -329,45 +194,14 @@ void RZTreeView::closeEditor(QWidget* closing, QAbstractItemDelegate::EndEditHin
         QTreeView::closeEditor(closing, hint);
 }
 
-void RZTreeView::Slot_MenuFolderAdd()
-{
-    if (!fileView)
-        return;
-    QSet<QString> shown;
-    if (QStandardItemModel* items = ItemModel()) {
-        for (int row = 0; row < items->rowCount(); ++row)
-            shown.insert(items->index(row, 0).data().toString());
-    }
-    const QString name = RZFileItemOps::FreeFolderName([&shown](const QString& n) { return shown.contains(n); });
-    FileInfo record;
-    if (RZFileItemOps::CreateFolder(name, record) != 0)
-        return;
-    fileView->FolderAdd(record.id, record.pid);
-    fileView->AddFileItem(record);
-}
+void RZTreeView::Slot_MenuFolderAdd() { actions.AddFolder(); }
 
 void RZTreeView::Slot_MenuDel()
 {
     if (!fileView)
         return;
-    std::vector<QString> ids;
-    fileView->GetSelFileIDs(ids);
-
-    QWaitMessageWidget* overlay = QWaitMessageWidget::InitInstance();
-    RZFileContolMessageDlg question("是否删除选中文件到回收站?", MessageIcon_Ask, nullptr);
-    if (question.exec() != 1) {
-        overlay->close();
-        return;
-    }
-
     QWidget* parent = fileView->GetMainWidget() ? static_cast<QWidget*>(fileView->GetMainWidget()) : window();
-    QWaitMessageWidget::ShowOver(parent, "     正在删除...");
-
-    const RZFileItemOps::DeleteResult result = RZFileItemOps::DeleteItems(ids);
-    // The tree drops only what the service really moved to the recycle bin.
-    fileView->FolderDel(result.deletedIds);
-    fileView->FreshDir(result.lastParent);
-    overlay->close();
+    actions.DeleteSelected(parent);
 }
 
 int RZTreeView::SaveHotFiles(QModelIndex index)
@@ -440,6 +274,23 @@ void RZTreeView::PlaceHotFilePager()
     pager->ResizeWidget(QSize(width() - kScrollBarStrip, kPagerHeight));
 }
 
+void RZTreeView::ReserveBottomStrip(int height)
+{
+    bottomStrip = height;
+    updateGeometries();
+}
+
+void RZTreeView::updateGeometries()
+{
+    // The tree view sets the top margin for its header; the bottom one is the strip's.
+    QTreeView::updateGeometries();
+    QMargins margins = viewportMargins();
+    if (margins.bottom() != bottomStrip) {
+        margins.setBottom(bottomStrip);
+        setViewportMargins(margins);
+    }
+}
+
 void RZTreeView::resizeEvent(QResizeEvent* event)
 {
     PlaceHotFilePager();
@@ -474,5 +325,5 @@ void RZTreeView::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    RZLocalDrop::Drop(event, this, fileView, [this](const QString& name) { return FindItemByName(name) != nullptr; });
+    RZLocalDrop::Drop(event, this, fileView, [this](const QString& name) { return FindItemByName(RZFileTexts::DisplayName(name)) != nullptr; });
 }

@@ -2,9 +2,9 @@
 // The row view of the file pane: own files, the recycle bin or the hot files, one row each.
 // It adds the context menus per content mode, opening folders by double click, the selection
 // text, and the inline rename, new folder and delete of the own files.
+#include "RZViewActions.h"
+
 #include <QAbstractItemDelegate>
-#include <QPersistentModelIndex>
-#include <QPointer>
 #include <QString>
 #include <QTreeView>
 #include <map>
@@ -24,7 +24,7 @@ public:
     explicit RZTreeView(QWidget* parent = nullptr);
     ~RZTreeView() override;
 
-    void SetFileViewPtr(RZFileView* view) { fileView = view; }
+    void SetFileViewPtr(RZFileView* view);
     void SetModel(QAbstractItemModel* model);
 
     bool IsEmpty() const;
@@ -40,13 +40,15 @@ public:
 
     // The context menu for a press at a viewport position; it stays owned by the view.
     QMenu* BuildMenu(const QPoint& pos);
-    QMenu* GetMenu() const { return menu; }
+    QMenu* GetMenu() const { return actions.Menu(); }
     // The name cell of the row under the last right press; null once that row is gone.
-    QStandardItem* CurItem() const;
-    QWidget* GetEditor() const { return editor; }
+    QStandardItem* CurItem() const { return actions.CurItem(); }
+    QWidget* GetEditor() const { return actions.Editor(); }
 
     // Lays the hot-file pager over the bottom strip of the view, in its window's coordinates.
     void PlaceHotFilePager();
+    // Keeps a strip of that height free below the rows, where the pager lies; 0 for none.
+    void ReserveBottomStrip(int height);
 
 public slots:
     void SLot_MenuDown();
@@ -71,21 +73,15 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void updateGeometries() override;
 
 private:
     QStandardItemModel* ItemModel() const;
-    void CommitOpenEditor(const QPoint& pressPos);
-    void ShowMenu(const QPoint& pos);
-    QString SelectionText(const std::set<QString>& ids) const;
+    void RunMenuAction(RZFileActions::Action action);
     void CommitRename();
-    void ShowNotice(const QString& text);
     bool TakesDrops() const;
 
     RZFileView* fileView = nullptr;
-    // The row can be rebuilt under an open menu or editor: hold it by a persistent index.
-    QPersistentModelIndex curIndex;
-    QPersistentModelIndex menuIndex;
-    QString oldName;
-    QMenu* menu = nullptr;
-    QPointer<QWidget> editor;
+    RZViewActions actions{this};
+    int bottomStrip = 0;
 };

@@ -1,5 +1,6 @@
 #include "QShareToBrixoWidget.h"
 
+#include "RZFileTexts.h"
 #include "RZHelpers.h"
 #include "ui_QShareToBrixoWidget.h"
 
@@ -14,7 +15,7 @@ QShareToBrixoWidget::QShareToBrixoWidget(_FileInfo record, RZShareFileDlg* share
     ui->setupUi(this);
     // The name comes from the service: plain text, never markup.
     ui->textEdit_ShareTxt->setAcceptRichText(false);
-    ui->textEdit_ShareTxt->setPlainText(QStringLiteral("通过@Rezmo 分享文件\"%1\" ").arg(file.name));
+    ui->textEdit_ShareTxt->setPlainText(QStringLiteral("通过@Rezmo 分享文件\"%1\" ").arg(RZFileTexts::DisplayName(file.name)));
     shareText = ui->textEdit_ShareTxt->toPlainText();
     ui->label->setTextFormat(Qt::PlainText);
     ui->label->setText(CounterText(WeightedLength(Compose())));

@@ -108,7 +108,7 @@ QString RZTaskListView::IconFile(const QString& name) const
 QTreeWidgetItem* RZTaskListView::AddRow(const _TaskDispModelItem& item)
 {
     auto* row = new QTreeWidgetItem(this);
-    row->setText(NameColumn, item.name);
+    row->setText(NameColumn, RZFileTexts::DisplayName(item.name));
     row->setText(SizeColumn, RZFileTexts::SizeText(item.sizeText));
     row->setIcon(NameColumn, QIcon(IconFile(item.name)));
     row->setData(NameColumn, kKeyRole, item.key);

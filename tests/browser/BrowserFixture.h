@@ -3,6 +3,8 @@
 #include "CRZDataMgr.h"
 #include "RZRecords.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QStandardItem>
 #include <QStandardItemModel>
 #include <QStringList>
@@ -61,6 +63,30 @@ inline int RowOf(const QAbstractItemModel* model, const QString& name)
             return row;
     }
     return -1;
+}
+
+// The own files' menu as both file views offer it, blanks included.
+inline const QStringList kOwnFileMenuTexts{"   新建文件夹         ", "   上传         ", "   下载        ",
+                                           "   删除         ",     "   改名        ", "   移动        ",
+                                           "   分享        "};
+
+// The menu item with this text, blanks aside; null when there is none.
+inline QAction* MenuItem(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions())
+        if (action->text().trimmed() == text)
+            return action;
+    return nullptr;
+}
+
+// The texts of the menu's enabled items, blanks aside, in order.
+inline QStringList EnabledItems(QMenu* menu)
+{
+    QStringList enabled;
+    for (QAction* action : menu->actions())
+        if (action->isEnabled())
+            enabled << action->text().trimmed();
+    return enabled;
 }
 
 }  // namespace fixture

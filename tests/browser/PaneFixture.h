@@ -16,6 +16,13 @@
 
 namespace fixture {
 
+// A form field of a logged request, "<missing>" when it has none.
+inline QString Part(const rzdev::LoggedRequest& request, const char* name)
+{
+    const rzdev::LoggedPart* part = request.part(name);
+    return part ? QString::fromStdString(part->value) : QString("<missing>");
+}
+
 inline rzdev::Fault FaultFor(int code)
 {
     return code == 99 ? rzdev::Fault::of(rzdev::Fault::NotJson) : rzdev::Fault::err(code);

@@ -37,6 +37,22 @@ private slots:
         QCOMPARE(RZFileTexts::DisplayName(name), shown);
     }
 
+    // The description of an entry shows its name and type the same way.
+    void toolTipsShowNamesVisibly()
+    {
+        FileInfo file;
+        file.name = QString::fromUtf8("a\u202E.b\nc");
+        file.length = "1024";
+        file.ltime = "1700000000";
+        const QStringList lines = RZFileTexts::ToolTip(file).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[0], QString("文件名: a\\u202E.b\\u000Ac"));
+        QCOMPARE(lines[1], QString("类型: b\\u000Ac"));
+        FileInfo folder = file;
+        folder.isDir = true;
+        QCOMPARE(RZFileTexts::ToolTip(folder), QString("文件名: a\\u202E.b\\u000Ac\n类型: 文件夹"));
+    }
+
     void longNamesKeepStartAndEnd_data()
     {
         using RZFileTexts::kMaxShownNameLength;

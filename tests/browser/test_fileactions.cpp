@@ -33,14 +33,6 @@ QString Part(const rzdev::LoggedRequest& request, const char* name)
     return part ? QString::fromStdString(part->value) : QString("<missing>");
 }
 
-QAction* MenuItem(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions())
-        if (action->text().trimmed() == text)
-            return action;
-    return nullptr;
-}
-
 }  // namespace
 
 class FileActionsTest : public QObject {

@@ -4,6 +4,7 @@
 #include "QRZTaskTabWidget.h"
 #include "QRZToolBarWidget.h"
 #include "RZAppStausInfoMgr.h"
+#include "RZFileTexts.h"
 #include "RZLocalPicker.h"
 #include "RZTaskViewWidget.h"
 #include "TransferFixture.h"
@@ -57,7 +58,7 @@ class PaneDownloadTest : public QObject {
         RZTreeView* rows = win->rows();
         rows->clearSelection();
         for (const QString& name : names) {
-            const int row = fixture::RowOf(rows->model(), name);
+            const int row = fixture::RowOf(rows->model(), RZFileTexts::DisplayName(name));
             QVERIFY2(row >= 0, qPrintable(name));
             rows->selectionModel()->select(rows->model()->index(row, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);

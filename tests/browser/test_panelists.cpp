@@ -14,16 +14,6 @@
 
 using namespace fixture;
 
-namespace {
-
-QString Part(const rzdev::LoggedRequest& request, const char* name)
-{
-    const rzdev::LoggedPart* part = request.part(name);
-    return part ? QString::fromStdString(part->value) : QString("<missing>");
-}
-
-}  // namespace
-
 class PaneListsTest : public QObject {
     Q_OBJECT
 
@@ -226,6 +216,14 @@ private slots:
         const QPoint bottom = f.rows()->mapTo(f.window.get(), QPoint(0, f.rows()->height() - 1));
         QCOMPARE(pager->pos(), QPoint(bottom.x(), bottom.y() - 20));
         QCOMPARE(pager->height(), 20);
+
+        // The rows end 50 px above the view's bottom, so the pager covers none; the other
+        // lists reach the bottom again.
+        const QWidget* area = f.rows()->viewport();
+        QVERIFY(!QRect(area->mapTo(f.window.get(), QPoint(0, 0)), area->size()).intersects(pager->geometry()));
+        QVERIFY(f.rows()->height() - area->geometry().bottom() > 50);
+        f.pane()->SlotFolderClick("回收站");
+        QVERIFY(f.rows()->height() - area->geometry().bottom() < 5);
     }
 
     void categoriesByPressAndPopup()
@@ -262,6 +260,15 @@ private slots:
         f.server().clearLog();
         QTest::mousePress(CategoryLabel(SecondRow(), cateSub2), Qt::RightButton);
         QCOMPARE(f.server().requestCount("file/hot"), 0);
+
+        // The bar makes room for the second row, which shows with the hot files only.
+        for (QLabel* label : SecondRow())
+            QVERIFY(label->geometry().bottom() < bar->height());
+        f.pane()->SlotFolderClick(f.caseFolder);
+        QVERIFY(SecondRow().empty());
+        QTRY_VERIFY(bar->height() < bar->SecondCateLabels().front()->geometry().bottom());
+        ShowHotFiles();
+        QCOMPARE(SecondRow().size(), size_t(2));
     }
 
     void aFailedHotFileListIsReported()

@@ -12,9 +12,6 @@ using namespace fixture;
 
 namespace {
 
-const QStringList kOwnFileItems{"   新建文件夹         ", "   上传         ", "   下载        ", "   删除         ",
-                                "   改名        ",     "   移动        ",   "   分享        "};
-
 void Select(RZTreeView* rows, const QStringList& names)
 {
     rows->clearSelection();
@@ -27,15 +24,6 @@ void DoubleClick(RZTreeView* rows, const QString& name)
 {
     const QPoint pos = rows->visualRect(rows->model()->index(RowOf(rows->model(), name), 0)).center();
     QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, pos);
-}
-
-QStringList Enabled(QMenu* menu)
-{
-    QStringList enabled;
-    for (QAction* action : menu->actions())
-        if (action->isEnabled())
-            enabled << action->text().trimmed();
-    return enabled;
 }
 
 }  // namespace
@@ -82,8 +70,8 @@ private slots:
             texts << action->text();
             QVERIFY(!action->icon().isNull());
         }
-        QCOMPARE(texts, kOwnFileItems);
-        QCOMPARE(Enabled(menu), enabled);
+        QCOMPARE(texts, kOwnFileMenuTexts);
+        QCOMPARE(EnabledItems(menu), enabled);
         QVERIFY(menu->parent() == nullptr);
         QPointer<QMenu> first(menu);
         rows()->BuildMenu(QPoint(5, 5));
@@ -104,9 +92,9 @@ private slots:
         QCOMPARE(menu->actions().size(), 2);
         QCOMPARE(menu->actions()[0]->text(), QString("   彻底删除        "));
         QCOMPARE(menu->actions()[1]->text(), QString("   还原        "));
-        QVERIFY(Enabled(menu).isEmpty());
+        QVERIFY(EnabledItems(menu).isEmpty());
         Select(rows(), {"old.txt"});
-        QCOMPARE(Enabled(rows()->BuildMenu(QPoint(5, 5))).size(), 2);
+        QCOMPARE(EnabledItems(rows()->BuildMenu(QPoint(5, 5))).size(), 2);
     }
 
     void selectionText()

@@ -1,0 +1,287 @@
+#include "RZViewActions.h"
+
+#include "CRZDataMgr.h"
+#include "QWaitMessageWidget.h"
+#include "RZBrowserKeys.h"
+#include "RZFileContolMessageDlg.h"
+#include "RZFileItemOps.h"
+#include "RZFileTexts.h"
+#include "RZFileView.h"
+#include "RZHelpers.h"
+
+#include <QAbstractItemView>
+#include <QMenu>
+#include <QSet>
+#include <QStandardItemModel>
+
+namespace {
+
+constexpr int kIdRole = Qt::UserRole + 1;
+constexpr int kEditorExtraHeight = 5;
+const char kMenuIcons[] = ":/RezmoDesk/image/mainWindow/";
+
+}  // namespace
+
+const std::vector<RZViewActions::Entry>& RZViewActions::EntriesFor(ViewShowType mode)
+{
+    using A = RZFileActions::Action;
+    static const std::vector<Entry> ownFiles{
+        {"   新建文件夹         ", "folder_add.png", A::NewFolder}, {"   上传         ", "upload.png", A::Upload},
+        {"   下载        ", "download.png", A::Download},          {"   删除         ", "deletefile.gif", A::Delete},
+        {"   改名        ", "rename.png", A::Rename},              {"   移动        ", "move.gif", A::Move},
+        {"   分享        ", "share.png", A::Share},
+    };
+    static const std::vector<Entry> hotFiles{
+        {"   下载        ", "download.png", A::Download},
+        {"   保存到Rezmo        ", "savetoRz.png", A::SaveToDisk},
+    };
+    static const std::vector<Entry> recycle{
+        {"   彻底删除        ", "deletefile.gif", A::Purge},
+        {"   还原        ", "undo-ltr.png", A::Restore},
+    };
+    switch (mode) {
+    case ViewShow_HotFiles:
+        return hotFiles;
+    case ViewShow_Recycle:
+        return recycle;
+    case ViewShow_Rows:
+    case ViewShow_Icons:
+        break;
+    }
+    return ownFiles;
+}
+
+RZViewActions::RZViewActions(QAbstractItemView* view) : view(view) {}
+
+RZViewActions::~RZViewActions() { delete menu; }
+
+QStandardItemModel* RZViewActions::Items() const { return qobject_cast<QStandardItemModel*>(view->model()); }
+
+void RZViewActions::TakeTarget(const QModelIndex& index, bool asMenuPlace)
+{
+    if (asMenuPlace)
+        menuIndex = index;
+    if (index.isValid()) {
+        curIndex = index.siblingAtColumn(0);
+        oldName = curIndex.data(Qt::DisplayRole).toString();
+    }
+}
+
+QStandardItem* RZViewActions::CurItem() const
+{
+    QStandardItemModel* items = Items();
+    return items && curIndex.isValid() ? items->itemFromIndex(curIndex) : nullptr;
+}
+
+void RZViewActions::GetSelectedIds(std::set<QString>& ids) const
+{
+    if (!view->selectionModel())
+        return;
+    for (const QModelIndex& index : view->selectionModel()->selectedIndexes()) {
+        if (index.column() == 0 && !index.parent().isValid())
+            ids.insert(index.data(kIdRole).toString());
+    }
+}
+
+QStandardItem* RZViewActions::FindByName(const QString& name) const
+{
+    QStandardItemModel* items = Items();
+    if (!items)
+        return nullptr;
+    for (int row = items->rowCount() - 1; row >= 0; --row) {
+        QStandardItem* cell = items->item(row, 0);
+        if (cell && cell->text() == name)
+            return cell;
+    }
+    return nullptr;
+}
+
+int RZViewActions::RemoveById(const QString& id)
+{
+    QStandardItemModel* items = Items();
+    if (!items)
+        return 0;
+    int removed = 0;
+    for (int row = items->rowCount() - 1; row >= 0; --row) {
+        QStandardItem* cell = items->item(row, 0);
+        if (cell && cell->data(kIdRole).toString() == id) {
+            items->removeRow(row);
+            ++removed;
+        }
+    }
+    return removed > 0 ? 1 : 0;
+}
+
+QMenu* RZViewActions::BuildMenu(const std::vector<Entry>& entries, ViewShowType enabling,
+                                const std::function<void(RZFileActions::Action)>& run)
+{
+    delete menu;
+    menu = new QMenu;
+    std::set<QString> ids;
+    GetSelectedIds(ids);
+    QAbstractItemModel* items = view->model();
+    const RZFileActions::Selection selection = RZFileActions::Describe(ids, !items || items->rowCount() == 0);
+    for (const Entry& entry : entries) {
+        QAction* action =
+            menu->addAction(QIcon(QLatin1String(kMenuIcons) + QLatin1String(entry.icon)), QString::fromUtf8(entry.text));
+        action->setEnabled(RZFileActions::IsEnabled(enabling, entry.action, selection));
+        const RZFileActions::Action kind = entry.action;
+        QObject::connect(action, &QAction::triggered, view, [run, kind] { run(kind); });
+    }
+    menu->setStyleSheet(RZKeys::MenuStyle);
+    return menu;
+}
+
+// ---- inline rename ----
+
+void RZViewActions::BeginRename()
+{
+    view->clearFocus();
+    if (!menuIndex.isValid())
+        return;  // no item under the press, or its row is gone
+    TakeTarget(menuIndex, false);
+    const QModelIndex cell = curIndex;
+    view->edit(cell);
+    editor = view->indexWidget(cell);
+    if (editor)
+        editor->resize(editor->width(), editor->height() + kEditorExtraHeight);
+    view->clearFocus();
+}
+
+bool RZViewActions::CommitBeforePress(const QPoint& pos, bool keepOnOwnItem,
+                                      const std::function<void(QWidget*)>& commit)
+{
+    if (!editor)
+        return true;
+    if (!curIndex.isValid()) {
+        editor = nullptr;  // a listing took the row and its editor away: nothing to commit
+        return true;
+    }
+    const QModelIndex under = view->indexAt(pos);
+    if (keepOnOwnItem && under.isValid() && under.siblingAtColumn(0) == QModelIndex(curIndex))
+        return true;
+
+    const QPersistentModelIndex pressed(under);
+    const int noticesBefore = noticesShown;
+    commit(editor);
+    if (noticesShown != noticesBefore)
+        return false;  // the user answered a notice since: that press is over
+    return pressed.isValid() ? QModelIndex(pressed) == view->indexAt(pos) : !view->indexAt(pos).isValid();
+}
+
+bool RZViewActions::TakeClosingEditor(QWidget* closing)
+{
+    if (!editor || closing != editor)
+        return false;
+    editor = nullptr;
+    return true;
+}
+
+void RZViewActions::ShowNotice(const QString& text)
+{
+    ++noticesShown;
+    view->setEnabled(false);
+    RZFileContolMessageDlg dialog(text, MessageIcon_Notice, nullptr);
+    dialog.exec();
+    view->setEnabled(true);
+}
+
+RZViewActions::Renamed RZViewActions::CommitRename(const QString& oldType)
+{
+    Renamed renamed;
+    QStandardItem* item = CurItem();
+    if (!item)
+        return renamed;
+    const QString cut = RZFileItemOps::CutName(item->text());
+    const QString id = item->data(kIdRole).toString();
+    if (cut == oldName) {
+        item->setText(oldName);
+        return renamed;
+    }
+
+    FileInfo record;
+    CRZDataMgr::InitInstance()->GetFileInfo(id, record);
+    const QString name = RZFileItemOps::CleanName(cut);
+    if (RZFileItemOps::Rename(id, name, record.isDir) != 0) {
+        item->setText(oldName);
+        ShowNotice("相同文件名或者名称不合法");
+        return renamed;
+    }
+
+    renamed.done = true;
+    renamed.isDir = record.isDir;
+    renamed.row = item->row();
+    renamed.name = name;
+    renamed.oldType = oldType;
+    QString tip = item->data(Qt::ToolTipRole).toString();
+    const QString shownName = RZFileTexts::DisplayName(name);
+    tip.replace(oldName, shownName, Qt::CaseSensitive);
+    item->setText(shownName);
+    if (record.isDir) {
+        if (pane)
+            pane->FolderReName(id, name);
+    } else {
+        renamed.newType = RZFileTexts::DisplayName(RZFileTexts::TypeText(name));
+        tip.replace("类型: " + oldType, "类型: " + renamed.newType, Qt::CaseSensitive);
+        item->setIcon(pane ? pane->FileIcon(name) : QIcon());
+    }
+    item->setData(MyTipsString(tip), Qt::ToolTipRole);
+    return renamed;
+}
+
+// ---- new folder and delete ----
+
+void RZViewActions::AddFolder()
+{
+    if (!pane)
+        return;
+    QSet<QString> shown;
+    if (QAbstractItemModel* items = view->model()) {
+        for (int row = 0; row < items->rowCount(); ++row)
+            shown.insert(items->index(row, 0).data().toString());
+    }
+    const QString name = RZFileItemOps::FreeFolderName([&shown](const QString& n) { return shown.contains(n); });
+    FileInfo record;
+    if (RZFileItemOps::CreateFolder(name, record) != 0)
+        return;
+    pane->FolderAdd(record.id, record.pid);
+    pane->AddFileItem(record);
+}
+
+void RZViewActions::DeleteSelected(QWidget* overlayParent)
+{
+    if (!pane)
+        return;
+    std::vector<QString> ids;
+    pane->GetSelFileIDs(ids);
+    if (ids.empty())
+        return;  // no question for nothing
+
+    QWaitMessageWidget* overlay = QWaitMessageWidget::InitInstance();
+    RZFileContolMessageDlg question("是否删除选中文件到回收站?", MessageIcon_Ask, nullptr);
+    if (question.exec() != 1) {
+        overlay->close();
+        return;
+    }
+    QWaitMessageWidget::ShowOver(overlayParent, "     正在删除...");
+    const RZFileItemOps::DeleteResult result = RZFileItemOps::DeleteItems(ids);
+    // The tree drops only what the service really moved to the recycle bin.
+    pane->FolderDel(result.deletedIds);
+    pane->FreshDir(result.lastParent);
+    overlay->close();
+}
+
+QString RZViewActions::SelectionText(const std::set<QString>& ids, bool describeOne)
+{
+    if (ids.size() >= 2)
+        return QString("您共选择了%1个文件").arg(ids.size());
+    if (ids.empty() || !describeOne)
+        return QString();
+    FileInfo record;
+    if (!CRZDataMgr::InitInstance()->GetFileInfo(*ids.begin(), record))
+        return QString();
+    const QString name = RZFileTexts::DisplayName(record.name);
+    if (record.isDir)
+        return QString("文件夹名:%1 ").arg(name);
+    return QString("文件名:%1 文件大小:%2 ").arg(name, RZFileTexts::SizeText(record.length));
+}
