@@ -2,7 +2,10 @@
 // keep it in step with the file pane and the move worker.
 #include "BrowserFixture.h"
 #include "RZFolderTree.h"
+#include "UiDrivers.h"
 #include "rztest.h"
+
+#include <QMenu>
 
 using namespace fixture;
 
@@ -108,7 +111,11 @@ private slots:
         Press(tree, tree.GetRootItem());
         Press(tree, tree.GetRecycleItem());
         Press(tree, tree.GetHotFilesItem());
-        Press(tree, two, Qt::RightButton);  // the menu's business, not a click
+        {
+            rztest::PopupDriver menu([](QMenu*) {});
+            Press(tree, two, Qt::RightButton);  // the menu's business, not a click
+            QCOMPARE(menu.Driven(), 1);
+        }
         QStringList values;
         for (const QList<QVariant>& args : click)
             values << args.at(0).toString();
