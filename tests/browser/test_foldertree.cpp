@@ -169,10 +169,19 @@ private slots:
         QCOMPARE(Shape(tree.GetRootItem()), QString("我的Rezmo(two(new), six, <i>drei</i>(four))"));
         tree.SlotFolderMove("3", "0", "4");
         QCOMPARE(tree.ItemOfFolder("3")->parent(), tree.GetRootItem());
+        // A move the tree does not make leaves the record's parent with the item's.
+        FileInfo record;
         tree.SlotFolderMove("6", "2", "3");  // wrong old parent: stays
         QCOMPARE(tree.ItemOfFolder("6")->parent(), tree.GetRootItem());
+        QVERIFY(tree.RecordOfItem(tree.ItemOfFolder("6"), record));
+        QCOMPARE(record.pid, QString("0"));
+        tree.SlotFolderMove("3", "0", "4");
+        QVERIFY(tree.RecordOfItem(tree.ItemOfFolder("3"), record));
+        QCOMPARE(record.pid, QString("0"));
         tree.SlotFolderMove("6", "0", "3");
         QCOMPARE(tree.ItemOfFolder("6")->parent(), tree.ItemOfFolder("3"));
+        QVERIFY(tree.RecordOfItem(tree.ItemOfFolder("6"), record));
+        QCOMPARE(record.pid, QString("3"));
 
         // Deleting a folder takes its subtree and its index entries; file ids are ignored.
         tree.SlotFoldersDel({"8", "3"});

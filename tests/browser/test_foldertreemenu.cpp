@@ -8,6 +8,7 @@
 #include "RZAppStausInfoMgr.h"
 #include "RZFileContolMessageDlg.h"
 #include "RZFolderTree.h"
+#include "RZHttpMgr.h"
 #include "RZLocalPicker.h"
 #include "RZTaskViewWidget.h"
 #include "TransferFixture.h"
@@ -84,6 +85,12 @@ class FolderTreeMenuTest : public QObject {
     QString target() const { return service->localDir() + QString("/target%1").arg(caseNumber); }
 
     // A folder's item, with its ancestors expanded so that it can be pressed.
+    QString TreeParent(const std::string& id) const
+    {
+        QTreeWidgetItem* item = tree()->ItemOfFolder(Id(id));
+        return item && item->parent() ? tree()->FolderOfItem(item->parent()) : QString();
+    }
+
     QTreeWidgetItem* Item(const std::string& id) const
     {
         QTreeWidgetItem* item = tree()->ItemOfFolder(Id(id));
@@ -510,6 +517,50 @@ private slots:
         QCOMPARE(server().disk(win->uid).folder(t, "D")->id, d);
         _TaskInfo left;
         QTRY_VERIFY(!Queue()->GetTask(Queue()->NextTaskId() - 1, left));
+    }
+
+    // A restore makes the tree reload the whole disk: into fresh maps, which replace the held
+    // disk only when every listing came back; otherwise the old disk stays and the user is told.
+    void reloadAfterARestore_data()
+    {
+        QTest::addColumn<int>("failingListing");  // 0: none
+        QTest::newRow("complete") << 0;
+        QTest::newRow("second listing fails") << 2;
+    }
+    void reloadAfterARestore()
+    {
+        QFETCH(int, failingListing);
+        const std::string dir = win->caseFolder.toStdString();
+        // A name of its own: the bin holds what earlier cases deleted.
+        const std::string restoredName = "R" + std::to_string(caseNumber);
+        const std::string d = server().addFolder(win->uid, dir, restoredName);
+        const std::string x = server().addFolder(win->uid, dir, "X");
+        const std::string y = server().addFolder(win->uid, x, "Y");
+        QCOMPARE(RZHttpMgr::InitInstance()->DeleteDir(Id(d)), 0);
+        Reload();
+        win->pane()->SlotFolderClick("回收站");
+        const int row = fixture::RowOf(win->rows()->model(), QString::fromStdString(restoredName));
+        QVERIFY(row >= 0);
+        win->rows()->selectionModel()->select(win->rows()->model()->index(row, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        // Something the service holds that the client has not seen: only a complete reload shows it.
+        const std::string z = server().addFolder(win->uid, dir, "Z");
+        server().clearLog();
+        win->messages->clear();
+        if (failingListing)
+            server().setFault("dir/getlist", rzdev::Fault::of(rzdev::Fault::NotJson, 1).nth(failingListing));
+
+        win->pane()->RestoreRacycleFiles();
+        QVERIFY(server().requestCount("dir/getlist") >= (failingListing ? failingListing : 5));
+        const rzdev::FolderState* restored = server().disk(win->uid).folder(dir, restoredName);
+        QVERIFY(restored);
+        QCOMPARE(TreeParent(restored->id), win->caseFolder);
+        QVERIFY(Item(y));
+        FileInfo record;
+        QVERIFY(CRZDataMgr::InitInstance()->GetFileInfo(Id(y), record));
+        QCOMPARE(Item(z) != nullptr, !failingListing);
+        const bool told = win->messageTexts().join(' ').contains("文件列表加载失败");
+        QCOMPARE(told, failingListing != 0);
     }
 
     void downloadRecreatesTheFolder_data()

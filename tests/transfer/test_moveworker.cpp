@@ -82,6 +82,14 @@ class TestMoveWorker : public QObject {
         return CRZTaskQueMgr::InitInstance()->GetTask(task, found);
     }
 
+    // The id the service now gives the folder of that name in `parent`; "" when there is none.
+    QString MovedId(const std::string& parent, const QString& name)
+    {
+        const rzdev::DiskState disk = service->disk(uid);
+        const rzdev::FolderState* found = disk.folder(parent, name.toStdString());
+        return found ? Id(found->id) : QString();
+    }
+
     QString TreeParentOf(const QString& id) const
     {
         QTreeWidgetItem* item = tree()->ItemOfFolder(id);
@@ -163,8 +171,7 @@ private slots:
         const QString notice = !success ? QString(answer == "6" ? RZKeys::MoveNameTaken : RZKeys::MoveFailed)
                                         : QString();
         if (success)
-            QTRY_COMPARE_WITH_TIMEOUT(TreeParentOf(Id(service->disk(uid).folder(t, name.toStdString())->id)), Id(t),
-                                      kWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(TreeParentOf(MovedId(t, name)), Id(t), kWaitMs);
         else
             QTRY_COMPARE_WITH_TIMEOUT(pane()->LastNotice(), notice, kWaitMs);
         QCOMPARE(pane()->LastNotice(), notice);
