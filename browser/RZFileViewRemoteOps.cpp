@@ -93,13 +93,7 @@ void RZFileView::MoveServerFiles()
                 FileInfo record;
                 if (!model->GetFileInfo(id, record))
                     continue;  // gone meanwhile: there is nothing to move
-                ActionInfo move;
-                move.type = TaskType_Move;
-                move.path = record.name;
-                move.isFolder = record.isDir;
-                move.targetDirId = dialog.selectedDirId;
-                move.file = record;
-                MoveOneFile(move);
+                MoveOneFile(MoveRequest(record, dialog.selectedDirId));
             }
             overlay->close();
         }

@@ -150,7 +150,7 @@ void RZFileView::QueueDownload(const QString& id, const QString& localDir, bool 
     }
     CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
     if (!queue->IsFileDownloading(record.id))
-        queue->AddTaskToDuelingListLast(RZFolderDownload::Request(record, localDir, openWhenDone));
+        queue->AddTaskToDuelingListLast(DownloadRequest(record, localDir, openWhenDone));
 }
 
 void RZFileView::ParseDownDirs(const QString& qsDirID, const QString& qsRealParentPath)

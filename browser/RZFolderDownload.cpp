@@ -10,17 +10,6 @@
 
 namespace RZFolderDownload {
 
-_ActionInfo Request(const FileInfo& file, const QString& localDir, bool openWhenDone)
-{
-    _ActionInfo action;
-    action.type = TaskType_DownLoad;
-    action.path = file.name;
-    action.localDir = localDir;
-    action.openWhenDone = openWhenDone;
-    action.file = file;
-    return action;
-}
-
 QString MakeLocalFolder(const QString& parentDir, const QString& name)
 {
     if (!QDownLoadThread::IsSafeLocalName(name))
@@ -58,7 +47,7 @@ void QueueContents(const QString& dirId, const QString& localDir, Queued queued)
             continue;
         if (!child.isDir) {
             if (queued == Queued::Again || !queue->IsFileDownloading(child.id))
-                queue->AddTaskToDuelingListLast(Request(child, parentDir, false));
+                queue->AddTaskToDuelingListLast(DownloadRequest(child, parentDir, false));
             continue;
         }
         if (stack.size() >= size_t(kMaxFolderDepth) || !entered.insert(childId).second)

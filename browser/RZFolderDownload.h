@@ -11,9 +11,6 @@ namespace RZFolderDownload {
 // What becomes of a file that already waits in the download queue.
 enum class Queued { Skip, Again };
 
-// The download task of one file into localDir.
-_ActionInfo Request(const FileInfo& file, const QString& localDir, bool openWhenDone);
-
 // Creates the local folder for a remote folder of this name below parentDir (an existing one
 // is used) and returns its path; empty, creating nothing, when the name is no plain single
 // component that stays inside parentDir.

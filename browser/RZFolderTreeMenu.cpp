@@ -226,13 +226,7 @@ void RZFolderTree::Slot_MenuFolderMove()
     if (!CRZDataMgr::InitInstance()->GetFileInfo(record.id, current))
         return;  // gone while the dialog was open
 
-    _ActionInfo move;
-    move.type = TaskType_Move;
-    move.path = current.name;
-    move.targetDirId = dialog.selectedDirId;
-    move.isFolder = current.isDir;
-    move.file = current;
-    CRZTaskQueMgr::InitInstance()->AddTaskToDuelingListLast(move);
+    CRZTaskQueMgr::InitInstance()->AddTaskToDuelingListLast(MoveRequest(current, dialog.selectedDirId));
 }
 
 void RZFolderTree::Slot_MenuDownFolder()

@@ -24,16 +24,6 @@ using namespace transferfixture;
 
 namespace {
 
-QStringList LocalTree(const QString& root)
-{
-    QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries << QDir(root).relativeFilePath(it.next());
-    entries.sort();
-    return entries;
-}
-
 QStringList ChildTexts(QTreeWidgetItem* item)
 {
     QStringList texts;
