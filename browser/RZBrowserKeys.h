@@ -19,6 +19,12 @@ inline constexpr char Recycle[] = "回收站";
 // The root of the hot-file categories: the parent of the top-level ones and the id of "全部".
 inline constexpr char CategoryRootId[] = "0";
 
+// What the user is told of a move the service refused or the client would not send; the
+// pane's own moves and the folder move worker say the same.
+inline constexpr char MoveNameTaken[] = "目标文件夹已经有同名文件!";
+inline constexpr char MoveIntoItself[] = "不能把文件夹移动到它自己或它的子文件夹中.";
+inline constexpr char MoveFailed[] = "移动文件夹失败,请稍后重试.";
+
 // Tool-bar buttons.
 inline constexpr char ToolBack[] = "向前";
 inline constexpr char ToolForward[] = "向后";

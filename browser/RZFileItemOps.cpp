@@ -4,6 +4,7 @@
 #include "RZBrowserKeys.h"
 #include "RZHelpers.h"
 #include "RZHttpMgr.h"
+#include "RZResultCodes.h"
 
 #include <QDateTime>
 
@@ -34,11 +35,17 @@ int CreateFolder(const QString& name, FileInfo& out)
         if (model->GetFileInfo(pid, parent))
             parentName = parent.name;
     }
+    return CreateFolderIn(pid, parentName, name, out);
+}
 
+int CreateFolderIn(const QString& pid, const QString& parentName, const QString& name, FileInfo& out)
+{
     QString newId;
     const int r = RZHttpMgr::InitInstance()->CreateDir(name, parentName, pid, newId);
-    if (r != 0)
+    if (r != rzresult::kOk)
         return r;
+    if (newId.isEmpty())
+        return rzresult::kNoAnswer;
 
     FileInfo record;
     record.name = name;
@@ -46,9 +53,9 @@ int CreateFolder(const QString& name, FileInfo& out)
     record.pid = pid;
     record.ltime = QString::number(QDateTime::currentSecsSinceEpoch());
     record.isDir = true;
-    model->AddFileInfo(newId, pid, record);
+    CRZDataMgr::InitInstance()->AddFileInfo(newId, pid, record);
     out = record;
-    return 0;
+    return rzresult::kOk;
 }
 
 QString CutName(const QString& edited) { return edited.left(kMaxNameLength); }

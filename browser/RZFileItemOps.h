@@ -16,6 +16,9 @@ QString FreeFolderName(const std::function<bool(const QString&)>& isTaken);
 
 // Creates a folder in the current folder; on success the record is in the model and in out.
 int CreateFolder(const QString& name, FileInfo& out);
+// The same below the folder pid, whose name the request also carries. An answer without the
+// new id is no usable answer: nothing is added.
+int CreateFolderIn(const QString& pid, const QString& parentName, const QString& name, FileInfo& out);
 
 // The edited text cut to its limit; the caller compares it with the old name before Clean.
 QString CutName(const QString& edited);

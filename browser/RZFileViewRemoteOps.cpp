@@ -18,9 +18,6 @@
 #include "RZMyMainWindow.h"
 #include "RZTreeView.h"
 
-#include <QSet>
-#include <deque>
-#include <set>
 
 namespace {
 
@@ -29,51 +26,8 @@ const char kPurgeQuestion[] = "是否彻底删除文件?此操作不能还原";
 const char kClearQuestion[] = "确认要永久删除回收站文件？";
 const char kDeletingText[] = "     正在删除...";
 const char kWaitText[] = "     请稍等...";
-const char kMoveNameTakenText[] = "目标文件夹已经有同名文件!";
 const char kRestoreNameTakenText[] = "文件还原失败,Rezmo中已存在相同文件名文件.";
-const char kMoveIntoItselfText[] = "不能把文件夹移动到它自己或它的子文件夹中.";
 const char kClearFailedText[] = "清空回收站失败,请稍后重试.";
-
-// Whether folder `dirId` is `ancestorId` or lies below it, by the parent ids of the model. A
-// loop in the data ends the walk.
-bool IsInside(const QString& dirId, const QString& ancestorId)
-{
-    CRZDataMgr* model = CRZDataMgr::InitInstance();
-    QSet<QString> seen;
-    for (QString cur = dirId; cur != QLatin1String(RZKeys::RootId) && !seen.contains(cur);) {
-        if (cur == ancestorId)
-            return true;
-        seen.insert(cur);
-        FileInfo record;
-        if (!model->GetFileInfo(cur, record))
-            break;
-        cur = record.pid;
-    }
-    return false;
-}
-
-// Every record below a folder, parents before their children.
-std::vector<FileInfo> Descendants(const QString& dirId)
-{
-    CRZDataMgr* model = CRZDataMgr::InitInstance();
-    std::vector<FileInfo> found;
-    std::set<QString> seen{dirId};
-    std::deque<QString> pending{dirId};
-    while (!pending.empty()) {
-        std::vector<QString> children;
-        model->GetDirFiles(pending.front(), children);
-        pending.pop_front();
-        for (const QString& id : children) {
-            FileInfo record;
-            if (!seen.insert(id).second || !model->GetFileInfo(id, record))
-                continue;
-            found.push_back(record);
-            if (record.isDir)
-                pending.push_back(id);
-        }
-    }
-    return found;
-}
 
 FileInfo RestoredRecord(const RacycleFileInfo& entry)
 {
@@ -139,13 +93,7 @@ void RZFileView::MoveServerFiles()
                 FileInfo record;
                 if (!model->GetFileInfo(id, record))
                     continue;  // gone meanwhile: there is nothing to move
-                ActionInfo move;
-                move.type = TaskType_Move;
-                move.path = record.name;
-                move.isFolder = record.isDir;
-                move.targetDirId = dialog.selectedDirId;
-                move.file = record;
-                MoveOneFile(move);
+                MoveOneFile(MoveRequest(record, dialog.selectedDirId));
             }
             overlay->close();
         }
@@ -160,8 +108,8 @@ void RZFileView::MoveOneFile(ActionInfo moveAction)
     const FileInfo old = moveAction.file;
     const QString target = moveAction.targetDirId;
     // The service would cut the folder off the disk: refused here, before any request.
-    if (old.isDir && IsInside(target, old.id)) {
-        Notify(QString::fromUtf8(kMoveIntoItselfText));
+    if (old.isDir && CRZDataMgr::InitInstance()->IsFolderInside(target, old.id)) {
+        Notify(QString::fromUtf8(RZKeys::MoveIntoItself));
         return;
     }
 
@@ -169,7 +117,7 @@ void RZFileView::MoveOneFile(ActionInfo moveAction)
     QString id = old.id;
     const int r = old.isDir ? http->MoveDir(id, old.name, target) : http->MoveServerFile(id, old.name, target);
     if (r == rzresult::kNameTaken) {
-        Notify(QString::fromUtf8(kMoveNameTakenText));
+        Notify(QString::fromUtf8(RZKeys::MoveNameTaken));
         return;
     }
     if (r != rzresult::kOk)
@@ -177,43 +125,17 @@ void RZFileView::MoveOneFile(ActionInfo moveAction)
     if (id.isEmpty())
         id = old.id;
 
-    CRZDataMgr* model = CRZDataMgr::InitInstance();
-    RZFolderTree* tree = FolderTree();
     FileInfo moved = old;
     moved.id = id;
     moved.pid = target;
-    if (id == old.id) {
-        if (old.isDir)
-            model->MoveFileInfo(id, old.pid, target, moved);
-        else {
-            model->EraseFileInfo(id, old.pid);
-            model->AddFileInfo(id, target, moved);
-        }
-        DeleteFileItem(old);
-        AddFileItem(moved);
-        if (tree)
-            tree->SlotFolderMove(id, old.pid, target);
-        return;
-    }
-
-    // The service gave the item a new id: it leaves under the old one and comes back under the
-    // new one, with everything below it.
-    std::vector<FileInfo> below = old.isDir ? Descendants(old.id) : std::vector<FileInfo>{};
-    model->EraseFileInfo(old.id, old.pid);
-    model->AddFileInfo(id, target, moved);
-    for (FileInfo& record : below) {
-        if (record.pid == old.id)
-            record.pid = id;
-        model->AddFileInfo(record.id, record.pid, record);
-    }
+    CRZDataMgr::InitInstance()->MoveRecord(old, moved);
     DeleteFileItem(old);
     AddFileItem(moved);
-    if (tree && old.isDir) {
-        tree->SlotFoldersDel({old.id});
-        tree->SlotFolderAdd(id, target);
-        for (const FileInfo& record : below)
-            if (record.isDir)
-                tree->SlotFolderAdd(record.id, record.pid);
+    if (RZFolderTree* tree = FolderTree()) {
+        if (id == old.id)
+            tree->SlotFolderMove(id, old.pid, target);
+        else if (old.isDir)
+            tree->SlotFolderNewId(old.id, id, target);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "CRZTaskQueMgr.h"
 #include "QDownLoadThread.h"
 #include "RZAppStausInfoMgr.h"
+#include "RZFolderDownload.h"
 #include "RZHelpers.h"
 #include "RZLocalPicker.h"
 #include "RZMyMainWindow.h"
@@ -13,11 +14,9 @@
 #include "RZUploadIntake.h"
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
-#include <set>
 
 namespace {
 
@@ -27,17 +26,6 @@ const char kDownloadCaption[] = "请选择下载文件的目标文件夹";
 const char kSetDefaultHint[] = "“设置”默认下载路径，下载文件更轻松！";
 
 QString DocumentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
-
-_ActionInfo DownloadRequest(const FileInfo& record, const QString& localDir, bool openWhenDone)
-{
-    _ActionInfo action;
-    action.type = TaskType_DownLoad;
-    action.path = record.name;
-    action.localDir = localDir;
-    action.openWhenDone = openWhenDone;
-    action.file = record;
-    return action;
-}
 
 }  // namespace
 
@@ -141,10 +129,9 @@ void RZFileView::QueueDownload(const QString& id, const QString& localDir, bool 
     if (model->GetFileInfo(id, record)) {
         if (record.isDir) {
             // A folder name that is no single plain component never becomes a local folder.
-            if (!QDownLoadThread::IsSafeLocalName(record.name))
-                return;
-            QDir(localDir).mkdir(record.name);
-            ParseDownDirs(id, localDir + QLatin1Char('/') + record.name);
+            const QString folder = RZFolderDownload::MakeLocalFolder(localDir, record.name);
+            if (!folder.isEmpty())
+                ParseDownDirs(id, folder);
             return;
         }
     } else {
@@ -172,42 +159,5 @@ void RZFileView::QueueDownload(const QString& id, const QString& localDir, bool 
 
 void RZFileView::ParseDownDirs(const QString& qsDirID, const QString& qsRealParentPath)
 {
-    // An explicit stack in the server's order of children; a folder the data shows as its own
-    // ancestor is entered once only.
-    struct Frame {
-        std::vector<QString> children;
-        size_t next = 0;
-        QString localDir;
-    };
-    CRZDataMgr* model = CRZDataMgr::InitInstance();
-    CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
-    std::set<QString> entered{qsDirID};
-    std::vector<Frame> stack(1);
-    model->GetDirFiles(qsDirID, stack.back().children);
-    stack.back().localDir = qsRealParentPath;
-
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.next == frame.children.size()) {
-            stack.pop_back();
-            continue;
-        }
-        const QString childId = frame.children[frame.next++];
-        const QString localDir = frame.localDir;
-        FileInfo child;
-        if (!model->GetFileInfo(childId, child))
-            continue;
-        if (!child.isDir) {
-            if (!queue->IsFileDownloading(child.id))
-                queue->AddTaskToDuelingListLast(DownloadRequest(child, localDir, false));
-            continue;
-        }
-        if (!QDownLoadThread::IsSafeLocalName(child.name) || !entered.insert(childId).second)
-            continue;
-        QDir(localDir).mkdir(child.name);
-        Frame inner;
-        model->GetDirFiles(childId, inner.children);
-        inner.localDir = localDir + QLatin1Char('/') + child.name;
-        stack.push_back(std::move(inner));  // `frame` is not used after this
-    }
+    RZFolderDownload::QueueContents(qsDirID, qsRealParentPath, RZFolderDownload::Queued::Skip);
 }

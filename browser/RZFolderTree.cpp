@@ -145,18 +145,18 @@ void RZFolderTree::FreshAll()
 
 void RZFolderTree::FreshAllOnly()
 {
+    // Fresh maps replace the held ones only when the whole disk was listed; otherwise the tree
+    // shows the disk as it was, and the window says the reload failed.
     CRZDataMgr* model = CRZDataMgr::InitInstance();
     ClearIndexes();
-    model->ClearAllMapData();
-    model->LoadServerFileMap();
+    const bool loaded = model->ReloadServerFileMap() == 1;
     FileInfo current;
     if (!model->GetFileInfo(model->GetCurrentDirID(), current))
         model->SetCurrentDirID(RZKeys::RootId);
     clickedItem = nullptr;
     clear();
     LoadAllTreeItems();
-    // A failed or cut reload must not pass for the whole disk.
-    if (mainWindow)
+    if (mainWindow && (!loaded || model->LastLoadOutcome() != CRZDataMgr::LoadComplete))
         mainWindow->ReportTreeLoad();
 }
 
@@ -240,22 +240,39 @@ void RZFolderTree::SlotFolderMove(QString id, QString oldPid, QString newPid)
         return;
     QTreeWidgetItem* oldParent = ParentItemOf(oldPid);
     QTreeWidgetItem* newParent = ParentItemOf(newPid);
-    // A folder moved below itself would cut its subtree off the root: leave it where it is,
-    // record and item alike.
+    // A folder moved below itself would cut its subtree off the root: leave it where it is.
     for (QTreeWidgetItem* up = newParent; up; up = up->parent()) {
         if (up == item)
             return;
     }
-    itemToFile[item].pid = newPid;
+    // The record follows the item: a move the tree does not make leaves both as they were.
     if (!oldParent || item->parent() != oldParent)
-        return;  // still hangs under a parent the move did not name
+        return;
     oldParent->removeChild(item);
     if (newParent) {
         newParent->addChild(item);
+        itemToFile[item].pid = newPid;
     } else {
         // Its new parent is not shown: the folder leaves the tree with its subtree.
         ForgetSubtree(item);
         delete item;
+    }
+}
+
+void RZFolderTree::SlotFolderNewId(QString oldId, QString newId, QString newPid)
+{
+    if (QTreeWidgetItem* item = ItemOfFolder(oldId)) {
+        ForgetSubtree(item);
+        delete item;
+    }
+    if (ItemOfFolder(newId))
+        return;  // a rebuild since the move already shows it
+    SlotFolderAdd(newId, newPid);
+    std::vector<FileInfo> below;
+    CRZDataMgr::InitInstance()->GetSubtreeRecords(newId, below);
+    for (const FileInfo& record : below) {
+        if (record.isDir)
+            SlotFolderAdd(record.id, record.pid);
     }
 }
 
@@ -272,12 +289,11 @@ void RZFolderTree::mousePressEvent(QMouseEvent* event)
     clearFocus();
     const QPoint pos = event->position().toPoint();
 
-    if (clickedItem) {
-        const QModelIndex edited = indexAt(pressPos);
-        if (QWidget* editor = edited.isValid() ? indexWidget(edited) : nullptr) {
-            commitData(editor);
-            closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
-        }
+    // Any press ends an open rename; found by its folder, wherever the tree has scrolled since.
+    QTreeWidgetItem* renamed = renamingId.isEmpty() ? nullptr : ItemOfFolder(renamingId);
+    if (QWidget* editor = renamed ? indexWidget(indexFromItem(renamed, 0)) : nullptr) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
     }
 
     QTreeWidgetItem* item = itemAt(pos);
@@ -307,8 +323,8 @@ void RZFolderTree::mousePressEvent(QMouseEvent* event)
             emit FolderClick(key);
         }
     } else if (event->button() == Qt::RightButton && item) {
-        clickedItem = item;
-        menuIndex = indexAt(pos);
+        pressPos = pos;
+        ShowMenu(pos);  // runs modally; the tree may be rebuilt before it returns
     }
     clearFocus();
     pressPos = pos;

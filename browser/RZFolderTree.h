@@ -7,6 +7,7 @@
 #include <QAbstractItemDelegate>
 #include <QIcon>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QPoint>
 #include <QString>
 #include <QTreeWidget>
@@ -36,6 +37,15 @@ public:
     QTreeWidgetItem* ItemOfFolder(const QString& id) const;
     // The folder id an item stands for: "0" for the root item, "" for the other top items.
     QString FolderOfItem(QTreeWidgetItem* item) const;
+    // The record the tree keeps for a folder item; false for the top items.
+    bool RecordOfItem(QTreeWidgetItem* item, FileInfo& out) const;
+
+    // The context menu for a press at a viewport position; it stays owned by the tree.
+    QMenu* BuildMenu(const QPoint& pos);
+    QMenu* GetMenu() const { return menu; }
+    void ShowMenu(const QPoint& pos);
+    QTreeWidgetItem* FindItemByName(QTreeWidgetItem* parent, QString name);
+    void ParseDownDirs(const QString& qsDirID, const QString& qsRealParentPath);
 
 signals:
     void FolderClick(QString id);
@@ -45,6 +55,15 @@ public slots:
     void SlotFoldersDel(std::vector<QString> ids);
     void SlotFolderReName(QString id, QString name);
     void SlotFolderMove(QString id, QString oldPid, QString newPid);
+    // A moved folder that the service gave a new id: its item leaves under the old id and
+    // comes back under the new one, with the folders below it, from the model.
+    void SlotFolderNewId(QString oldId, QString newId, QString newPid);
+    void Slot_MenuFolderAdd();
+    void Slot_MenuFolderDel();
+    void Slot_MenuFolderReName();
+    void Slot_MenuFolderMove();
+    void Slot_MenuDownFolder();
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void FreshAll();
     void FreshAllOnly();
 
@@ -60,6 +79,12 @@ private:
     void ForgetSubtree(QTreeWidgetItem* item);
     void ClearIndexes();
     void ShowOverlay();
+    // The id and record behind clickedItem, copied: dialogs run nested loops in which the item
+    // may be rebuilt or destroyed. False for the top items and for no item.
+    bool ClickedRecord(FileInfo& out) const;
+    void ShowNotice(const QString& text);
+    // Sends the typed name of the folder's item and keeps tree and model in step.
+    void FinishRename(const QString& id);
 
     QIcon folderIcon;
     QIcon hotFilesIcon;
@@ -72,8 +97,9 @@ private:
     QTreeWidgetItem* clickedItem = nullptr;
     QPoint pressPos;
     QString oldName;
+    QString renamingId;  // the folder whose inline rename is open
     // Looked up once per folder while the tree builds: hashed, not ordered.
     std::unordered_map<QTreeWidgetItem*, FileInfo> itemToFile;
     std::unordered_map<QString, QTreeWidgetItem*> idToItem;
-    QModelIndex menuIndex;
+    QPersistentModelIndex menuIndex;  // the row of the last right press, while it lasts
 };

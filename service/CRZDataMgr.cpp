@@ -156,22 +156,28 @@ CRZDataMgr* CRZDataMgr::InitInstance()
     return &instance;
 }
 
+int CRZDataMgr::WalkServerDisk(FileMap& byId, DirMap& dirs)
+{
+    bool deeperNotListed = false;
+    RZHttpMgr* http = RZHttpMgr::InitInstance();
+    int result = http->GetFileList(kRootId, byId, dirs, &deeperNotListed);
+    if (result == rzresult::kTokenExpired) {
+        // The failing listing renewed the token; one more walk with it, from scratch.
+        byId.clear();
+        dirs.clear();
+        result = http->GetFileList(kRootId, byId, dirs, &deeperNotListed);
+    }
+    lastLoad = result != 0 ? LoadFailed : deeperNotListed ? LoadDeeperNotListed : LoadComplete;
+    return result;
+}
+
 int CRZDataMgr::LoadServerFileMap()
 {
     // The walk fills maps of its own, so readers never wait on the network; the result goes in
     // under both locks at once.
     FileMap loadedById;
     DirMap loadedDirs;
-    bool deeperNotListed = false;
-    RZHttpMgr* http = RZHttpMgr::InitInstance();
-    int result = http->GetFileList(kRootId, loadedById, loadedDirs, &deeperNotListed);
-    if (result == rzresult::kTokenExpired) {
-        // The failing listing renewed the token; one more walk with it, from scratch.
-        loadedById.clear();
-        loadedDirs.clear();
-        result = http->GetFileList(kRootId, loadedById, loadedDirs, &deeperNotListed);
-    }
-    lastLoad = result != 0 ? LoadFailed : deeperNotListed ? LoadDeeperNotListed : LoadComplete;
+    const int result = WalkServerDisk(loadedById, loadedDirs);
 
     QMutexLocker files(&mutexFiles);
     QMutexLocker dirs(&mutexDirs);
@@ -196,7 +202,7 @@ int CRZDataMgr::ReloadServerFileMap()
 {
     FileMap loadedById;
     DirMap loadedDirs;
-    if (RZHttpMgr::InitInstance()->GetFileList(kRootId, loadedById, loadedDirs) != 0)
+    if (WalkServerDisk(loadedById, loadedDirs) != 0)
         return 0;
     FileMap loadedByPath;
     TranseServerFileMap(loadedById, loadedByPath);

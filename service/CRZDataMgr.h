@@ -47,6 +47,13 @@ public:
     int ReNameFile(const QString& id, const QString& newName);
     int MoveFileInfo(const QString& id, const QString& oldPid, const QString& newPid, const _FileInfo& info);
     int EraseFileInfo(const QString& id, const QString& pid);
+    // After the service moved `old`: `moved` is the same item with its new parent and the id
+    // the answer gave it (a new id re-keys the item and its sub-tree).
+    void MoveRecord(const _FileInfo& old, const _FileInfo& moved);
+    // Whether folder dirId is ancestorId or lies below it.
+    bool IsFolderInside(const QString& dirId, const QString& ancestorId);
+    // Every record below a folder, parents before their children.
+    void GetSubtreeRecords(const QString& dirId, std::vector<_FileInfo>& out);
 
     // Hot files and categories (GUI thread only).
     int GetHotFileListWithCateFromServer(int pageNo, int pageSize, QString cid, int& total);
@@ -82,6 +89,9 @@ private:
     // Path index maintenance. TranseServerFileMap inserts the paths of byId into byPath (the
     // first record under a path wins); the caller holds mutexFiles when the maps are members.
     static void TranseServerFileMap(const FileMap& byId, FileMap& byPath);
+    // The whole disk from the service into the given maps (an expired token renews and walks
+    // once more); sets lastLoad and returns the listing's result.
+    int WalkServerDisk(FileMap& byId, DirMap& dirs);
     void FreshFileInfoMapForPath();
 
     FileMap fileById;

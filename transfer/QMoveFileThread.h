@@ -7,4 +7,8 @@ class QMoveFileThread : public QRZTaskWorker {
 public:
     QMoveFileThread(QRZWorkingThreadMgr* mgr, const _TaskInfo& task) : QRZTaskWorker(mgr, task) {}
     void run() override;
+
+private:
+    // Drops the task and tells the user why.
+    void Fail(const char* text);
 };

@@ -3,6 +3,8 @@
 // they were started for, and the dispatcher that started them. Auto-deleted by the pool.
 #include "RZTaskRecords.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QRunnable>
 
 class QRZWorkingThreadMgr;
@@ -17,12 +19,13 @@ public:
 
     // Set on the GUI thread before the worker starts; the worker only tests it, and reaches the
     // pane through the dispatcher's queued signals.
-    void SetFileViewPtr(RZFileView* pane) { fileView = pane; }
+    void SetFileViewPtr(RZFileView* pane);
 
 protected:
     QString TaskKeyText() const { return TaskKey(taskInfo.id); }
 
     _TaskInfo taskInfo;
     QRZWorkingThreadMgr* threadMgr = nullptr;
-    RZFileView* fileView = nullptr;  // never dereferenced off the GUI thread
+    // Guarded: a pane destroyed while the worker runs reads as unset. Never dereferenced here.
+    QPointer<QObject> fileView;
 };

@@ -58,15 +58,18 @@ void QRZWorkingThreadMgr::SetFileViewPtr(RZFileView* pane)
     connect(this, &QRZWorkingThreadMgr::SigAddFileItem, pane, &RZFileView::AddFileItem, Qt::QueuedConnection);
     connect(this, &QRZWorkingThreadMgr::SigDeleteFileItem, pane, &RZFileView::DeleteFileItem, Qt::QueuedConnection);
     connect(this, &QRZWorkingThreadMgr::SigFolderAdd, pane, &RZFileView::FolderAdd, Qt::QueuedConnection);
+    connect(this, &QRZWorkingThreadMgr::SigNotice, pane, &RZFileView::Notify, Qt::QueuedConnection);
 }
 
 void QRZWorkingThreadMgr::SetFolderTreePtr(RZFolderTree* tree)
 {
     if (folderTree)
-        disconnect(this, &QRZWorkingThreadMgr::SigMoveFolder, folderTree, nullptr);
+        disconnect(this, nullptr, folderTree, nullptr);
     folderTree = tree;
-    if (tree)
-        connect(this, &QRZWorkingThreadMgr::SigMoveFolder, tree, &RZFolderTree::SlotFolderMove, Qt::QueuedConnection);
+    if (!tree)
+        return;
+    connect(this, &QRZWorkingThreadMgr::SigMoveFolder, tree, &RZFolderTree::SlotFolderMove, Qt::QueuedConnection);
+    connect(this, &QRZWorkingThreadMgr::SigFolderNewId, tree, &RZFolderTree::SlotFolderNewId, Qt::QueuedConnection);
 }
 
 void QRZWorkingThreadMgr::LoadMainFrameThread(RZMyMainWindow* window)
@@ -214,6 +217,11 @@ void QRZWorkingThreadMgr::MoveFolderFromTree(QString id, QString oldParentId, QS
     emit SigMoveFolder(id, oldParentId, newParentId);
 }
 
+void QRZWorkingThreadMgr::RenumberFolderInTree(QString oldId, QString newId, QString newParentId)
+{
+    emit SigFolderNewId(oldId, newId, newParentId);
+}
+
 void QRZWorkingThreadMgr::AbortTransfers()
 {
     CRZTaskQueMgr::InitInstance()->ClearAllUploadTask();
@@ -249,6 +257,11 @@ void QRZWorkingThreadMgr::PostDeleteFileItem(const FileInfo& info)
 void QRZWorkingThreadMgr::PostFolderAdd(const QString& id, const QString& pid)
 {
     emit SigFolderAdd(id, pid);
+}
+
+void QRZWorkingThreadMgr::PostNotice(const QString& text)
+{
+    emit SigNotice(text);
 }
 
 void QRZWorkingThreadMgr::PostOpenFile(const QString& path)

@@ -45,6 +45,8 @@ public:
     void EraseUploadTaskThread(int id);
     void EraseDownloadTaskThread(int id);
     void MoveFolderFromTree(QString id, QString oldParentId, QString newParentId);
+    // A moved folder that the service gave a new id; the tree re-keys it on the GUI thread.
+    void RenumberFolderInTree(QString oldId, QString newId, QString newParentId);
 
     // Exit and account switch: queued uploads and downloads are dropped (moves stay), their rows
     // go, and the running transfers are asked to stop. The caller then waits (bounded) for the
@@ -59,6 +61,8 @@ public:
     void PostAddFileItem(const FileInfo& info);
     void PostDeleteFileItem(const FileInfo& info);
     void PostFolderAdd(const QString& id, const QString& pid);
+    // A failure for the user, told by the pane's tray message.
+    void PostNotice(const QString& text);
     // Opens a finished download with the desktop's handler, on the GUI thread.
     void PostOpenFile(const QString& path);
 
@@ -66,10 +70,12 @@ public:
 
 signals:
     void SigMoveFolder(QString qsDirID, QString qsOldParentID, QString qsNewParentID);
+    void SigFolderNewId(QString oldId, QString newId, QString newParentId);
     // The pane's side of the worker calls; connected by SetFileViewPtr.
     void SigAddFileItem(FileInfo info);
     void SigDeleteFileItem(FileInfo info);
     void SigFolderAdd(QString id, QString pid);
+    void SigNotice(QString text);
     // A finished download to open; connected to OpenFile.
     void SigOpenFile(QString path);
 

@@ -27,6 +27,30 @@ struct _TaskInfo {
 typedef _TaskInfo TaskInfo;
 Q_DECLARE_METATYPE(TaskInfo)
 
+// The requests as their producers fill them: a move of an item into a folder, a download of
+// one file into a local folder.
+inline _ActionInfo MoveRequest(const _FileInfo& item, const QString& targetDirId)
+{
+    _ActionInfo action;
+    action.type = TaskType_Move;
+    action.path = item.name;
+    action.targetDirId = targetDirId;
+    action.isFolder = item.isDir;
+    action.file = item;
+    return action;
+}
+
+inline _ActionInfo DownloadRequest(const _FileInfo& file, const QString& localDir, bool openWhenDone)
+{
+    _ActionInfo action;
+    action.type = TaskType_DownLoad;
+    action.path = file.name;
+    action.localDir = localDir;
+    action.openWhenDone = openWhenDone;
+    action.file = file;
+    return action;
+}
+
 // The task key: the decimal text of the task number.
 inline QString TaskKey(int id)
 {

@@ -13,6 +13,7 @@
 #include "TestService.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -138,6 +139,17 @@ inline QStringList TaskLines(const std::vector<_TaskInfo>& tasks, const QString&
                      .arg(task.action.isFolder ? "dir" : "file", path, task.action.serverPath, task.action.file.pid);
     }
     return lines;
+}
+
+// Every entry below a local folder, relative to it, sorted.
+inline QStringList LocalTree(const QString& root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(root).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
 }
 
 inline QMimeData* UriList(const QList<QUrl>& urls)

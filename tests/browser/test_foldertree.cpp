@@ -2,7 +2,10 @@
 // keep it in step with the file pane and the move worker.
 #include "BrowserFixture.h"
 #include "RZFolderTree.h"
+#include "UiDrivers.h"
 #include "rztest.h"
+
+#include <QMenu>
 
 using namespace fixture;
 
@@ -108,7 +111,11 @@ private slots:
         Press(tree, tree.GetRootItem());
         Press(tree, tree.GetRecycleItem());
         Press(tree, tree.GetHotFilesItem());
-        Press(tree, two, Qt::RightButton);  // the menu's business, not a click
+        {
+            rztest::PopupDriver menu([](QMenu*) {});
+            Press(tree, two, Qt::RightButton);  // the menu's business, not a click
+            QCOMPARE(menu.Driven(), 1);
+        }
         QStringList values;
         for (const QList<QVariant>& args : click)
             values << args.at(0).toString();
@@ -162,10 +169,19 @@ private slots:
         QCOMPARE(Shape(tree.GetRootItem()), QString("我的Rezmo(two(new), six, <i>drei</i>(four))"));
         tree.SlotFolderMove("3", "0", "4");
         QCOMPARE(tree.ItemOfFolder("3")->parent(), tree.GetRootItem());
+        // A move the tree does not make leaves the record's parent with the item's.
+        FileInfo record;
         tree.SlotFolderMove("6", "2", "3");  // wrong old parent: stays
         QCOMPARE(tree.ItemOfFolder("6")->parent(), tree.GetRootItem());
+        QVERIFY(tree.RecordOfItem(tree.ItemOfFolder("6"), record));
+        QCOMPARE(record.pid, QString("0"));
+        tree.SlotFolderMove("3", "0", "4");
+        QVERIFY(tree.RecordOfItem(tree.ItemOfFolder("3"), record));
+        QCOMPARE(record.pid, QString("0"));
         tree.SlotFolderMove("6", "0", "3");
         QCOMPARE(tree.ItemOfFolder("6")->parent(), tree.ItemOfFolder("3"));
+        QVERIFY(tree.RecordOfItem(tree.ItemOfFolder("6"), record));
+        QCOMPARE(record.pid, QString("3"));
 
         // Deleting a folder takes its subtree and its index entries; file ids are ignored.
         tree.SlotFoldersDel({"8", "3"});

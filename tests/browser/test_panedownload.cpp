@@ -27,19 +27,6 @@ public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
-namespace {
-
-QStringList LocalTree(const QString& root)
-{
-    QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries << QDir(root).relativeFilePath(it.next());
-    entries.sort();
-    return entries;
-}
-
-}  // namespace
 
 class PaneDownloadTest : public QObject {
     Q_OBJECT

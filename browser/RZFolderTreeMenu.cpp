@@ -1,0 +1,264 @@
+// The folder tree's context menu and its five actions on one folder: new subfolder, to the
+// recycle bin, inline rename, move (queued) and download (queued).
+#include "RZFolderTree.h"
+
+#include "CRZDataMgr.h"
+#include "CRZTaskQueMgr.h"
+#include "QMoveFileDlg.h"
+#include "RZAppStausInfoMgr.h"
+#include "RZBrowserKeys.h"
+#include "RZFileContolMessageDlg.h"
+#include "RZFileItemOps.h"
+#include "RZFileView.h"
+#include "RZFolderDownload.h"
+#include "RZHttpMgr.h"
+#include "RZLocalPicker.h"
+#include "RZMyMainWindow.h"
+#include "RZResultCodes.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QPointer>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+
+const char kMenuIcons[] = ":/RezmoDesk/image/mainWindow/";
+const char kDeleteQuestion[] = "是否删除选中文件夹到回收站?";
+const char kRenameRefused[] = "相同文件名或者名称不合法";
+const char kDownloadCaption[] = "请选择下载文件的目标文件夹";
+constexpr int kEditorExtraHeight = 5;
+
+}  // namespace
+
+bool RZFolderTree::RecordOfItem(QTreeWidgetItem* item, FileInfo& out) const
+{
+    const auto found = itemToFile.find(item);
+    if (found == itemToFile.end())
+        return false;
+    out = found->second;
+    return true;
+}
+
+bool RZFolderTree::ClickedRecord(FileInfo& out) const { return clickedItem && RecordOfItem(clickedItem, out); }
+
+QTreeWidgetItem* RZFolderTree::FindItemByName(QTreeWidgetItem* parent, QString name)
+{
+    if (!parent)
+        return nullptr;
+    for (int i = parent->childCount() - 1; i >= 0; --i) {
+        if (parent->child(i)->text(0) == name)
+            return parent->child(i);
+    }
+    return nullptr;
+}
+
+QMenu* RZFolderTree::BuildMenu(const QPoint& pos)
+{
+    // The menu of an earlier press may still be unwinding its exec(): never delete it under it.
+    if (menu)
+        menu->deleteLater();
+    menu = new QMenu;
+    menu->setStyleSheet(RZKeys::MenuStyle);
+    QTreeWidgetItem* item = itemAt(pos);
+    if (!item || item == hotFilesItem || item == recycleItem)
+        return menu;
+
+    clickedItem = item;
+    menuIndex = indexAt(pos);
+    const bool onRoot = item == rootItem;
+    auto add = [this, onRoot](const char* text, const char* icon, void (RZFolderTree::*slot)(), bool onRootToo) {
+        QAction* action = menu->addAction(QIcon(QLatin1String(kMenuIcons) + QLatin1String(icon)), QString::fromUtf8(text));
+        action->setEnabled(!onRoot || onRootToo);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    add("   新建         ", "folder_add.png", &RZFolderTree::Slot_MenuFolderAdd, true);
+    add("   删除         ", "deletefile.gif", &RZFolderTree::Slot_MenuFolderDel, false);
+    add("   改名        ", "rename.png", &RZFolderTree::Slot_MenuFolderReName, false);
+    add("   移动        ", "move.gif", &RZFolderTree::Slot_MenuFolderMove, false);
+    add("   下载        ", "download.png", &RZFolderTree::Slot_MenuDownFolder, false);
+    return menu;
+}
+
+void RZFolderTree::ShowMenu(const QPoint& pos)
+{
+    QMenu* shown = BuildMenu(pos);
+    // The recycle bin and the hot files have no entries: no empty box pops up for them.
+    if (!shown->actions().isEmpty())
+        shown->exec(QCursor::pos());
+}
+
+void RZFolderTree::ShowNotice(const QString& text)
+{
+    QPointer<RZFolderTree> self(this);
+    setEnabled(false);
+    RZFileContolMessageDlg notice(text, MessageIcon_Notice, nullptr);
+    notice.exec();
+    if (self)
+        setEnabled(true);
+}
+
+void RZFolderTree::Slot_MenuFolderAdd()
+{
+    QTreeWidgetItem* parentItem = clickedItem;
+    if (!parentItem)
+        return;
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    QString pid;
+    QString parentName;
+    if (parentItem == rootItem) {
+        pid = RZKeys::RootId;
+        parentName = QString::fromUtf8(RZKeys::RootName);
+    } else {
+        FileInfo parent;
+        if (!ClickedRecord(parent))
+            return;
+        pid = parent.id;
+        FileInfo current;
+        parentName = model->GetFileInfo(pid, current) ? current.name : parent.name;
+    }
+
+    // The service refuses a folder named like any item of the folder, files included.
+    QSet<QString> taken;
+    std::vector<FileInfo> children;
+    model->GetDirRecords(pid, children);
+    for (const FileInfo& child : children)
+        taken.insert(child.name);
+    const QString name = RZFileItemOps::FreeFolderName(
+        [&](const QString& n) { return taken.contains(n) || FindItemByName(parentItem, n); });
+
+    FileInfo created;
+    if (RZFileItemOps::CreateFolderIn(pid, parentName, name, created) == rzresult::kOk)
+        SlotFolderAdd(created.id, pid);
+}
+
+void RZFolderTree::Slot_MenuFolderDel()
+{
+    FileInfo record;
+    const bool known = ClickedRecord(record);  // before the question's loop can rebuild the tree
+    RZFileContolMessageDlg ask(QString::fromUtf8(kDeleteQuestion), MessageIcon_Ask, nullptr);
+    if (ask.exec() != 1 || !known)
+        return;
+    if (RZHttpMgr::InitInstance()->DeleteDir(record.id) != rzresult::kOk)
+        return;
+
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    FileInfo current;
+    if (model->GetFileInfo(record.id, current))
+        record.pid = current.pid;
+    if (QTreeWidgetItem* item = ItemOfFolder(record.id)) {
+        ForgetSubtree(item);
+        delete item;
+    }
+    model->EraseFileInfo(record.id, record.pid);
+    emit FolderClick(record.pid);
+}
+
+void RZFolderTree::Slot_MenuFolderReName()
+{
+    FileInfo record;
+    if (!ClickedRecord(record))
+        return;
+    renamingId = record.id;
+    oldName = clickedItem->text(0);
+    editItem(clickedItem, 0);
+    const QModelIndex cell = indexFromItem(clickedItem, 0);
+    if (QWidget* editor = indexWidget(cell))
+        editor->resize(editor->width(), editor->height() + kEditorExtraHeight);
+}
+
+void RZFolderTree::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTreeWidget::closeEditor(editor, hint);
+    // The rename belongs to the folder it was opened on, whatever was pressed since; an editor
+    // closes once.
+    const QString id = renamingId;
+    renamingId.clear();
+    if (id.isEmpty())
+        return;
+    if (hint == QAbstractItemDelegate::NoHint) {
+        // A loss of focus, which the window's own teardown causes too: finish a turn later, so
+        // that a tree which is gone by then is not called.
+        QTimer::singleShot(0, this, [this, id] { FinishRename(id); });
+        return;
+    }
+    FinishRename(id);
+}
+
+void RZFolderTree::FinishRename(const QString& id)
+{
+    QTreeWidgetItem* item = ItemOfFolder(id);
+    if (!item)
+        return;
+    const FileInfo record = itemToFile[item];
+    const QString name = RZFileItemOps::CleanName(item->text(0)).left(RZFileItemOps::kMaxNameLength);
+    if (name == record.name) {
+        item->setText(0, record.name);
+        return;
+    }
+
+    if (RZHttpMgr::InitInstance()->ReNameDir(id, name) != rzresult::kOk) {
+        item->setText(0, oldName);
+        ShowNotice(QString::fromUtf8(kRenameRefused));  // the item may be gone after it
+        return;
+    }
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    model->ReNameFile(id, name);
+    item->setText(0, name);
+    itemToFile[item].name = name;
+    if (model->GetCurrentDirID() == record.pid)
+        emit FolderClick(record.pid);
+}
+
+void RZFolderTree::Slot_MenuFolderMove()
+{
+    FileInfo record;
+    if (!ClickedRecord(record))
+        return;
+    QMoveFileDlg dialog(nullptr);
+    // The folder and its sub-tree are no destination: the service would cut it off the disk.
+    dialog.ExcludeFolders({record.id});
+    if (dialog.exec() != 1)
+        return;
+    FileInfo current;
+    if (!CRZDataMgr::InitInstance()->GetFileInfo(record.id, current))
+        return;  // gone while the dialog was open
+
+    CRZTaskQueMgr::InitInstance()->AddTaskToDuelingListLast(MoveRequest(current, dialog.selectedDirId));
+}
+
+void RZFolderTree::Slot_MenuDownFolder()
+{
+    FileInfo record;
+    const bool known = ClickedRecord(record);  // before the folder dialog's loop
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    QString target;
+    RZAppStausInfoMgr::InitInstance()->GetDefaultPath(target);
+    if (target.isEmpty()) {
+        QString start = model->GetLastSelDownLoadDir();
+        if (start.isEmpty())
+            start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        target = RZLocalPicker::ExistingFolder(this, QString::fromUtf8(kDownloadCaption), start);
+    }
+
+    if (!target.isEmpty()) {
+        model->SetLastSelDownLoadDir(target);
+        FileInfo current;
+        if (known && model->GetFileInfo(record.id, current)) {
+            // The top folder's name is checked like every name below it.
+            const QString local = RZFolderDownload::MakeLocalFolder(target, current.name);
+            if (!local.isEmpty())
+                ParseDownDirs(current.id, local);
+        }
+    }
+    if (mainWindow && mainWindow->FileView())
+        mainWindow->FileView()->ShowTaskTabs("下载");
+}
+
+void RZFolderTree::ParseDownDirs(const QString& qsDirID, const QString& qsRealParentPath)
+{
+    // Files already waiting are queued again, as a second download of the folder asks.
+    RZFolderDownload::QueueContents(qsDirID, qsRealParentPath, RZFolderDownload::Queued::Again);
+}

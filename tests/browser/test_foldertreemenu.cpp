@@ -1,0 +1,675 @@
+// The folder tree's context menu against the stand-in: the entries per item, and each action
+// it offers (new folder, to the bin, inline rename, move, download) with what the service
+// answers, what the tree, the model and the queue then hold, and what the user is told.
+#include "BrowserFixture.h"
+#include "QMoveFileDlg.h"
+#include "QMoveFileTreeWidget.h"
+#include "QRZTaskTabWidget.h"
+#include "RZAppStausInfoMgr.h"
+#include "RZFileContolMessageDlg.h"
+#include "RZFolderTree.h"
+#include "RZHttpMgr.h"
+#include "RZLocalPicker.h"
+#include "RZTaskViewWidget.h"
+#include "TransferFixture.h"
+#include "UiDrivers.h"
+#include "rztest.h"
+
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+
+using namespace transferfixture;
+
+namespace {
+
+QStringList ChildTexts(QTreeWidgetItem* item)
+{
+    QStringList texts;
+    for (int i = 0; item && i < item->childCount(); ++i)
+        texts << item->child(i)->text(0);
+    return texts;
+}
+
+rzdev::Fault FaultFor(int code)
+{
+    return code == 99 ? rzdev::Fault::of(rzdev::Fault::NotJson) : rzdev::Fault::err(code);
+}
+
+// The modal box that comes up next: its label texts and whether the tree was usable meanwhile.
+struct BoxSeen {
+    explicit BoxSeen(int answer, std::function<void()> meanwhile = {})
+        : driver([this, answer, meanwhile](RZFileContolMessageDlg* box) {
+              QStringList texts;
+              for (QLabel* label : box->findChildren<QLabel*>())
+                  texts << label->text();
+              shown << texts.join(' ');
+              treeEnabled = tree && tree->isEnabled();
+              if (meanwhile)
+                  meanwhile();
+              box->done(answer);
+          })
+    {
+    }
+    QStringList shown;
+    QPointer<QWidget> tree;
+    bool treeEnabled = true;
+    rztest::ModalDriver<RZFileContolMessageDlg> driver;
+};
+
+}  // namespace
+
+class FolderTreeMenuTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestService> service;
+    std::unique_ptr<Window> win;
+    int caseNumber = 0;
+    QString picked;  // what the folder panel answers; "" cancels
+    int panelsShown = 0;
+
+    rzdev::DevServer& server() { return service->server(); }
+    RZFolderTree* tree() const { return win->window->FolderTree(); }
+    QString Id(const std::string& id) const { return QString::fromStdString(id); }
+    QString target() const { return service->localDir() + QString("/target%1").arg(caseNumber); }
+
+    // A folder's item, with its ancestors expanded so that it can be pressed.
+    QString TreeParent(const std::string& id) const
+    {
+        QTreeWidgetItem* item = tree()->ItemOfFolder(Id(id));
+        return item && item->parent() ? tree()->FolderOfItem(item->parent()) : QString();
+    }
+
+    QTreeWidgetItem* Item(const std::string& id) const
+    {
+        QTreeWidgetItem* item = tree()->ItemOfFolder(Id(id));
+        for (QTreeWidgetItem* up = item ? item->parent() : nullptr; up; up = up->parent())
+            up->setExpanded(true);
+        return item;
+    }
+
+    // The case folder's tree item, shown and expanded.
+    QTreeWidgetItem* CaseItem() const
+    {
+        QTreeWidgetItem* item = tree()->ItemOfFolder(win->caseFolder);
+        if (item)
+            item->setExpanded(true);
+        return item;
+    }
+
+    void Reload()
+    {
+        win->reload();
+        tree()->FreshAll();
+        win->pane()->SlotFolderClick(win->caseFolder);
+        server().clearLog();
+    }
+
+    // The texts of the menu's entries as a right press on `item` shows them, with "-" before
+    // each disabled one; "" when no menu pops up.
+    QString MenuOf(QTreeWidgetItem* item)
+    {
+        tree()->scrollToItem(item);
+        QString seen;
+        rztest::PopupDriver popup([&seen](QMenu* menu) {
+            QStringList entries;
+            for (QAction* action : menu->actions()) {
+                const bool drawn = !action->icon().pixmap(16).isNull();
+                entries << (action->isEnabled() ? "" : "-") + action->text().trimmed() + (drawn ? "" : "(no icon)");
+            }
+            seen = entries.join(' ');
+        });
+        const QPoint at = tree()->visualItemRect(item).center();
+        QTest::mousePress(tree()->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(tree()->viewport(), Qt::RightButton, {}, at);
+        return seen;
+    }
+
+    // Chooses an entry of the item's menu as a user would: the menu's own action fires.
+    void Choose(QTreeWidgetItem* item, const QString& entry)
+    {
+        QMenu* menu = tree()->BuildMenu(tree()->visualItemRect(item).center());
+        for (QAction* action : menu->actions()) {
+            if (action->text().trimmed() == entry) {
+                QVERIFY2(action->isEnabled(), qPrintable(entry));
+                action->trigger();
+                return;
+            }
+        }
+        QFAIL(qPrintable("no entry " + entry));
+    }
+
+    // Starts an inline rename of the item, types `text` and presses Return.
+    void RenameTo(QTreeWidgetItem* item, const QString& text)
+    {
+        Choose(item, "改名");
+        auto* editor = tree()->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), item->text(0));
+        editor->setText(text);
+        QPointer<QLineEdit> open(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!open);
+    }
+
+    std::string lastPart(const char* endpoint, const char* field)
+    {
+        const auto sent = server().requests(endpoint);
+        if (sent.empty() || !sent.back().part(field))
+            return "<none>";
+        return sent.back().part(field)->value;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(StartService(service));
+        RZLocalPicker::SetPickFolder([this](QWidget*, const QString& caption, const QString&) {
+            ++panelsShown;
+            return caption == QString("请选择下载文件的目标文件夹") ? picked : QString();
+        });
+    }
+    void cleanupTestCase() { RZLocalPicker::SetPickFolder({}); }
+
+    void init()
+    {
+        QVERIFY(NextCase(*service, win, caseNumber));
+        tree()->resize(300, 500);
+        Reload();
+        RZAppStausInfoMgr::InitInstance()->SetDefaultPath(QString());
+        CRZDataMgr::InitInstance()->SetLastSelDownLoadDir(QString());
+        picked.clear();
+        panelsShown = 0;
+    }
+    void cleanup()
+    {
+        EndCase(win);
+        server().setMoveGivesNewId(false);
+        RZAppStausInfoMgr::InitInstance()->SetDefaultPath(QString());
+    }
+
+    void entriesPerItem_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("entries");
+        const QString all = "新建 删除 改名 移动 下载";
+        QTest::newRow("a folder") << "folder" << all;
+        QTest::newRow("the root") << "root" << "新建 -删除 -改名 -移动 -下载";
+        QTest::newRow("the recycle bin") << "bin" << "";
+        QTest::newRow("the hot files") << "hot" << "";
+    }
+    void entriesPerItem()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, entries);
+        QTreeWidgetItem* pressed = item == "folder" ? CaseItem()
+                                   : item == "root" ? tree()->GetRootItem()
+                                   : item == "bin"  ? tree()->GetRecycleItem()
+                                                    : tree()->GetHotFilesItem();
+        QCOMPARE(MenuOf(pressed), entries);
+        // The texts themselves, blanks included.
+        QStringList texts;
+        for (QAction* action : tree()->BuildMenu(tree()->visualItemRect(pressed).center())->actions())
+            texts << action->text();
+        if (!entries.isEmpty())
+            QCOMPARE(texts, QStringList({"   新建         ", "   删除         ", "   改名        ", "   移动        ",
+                                         "   下载        "}));
+        QVERIFY(server().requests().empty());
+    }
+
+    void newFolder_data()
+    {
+        QTest::addColumn<QStringList>("folders");  // already in the case folder
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("answer");       // "0", a code, or "no id"
+        QTest::addColumn<QString>("expected");     // the name sent
+        QTest::addColumn<bool>("added");
+        QTest::newRow("empty folder") << QStringList{} << QStringList{} << "0" << "新建文件夹" << true;
+        QTest::newRow("two taken") << QStringList{"新建文件夹", "新建文件夹(1)"} << QStringList{} << "0"
+                                   << "新建文件夹(2)" << true;
+        // A file of that name counts too: the service would refuse the folder.
+        QTest::newRow("a file of that name") << QStringList{} << QStringList{"新建文件夹"} << "0" << "新建文件夹(1)"
+                                             << true;
+        QTest::newRow("name taken") << QStringList{} << QStringList{} << "6" << "新建文件夹" << false;
+        QTest::newRow("no usable answer") << QStringList{} << QStringList{} << "99" << "新建文件夹" << false;
+        QTest::newRow("token expired") << QStringList{} << QStringList{} << "702" << "新建文件夹" << false;
+        QTest::newRow("success without an id") << QStringList{} << QStringList{} << "no id" << "新建文件夹"
+                                               << false;
+    }
+    void newFolder()
+    {
+        QFETCH(QStringList, folders);
+        QFETCH(QStringList, files);
+        QFETCH(QString, answer);
+        QFETCH(QString, expected);
+        QFETCH(bool, added);
+        const std::string dir = win->caseFolder.toStdString();
+        for (const QString& name : folders)
+            server().addFolder(win->uid, dir, name.toStdString());
+        for (const QString& name : files)
+            server().addFile(win->uid, dir, name.toStdString(), "x");
+        Reload();
+        if (answer == "no id")
+            server().setFault("dir/create_dir", rzdev::Fault::raw(R"({"err_code":0,"data":{}})"));
+        else if (answer != "0")
+            server().setFault("dir/create_dir", FaultFor(answer.toInt()));
+        const QStringList before = ChildTexts(CaseItem());
+
+        Choose(CaseItem(), "新建");
+        QCOMPARE(server().requestCount("dir/create_dir"), 1);
+        QCOMPARE(QString::fromStdString(lastPart("dir/create_dir", "create_name")), expected);
+        QCOMPARE(QString::fromStdString(lastPart("dir/create_dir", "parent_name")), QString("case%1").arg(caseNumber));
+        QCOMPARE(QString::fromStdString(lastPart("dir/create_dir", "parent_id")), win->caseFolder);
+        QCOMPARE(ChildTexts(CaseItem()), added ? before + QStringList{expected} : before);
+        std::vector<FileInfo> children;
+        CRZDataMgr::InitInstance()->GetDirRecords(win->caseFolder, children);
+        QCOMPARE(int(children.size()), folders.size() + files.size() + (added ? 1 : 0));
+        if (added) {
+            const FileInfo& made = children.back();
+            QVERIFY(made.isDir);
+            QCOMPARE(made.name, expected);
+            QCOMPARE(tree()->ItemOfFolder(made.id), CaseItem()->child(CaseItem()->childCount() - 1));
+            QVERIFY(server().disk(win->uid).folder(dir, expected.toStdString()));
+        }
+    }
+
+    void newFolderAtTheRoot()
+    {
+        Choose(tree()->GetRootItem(), "新建");
+        QCOMPARE(lastPart("dir/create_dir", "parent_name"), std::string("我的Rezmo"));
+        QCOMPARE(lastPart("dir/create_dir", "parent_id"), std::string("0"));
+        const QString name = QString::fromStdString(lastPart("dir/create_dir", "create_name"));
+        QVERIFY(name.startsWith("新建文件夹"));
+        QCOMPARE(tree()->FindItemByName(tree()->GetRootItem(), name)->parent(), tree()->GetRootItem());
+    }
+
+    void rename_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("sent");   // "" when no request goes out
+        QTest::addColumn<QString>("shown");  // the item's text afterwards
+        const QString long120 = QString("长").repeated(60) + QString("a").repeated(60);
+        QTest::newRow("unchanged") << "E" << 0 << "" << "E";
+        QTest::newRow("unchanged once cleaned") << "E\n" << 0 << "" << "E";
+        QTest::newRow("new name") << "F" << 0 << "F" << "F";
+        QTest::newRow("line breaks go") << "a\nb\r" << 0 << "ab" << "ab";
+        QTest::newRow("120 characters, 100 sent") << long120 << 0 << long120.left(100) << long120.left(100);
+        QTest::newRow("markup is a name") << "<b>粗" << 0 << "<b>粗" << "<b>粗";
+        QTest::newRow("refused") << "F" << 6 << "F" << "E";
+        QTest::newRow("no usable answer") << "F" << 99 << "F" << "E";
+    }
+    void rename()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(QString, sent);
+        QFETCH(QString, shown);
+        const std::string e = server().addFolder(win->uid, win->caseFolder.toStdString(), "E");
+        Reload();
+        if (answer != 0)
+            server().setFault("dir/rename_dir", FaultFor(answer));
+        CRZDataMgr::InitInstance()->SetCurrentDirID(win->caseFolder);
+        QSignalSpy clicks(tree(), &RZFolderTree::FolderClick);
+        BoxSeen box(1);
+        box.tree = tree();
+
+        RenameTo(Item(e), typed);
+        QCOMPARE(server().requestCount("dir/rename_dir"), sent.isEmpty() ? 0 : 1);
+        if (!sent.isEmpty())
+            QCOMPARE(QString::fromStdString(lastPart("dir/rename_dir", "new_name")), sent);
+        QCOMPARE(Item(e)->text(0), shown);
+        FileInfo record;
+        QVERIFY(CRZDataMgr::InitInstance()->GetFileInfo(Id(e), record));
+        QCOMPARE(record.name, shown);
+        const bool renamed = !sent.isEmpty() && answer == 0;
+        // The refusal is told with the tree disabled meanwhile; a success lists the parent again.
+        QCOMPARE(box.shown.size(), answer != 0 ? 1 : 0);
+        if (answer != 0) {
+            QVERIFY(box.shown.front().contains("相同文件名或者名称不合法"));
+            QVERIFY(!box.treeEnabled);
+        }
+        QVERIFY(tree()->isEnabled());
+        QCOMPARE(clicks.count(), renamed ? 1 : 0);
+        if (renamed) {
+            QCOMPARE(clicks.front().at(0).toString(), win->caseFolder);
+            QCOMPARE(win->rows()->model()->rowCount(), 1);
+        }
+        QCOMPARE(server().requestCount("dir/rename_dir"), sent.isEmpty() ? 0 : 1);  // once only
+    }
+
+    // The item under rename may be destroyed while the refusal is told (a rebuild in that loop).
+    void renameRefusedWhileTheTreeIsRebuilt()
+    {
+        const std::string e = server().addFolder(win->uid, win->caseFolder.toStdString(), "E");
+        Reload();
+        server().setFault("dir/rename_dir", rzdev::Fault::err(6));
+        BoxSeen box(1, [this] { tree()->FreshAll(); });
+        RenameTo(Item(e), "F");
+        QCOMPARE(box.shown.size(), 1);
+        QVERIFY(tree()->isEnabled());
+        QCOMPARE(Item(e)->text(0), QString("E"));
+    }
+
+    // A press elsewhere ends the rename of the folder it was opened on, not of the pressed one.
+    void pressEndsTheRenameOfItsOwnFolder()
+    {
+        const std::string e = server().addFolder(win->uid, win->caseFolder.toStdString(), "E");
+        const std::string g = server().addFolder(win->uid, win->caseFolder.toStdString(), "G");
+        Reload();
+        Choose(Item(e), "改名");
+        auto* editor = tree()->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText("F");
+        QTest::mousePress(tree()->viewport(), Qt::LeftButton, {}, tree()->visualItemRect(Item(g)).center());
+        QCOMPARE(lastPart("dir/rename_dir", "dir_id"), e);
+        QCOMPARE(lastPart("dir/rename_dir", "new_name"), std::string("F"));
+        QCOMPARE(Item(e)->text(0), QString("F"));
+        QCOMPARE(Item(g)->text(0), QString("G"));
+    }
+
+    // The window goes while a rename is open: the editor's loss of focus sends nothing.
+    void windowGoesWithARenameOpen()
+    {
+        const std::string e = server().addFolder(win->uid, win->caseFolder.toStdString(), "E");
+        Reload();
+        Choose(Item(e), "改名");
+        auto* editor = tree()->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText("F");
+        win.reset();
+        QCoreApplication::processEvents();
+        QCOMPARE(server().requestCount("dir/rename_dir"), 0);
+        QVERIFY(NextCase(*service, win, caseNumber));  // for cleanup
+    }
+
+    void deleteFolder_data()
+    {
+        QTest::addColumn<int>("confirm");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("underRoot");
+        QTest::newRow("confirmed") << 1 << 0 << false;
+        QTest::newRow("below the root") << 1 << 0 << true;
+        QTest::newRow("not confirmed") << 0 << 0 << false;
+        QTest::newRow("refused") << 1 << 4 << false;
+        QTest::newRow("no usable answer") << 1 << 99 << false;
+        QTest::newRow("token expired") << 1 << 702 << false;
+    }
+    void deleteFolder()
+    {
+        QFETCH(int, confirm);
+        QFETCH(int, answer);
+        QFETCH(bool, underRoot);
+        const std::string parent = underRoot ? "0" : win->caseFolder.toStdString();
+        const std::string d = server().addFolder(win->uid, parent, "D" + std::to_string(caseNumber));
+        const std::string below = server().addFolder(win->uid, d, "below");
+        Reload();
+        if (answer != 0)
+            server().setFault("dir/delete_dir", FaultFor(answer));
+        QSignalSpy clicks(tree(), &RZFolderTree::FolderClick);
+        BoxSeen box(confirm);
+
+        Choose(Item(d), "删除");
+        QCOMPARE(box.shown.size(), 1);
+        QVERIFY(box.shown.front().contains("是否删除选中文件夹到回收站?"));
+        QCOMPARE(server().requestCount("dir/delete_dir"), confirm);
+        const bool gone = confirm == 1 && answer == 0;
+        QCOMPARE(Item(d) == nullptr, gone);
+        QCOMPARE(Item(below) == nullptr, gone);
+        FileInfo record;
+        QCOMPARE(CRZDataMgr::InitInstance()->GetFileInfo(Id(d), record), !gone);
+        QCOMPARE(CRZDataMgr::InitInstance()->GetFileInfo(Id(below), record), !gone);
+        QCOMPARE(clicks.count(), gone ? 1 : 0);
+        if (gone)
+            QCOMPARE(clicks.front().at(0).toString(), Id(parent));
+        QCOMPARE(win->messageTexts(), QStringList());
+    }
+
+    // The tree is rebuilt while the question is open: the confirmed folder still goes, by id.
+    void deleteConfirmedAfterARebuild()
+    {
+        const std::string d = server().addFolder(win->uid, win->caseFolder.toStdString(), "D");
+        Reload();
+        BoxSeen box(1, [this] { tree()->FreshAll(); });
+        Choose(Item(d), "删除");
+        QCOMPARE(lastPart("dir/delete_dir", "dir_id"), d);
+        QVERIFY(!Item(d));
+        QVERIFY(CaseItem());
+    }
+
+    void moveQueuesOneTask_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("destination chosen") << true;
+        QTest::newRow("dialog cancelled") << false;
+    }
+    void moveQueuesOneTask()
+    {
+        QFETCH(bool, accept);
+        const std::string dir = win->caseFolder.toStdString();
+        const std::string d = server().addFolder(win->uid, dir, "D");
+        const std::string below = server().addFolder(win->uid, d, "below");
+        const std::string t = server().addFolder(win->uid, dir, "T");
+        Reload();
+        QStringList offered;
+        rztest::ModalDriver<QMoveFileDlg> dialog([&](QMoveFileDlg* dlg) {
+            for (const std::string& id : {d, below, t, dir})
+                if (dlg->Tree()->ItemOf(Id(id)))
+                    offered << Id(id);
+            if (!accept) {
+                dlg->reject();
+                return;
+            }
+            dlg->Tree()->ItemOf(Id(t))->setSelected(true);
+            dlg->accept();
+        });
+        const int mark = Queue()->NextTaskId();
+        Choose(Item(d), "移动");
+
+        // The folder and what lies below it are no destination; its own parent still is.
+        QCOMPARE(offered, QStringList({Id(t), Id(dir)}));
+        const std::vector<_TaskInfo> tasks = TasksSince(mark);
+        QCOMPARE(int(tasks.size()), accept ? 1 : 0);
+        if (accept) {
+            const _ActionInfo& move = tasks[0].action;
+            QCOMPARE(move.type, TaskType_Move);
+            QCOMPARE(move.path, QString("D"));
+            QCOMPARE(move.targetDirId, Id(t));
+            QVERIFY(move.isFolder);
+            QVERIFY(!move.openWhenDone);
+            QVERIFY(move.localDir.isEmpty());
+            QCOMPARE(move.file.id, Id(d));
+            QCOMPARE(move.file.pid, Id(dir));
+            QCOMPARE(tasks[0].status, TaskStatus_Waiting);
+        }
+        QCOMPARE(Item(d)->parent(), CaseItem());  // until the worker reports
+        QVERIFY(server().requests("dir/move_dir").empty());
+    }
+
+    // The whole way as a user goes it: the tree's menu, the dialog, the worker; the folder then
+    // shows under its new parent in the tree and in the pane.
+    void movedFolderShowsUnderItsNewParent()
+    {
+        const std::string dir = win->caseFolder.toStdString();
+        const std::string d = server().addFolder(win->uid, dir, "D");
+        const std::string t = server().addFolder(win->uid, dir, "T");
+        Reload();
+        win->pane()->SlotFolderClick(Id(t));
+        rztest::ModalDriver<QMoveFileDlg> dialog([&](QMoveFileDlg* dlg) {
+            dlg->Tree()->ItemOf(Id(t))->setSelected(true);
+            dlg->accept();
+        });
+        Choose(Item(d), "移动");
+        PauseDispatcher(false);
+        QTRY_VERIFY_WITH_TIMEOUT(Item(d) && Item(d)->parent() == Item(t), 20000);
+        QCOMPARE(fixture::RowOf(win->rows()->model(), "D"), 0);
+        QCOMPARE(server().disk(win->uid).folder(t, "D")->id, d);
+        _TaskInfo left;
+        QTRY_VERIFY(!Queue()->GetTask(Queue()->NextTaskId() - 1, left));
+    }
+
+    // A restore makes the tree reload the whole disk: into fresh maps, which replace the held
+    // disk only when every listing came back; otherwise the old disk stays and the user is told.
+    void reloadAfterARestore_data()
+    {
+        QTest::addColumn<int>("failingListing");  // 0: none
+        QTest::newRow("complete") << 0;
+        QTest::newRow("second listing fails") << 2;
+    }
+    void reloadAfterARestore()
+    {
+        QFETCH(int, failingListing);
+        const std::string dir = win->caseFolder.toStdString();
+        // A name of its own: the bin holds what earlier cases deleted.
+        const std::string restoredName = "R" + std::to_string(caseNumber);
+        const std::string d = server().addFolder(win->uid, dir, restoredName);
+        const std::string x = server().addFolder(win->uid, dir, "X");
+        const std::string y = server().addFolder(win->uid, x, "Y");
+        QCOMPARE(RZHttpMgr::InitInstance()->DeleteDir(Id(d)), 0);
+        Reload();
+        win->pane()->SlotFolderClick("回收站");
+        const int row = fixture::RowOf(win->rows()->model(), QString::fromStdString(restoredName));
+        QVERIFY(row >= 0);
+        win->rows()->selectionModel()->select(win->rows()->model()->index(row, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        // Something the service holds that the client has not seen: only a complete reload shows it.
+        const std::string z = server().addFolder(win->uid, dir, "Z");
+        server().clearLog();
+        win->messages->clear();
+        if (failingListing)
+            server().setFault("dir/getlist", rzdev::Fault::of(rzdev::Fault::NotJson, 1).nth(failingListing));
+
+        win->pane()->RestoreRacycleFiles();
+        QVERIFY(server().requestCount("dir/getlist") >= (failingListing ? failingListing : 5));
+        const rzdev::FolderState* restored = server().disk(win->uid).folder(dir, restoredName);
+        QVERIFY(restored);
+        QCOMPARE(TreeParent(restored->id), win->caseFolder);
+        QVERIFY(Item(y));
+        FileInfo record;
+        QVERIFY(CRZDataMgr::InitInstance()->GetFileInfo(Id(y), record));
+        QCOMPARE(Item(z) != nullptr, !failingListing);
+        const bool told = win->messageTexts().join(' ').contains("文件列表加载失败");
+        QCOMPARE(told, failingListing != 0);
+    }
+
+    void downloadRecreatesTheFolder_data()
+    {
+        QTest::addColumn<bool>("withDefault");
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("picked in the panel") << false << false;
+        QTest::newRow("default folder, no panel") << true << false;
+        QTest::newRow("panel cancelled") << false << true;
+    }
+    void downloadRecreatesTheFolder()
+    {
+        QFETCH(bool, withDefault);
+        QFETCH(bool, cancelled);
+        using fixture::File;
+        using fixture::Folder;
+        fixture::SeedDisk({Folder("a", "0", "A"), Folder("b", "a", "B"), File("p", "b", "P.txt"), File("q", "a", "Q.txt")});
+        tree()->FreshAll();
+        QVERIFY(QDir().mkpath(target()));
+        if (withDefault)
+            RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
+        else if (!cancelled)
+            picked = target();
+        win->pane()->ShowTaskTabs("上传");
+        const int mark = Queue()->NextTaskId();
+        tree()->ParseDownDirs("unused", target());  // a folder the model does not know queues nothing
+        Choose(tree()->ItemOfFolder("a"), "下载");
+
+        QCOMPARE(panelsShown, withDefault ? 0 : 1);
+        const std::vector<_TaskInfo> tasks = TasksSince(mark);
+        QCOMPARE(win->pane()->GetTaskPanel()->TabWidget()->currentIndex(), 1);
+        if (cancelled) {
+            QVERIFY(tasks.empty());
+            QCOMPARE(LocalTree(target()), QStringList());
+            return;
+        }
+        QCOMPARE(LocalTree(target()), QStringList({"A", "A/B"}));
+        QCOMPARE(CRZDataMgr::InitInstance()->GetLastSelDownLoadDir(), target());
+        QStringList lines;
+        for (const _TaskInfo& task : tasks)
+            lines << QString("%1 %2 -> %3 open=%4")
+                         .arg(task.action.file.id, task.action.path, QDir(target()).relativeFilePath(task.action.localDir))
+                         .arg(task.action.openWhenDone);
+        QCOMPARE(lines, QStringList({"p P.txt -> A/B open=0", "q Q.txt -> A open=0"}));
+        for (const _TaskInfo& task : tasks)
+            QCOMPARE(task.action.type, TaskType_DownLoad);
+    }
+
+    // A second download of the folder queues its files again, as the tree's download asks.
+    void downloadAgainQueuesAgain()
+    {
+        fixture::SeedDisk({fixture::Folder("a", "0", "A"), fixture::File("q", "a", "Q.txt")});
+        tree()->FreshAll();
+        RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
+        QVERIFY(QDir().mkpath(target()));
+        const int mark = Queue()->NextTaskId();
+        Choose(tree()->ItemOfFolder("a"), "下载");
+        Choose(tree()->ItemOfFolder("a"), "下载");
+        QCOMPARE(int(TasksSince(mark).size()), 2);
+    }
+
+    void hostileNamesStayInside_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("top");  // the downloaded folder itself, or one inside it
+        const QList<QPair<const char*, QString>> names = {
+            {"dot dot", ".."}, {"dot", "."}, {"slash", "../../escape"}, {"backslash", "a\\b"},
+            {"NUL", QString("x") + QChar(0) + "y"}, {"control", "x\ny"}, {"empty", ""}};
+        for (const auto& name : names) {
+            QTest::addRow("%s, the folder itself", name.first) << name.second << true;
+            QTest::addRow("%s, inside", name.first) << name.second << false;
+        }
+    }
+    void hostileNamesStayInside()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, top);
+        using fixture::File;
+        using fixture::Folder;
+        fixture::SeedDisk({Folder("top", "0", top ? name : QString("Top")), Folder("bad", "top", top ? "Inner" : name),
+                           File("in", "bad", "x.txt"), File("ok", "top", "ok.txt")});
+        tree()->FreshAll();
+        const QString inner = target() + "/inner";
+        QVERIFY(QDir().mkpath(inner));
+        RZAppStausInfoMgr::InitInstance()->SetDefaultPath(inner);
+        const int mark = Queue()->NextTaskId();
+        Choose(tree()->ItemOfFolder("top"), "下载");
+
+        const std::vector<_TaskInfo> tasks = TasksSince(mark);
+        if (top) {
+            QCOMPARE(LocalTree(target()), QStringList({"inner"}));
+            QVERIFY(tasks.empty());
+        } else {
+            QCOMPARE(LocalTree(target()), QStringList({"inner", "inner/Top"}));
+            QCOMPARE(int(tasks.size()), 1);
+            QCOMPARE(tasks[0].action.file.id, QString("ok"));
+        }
+    }
+
+    // Server data that loops (B lists A, its own parent): the walk ends, each file queued once.
+    void downloadEndsOnALoop()
+    {
+        using fixture::File;
+        using fixture::Folder;
+        fixture::SeedDisk({Folder("a", "0", "A"), Folder("b", "a", "B"), File("p", "b", "P.txt"), File("q", "a", "Q.txt")});
+        CRZDataMgr::InitInstance()->AddFileInfo("a", "b", Folder("a", "0", "A"));
+        CRZDataMgr::InitInstance()->AddFileInfo("b", "b", Folder("b", "a", "B"));
+        tree()->FreshAll();
+        RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
+        QVERIFY(QDir().mkpath(target()));
+        const int mark = Queue()->NextTaskId();
+        Choose(tree()->ItemOfFolder("a"), "下载");
+        QStringList ids;
+        for (const _TaskInfo& task : TasksSince(mark))
+            ids << task.action.file.id;
+        QCOMPARE(ids, QStringList({"p", "q"}));
+        QCOMPARE(LocalTree(target()), QStringList({"A", "A/B"}));
+    }
+};
+
+RZ_TEST_MAIN(FolderTreeMenuTest)
+#include "test_foldertreemenu.moc"

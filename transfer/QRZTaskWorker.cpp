@@ -1,0 +1,5 @@
+#include "QRZTaskWorker.h"
+
+#include "RZFileView.h"
+
+void QRZTaskWorker::SetFileViewPtr(RZFileView* pane) { fileView = pane; }
