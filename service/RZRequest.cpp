@@ -4,7 +4,6 @@
 #include <QThread>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <strings.h>
 
 namespace {
@@ -14,12 +13,6 @@ bool OnGuiThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
-}
-
-void GlobalInitOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
 }
 
 // Header lines that carry credentials are never traced.
@@ -41,8 +34,7 @@ RZRequest::RZRequest(const RZServiceConfig& config)
     , connectSecs(config.connectTimeout)
     , guiTimeoutSecs(config.guiRequestTimeout)
 {
-    GlobalInitOnce();
-    curl = curl_easy_init();
+    curl = handle.get();
     if (!curl)
         return;
     headers = curl_slist_append(nullptr, "Expect:");
@@ -68,8 +60,6 @@ RZRequest::RZRequest(const RZServiceConfig& config)
 
 RZRequest::~RZRequest()
 {
-    if (curl)
-        curl_easy_cleanup(curl);
     curl_mime_free(form);
     curl_slist_free_all(headers);
     curl_slist_free_all(connectTo);
