@@ -9,6 +9,8 @@
 #include <QTimeZone>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace {
 
 constexpr float kBytesPerK = 1024.0f;
@@ -25,9 +27,76 @@ float Kilobytes(const QString& length, bool& isNumber)
     return static_cast<float>(n) / kBytesPerK;
 }
 
+// Characters that would reorder, break or hide the text around them; all single UTF-16 units.
+bool MustBeShownVisibly(QChar unit)
+{
+    const char16_t c = unit.unicode();
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F
+           || c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The character at `at`, or the one ending before `at` when `backwards`: a surrogate pair stays whole.
+QStringView CharacterAt(QStringView text, qsizetype at, bool backwards)
+{
+    if (backwards) {
+        const bool pair = at >= 2 && text[at - 1].isLowSurrogate() && text[at - 2].isHighSurrogate();
+        return pair ? text.mid(at - 2, 2) : text.mid(at - 1, 1);
+    }
+    const bool pair = at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate();
+    return text.mid(at, pair ? 2 : 1);
+}
+
+QString Shown(QStringView character)
+{
+    if (character.size() == 1 && MustBeShownVisibly(character[0]))
+        return QStringLiteral("\\u") + QString::number(character[0].unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    return character.toString();
+}
+
+// Up to `budget` shown characters from the start (or the end) of `name`, never splitting a
+// character or its written-out form. Reads only what it keeps, so a huge name costs little.
+QString ShownPiece(QStringView name, qsizetype budget, bool fromEnd, qsizetype& consumed)
+{
+    QStringList pieces;
+    qsizetype used = 0;
+    consumed = 0;
+    while (consumed < name.size()) {
+        const QStringView character = CharacterAt(name, fromEnd ? name.size() - consumed : consumed, fromEnd);
+        const QString piece = Shown(character);
+        if (used + piece.size() > budget)
+            break;
+        used += piece.size();
+        consumed += character.size();
+        pieces.append(piece);
+    }
+    if (fromEnd)
+        std::reverse(pieces.begin(), pieces.end());
+    return pieces.join(QString());
+}
+
 }  // namespace
 
 namespace RZFileTexts {
+
+QString DisplayName(const QString& name)
+{
+    // Plain names, nearly all of them, pass unchanged.
+    if (name.size() <= kMaxShownNameLength
+        && std::none_of(name.cbegin(), name.cend(), MustBeShownVisibly))
+        return name;
+    qsizetype consumed = 0;
+    const QString whole = ShownPiece(name, kMaxShownNameLength, false, consumed);
+    if (consumed == name.size())
+        return whole;
+    const QString ellipsis = QStringLiteral("…");
+    const qsizetype tailBudget = (kMaxShownNameLength - ellipsis.size()) / 2;
+    const qsizetype headBudget = kMaxShownNameLength - ellipsis.size() - tailBudget;
+    qsizetype headUnits = 0;
+    qsizetype tailUnits = 0;
+    const QString tail = ShownPiece(name, tailBudget, true, tailUnits);
+    const QString head = ShownPiece(QStringView(name).left(name.size() - tailUnits), headBudget, false, headUnits);
+    return head + ellipsis + tail;
+}
 
 QString SizeText(const QString& length)
 {

@@ -7,6 +7,14 @@
 
 namespace RZFileTexts {
 
+// Longest name a view shows; longer names are shortened in the middle around "…".
+constexpr int kMaxShownNameLength = 255;
+
+// A server name as the user may see it: bidirectional controls, marks and control characters
+// are written out as "\uXXXX" instead of being obeyed, and a name past kMaxShownNameLength
+// keeps its start and end around "…". For display only; records keep the whole name.
+QString DisplayName(const QString& name);
+
 // Size of a row or a status text: "1.50M", "1024.00K"; 0 or a length that is no unsigned
 // 32-bit number stays as the service gave it.
 QString SizeText(const QString& length);
