@@ -8,6 +8,7 @@
 # --smoke runs each measurement once at its smallest size (CI). Sizes and pairs can be set:
 #   BENCH_PAIRS=3 BENCH_TRANSFER_MIB="64 1024" BENCH_FOLDERS="2000 20000"
 #   BENCH_ROWS="1000 5000 20000 50000" BENCH_TREE_FOLDERS=10000 BENCH_IDLE_SECONDS=60
+#   BENCH_QUEUE_FILES="1000 10000 100000"
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -23,7 +24,7 @@ while [ $# -gt 0 ]; do
 done
 
 if [ "$smoke" -eq 1 ]; then
-  pairs=1 transfer_mib="64" folders="2000" rows="1000" tree_folders="1000" idle_seconds=1
+  pairs=1 transfer_mib="64" folders="2000" rows="1000" tree_folders="1000" idle_seconds=1 queue_files="1000"
 else
   pairs="${BENCH_PAIRS:-3}"
   transfer_mib="${BENCH_TRANSFER_MIB:-64 1024}"
@@ -31,6 +32,7 @@ else
   rows="${BENCH_ROWS:-1000 5000 20000 50000}"
   tree_folders="${BENCH_TREE_FOLDERS:-10000}"
   idle_seconds="${BENCH_IDLE_SECONDS:-60}"
+  queue_files="${BENCH_QUEUE_FILES:-1000 10000 100000}"
 fi
 
 bin="$build/bin"
@@ -159,6 +161,26 @@ done
 for count in $tree_folders; do
   pair "folder tree build, $count folders vs bare QTreeWidget" s \
     "\"\$bin/rz-bench-listing\" tree client $count" "\"\$bin/rz-bench-listing\" tree bare $count"
+done
+
+# make_local_tree DIR FILES: empty files in folders of 1,000, as a picked folder would hold.
+make_local_tree() {
+  local dir="$1" left="$2" n=0
+  rm -rf "$dir" && mkdir -p "$dir"
+  while [ "$left" -gt 0 ]; do
+    n=$((n + 1))
+    local count=$((left < 1000 ? left : 1000))
+    mkdir "$dir/folder$n"
+    (cd "$dir/folder$n" && seq -f 'file%g.txt' 1 "$count" | xargs touch)
+    left=$((left - count))
+  done
+}
+for count in $queue_files; do
+  local_tree="$work/local/picked"
+  make_local_tree "$local_tree" "$count"
+  pair "upload queueing, $count local files vs bare QDirIterator walk" s \
+    "\"\$bin/rz-bench-listing\" queue client \"\$local_tree\"" "\"\$bin/rz-bench-listing\" queue bare \"\$local_tree\""
+  rm -rf "$work/local"
 done
 
 start_server 200 0

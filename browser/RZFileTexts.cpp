@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QLocale>
+#include <QStringBuilder>
 #include <QTimeZone>
 #include <QTextDocument>
 
@@ -105,8 +106,8 @@ QString SizeText(const QString& length)
         return length;
     const float m = k / kBytesPerK;
     if (m > 1.0f)
-        return QString("%1M").arg(static_cast<double>(m), 0, 'f', 2);
-    return QString("%1K").arg(static_cast<double>(k), 0, 'f', 2);
+        return QString::number(static_cast<double>(m), 'f', 2) + QLatin1Char('M');
+    return QString::number(static_cast<double>(k), 'f', 2) + QLatin1Char('K');
 }
 
 QString ToolTipSizeText(const QString& length)
@@ -115,8 +116,8 @@ QString ToolTipSizeText(const QString& length)
     const float k = Kilobytes(length, isNumber);
     const float m = k / kBytesPerK;
     if (m > 1.0f)
-        return QString("%1M").arg(QString::number(static_cast<double>(m), 'g', kTipDigits));
-    return QString("%1K").arg(QString::number(static_cast<double>(k), 'g', kTipDigits));
+        return QString::number(static_cast<double>(m), 'g', kTipDigits) + QLatin1Char('M');
+    return QString::number(static_cast<double>(k), 'g', kTipDigits) + QLatin1Char('K');
 }
 
 QString TimeText(const QString& ltime)
@@ -141,11 +142,16 @@ QString ToolTip(const FileInfo& info) { return ToolTip(info, info.isDir ? QStrin
 
 QString ToolTip(const FileInfo& info, const QString& timeText)
 {
+    // Built in one allocation: a listing makes one per row.
     const QString name = DisplayName(info.name);
     if (info.isDir)
-        return "文件名: " + name + QStringLiteral("\n类型: 文件夹");
-    return "文件名: " + name + "\n类型: " + DisplayName(TypeText(info.name)) + "\n时间: " + timeText
-           + "\n大小: " + ToolTipSizeText(info.length);
+        return QStringView(u"文件名: ") % name % QStringView(u"
+类型: 文件夹");
+    return QStringView(u"文件名: ") % name % QStringView(u"
+类型: ") % DisplayName(TypeText(info.name))
+           % QStringView(u"
+时间: ") % timeText % QStringView(u"
+大小: ") % ToolTipSizeText(info.length);
 }
 
 }  // namespace RZFileTexts

@@ -127,18 +127,14 @@ QStandardItem* RZFileView::BuildNameItem(const FileInfo& info, const QString& sh
                                    shownName);
     item->setData(info.id, kIdRole);
     item->setData(EntryTip(info, shownName, timeText), Qt::ToolTipRole);
-    item->setDragEnabled(true);
-    return item;
+    return item;  // a new item is draggable already
 }
 
 QList<QStandardItem*> RZFileView::BuildRow(const FileInfo& info, const QString& shownName)
 {
     const RowTexts texts = TextsOf(info);
-    QList<QStandardItem*> row{BuildNameItem(info, shownName, texts.time), new QStandardItem(texts.size),
-                              new QStandardItem(texts.type), new QStandardItem(texts.time)};
-    for (int column = kSizeColumn; column <= kTimeColumn; ++column)
-        row[column]->setEditable(false);
-    return row;
+    return {BuildNameItem(info, shownName, texts.time), RZTreeView::FixedItem(texts.size),
+            RZTreeView::FixedItem(texts.type), RZTreeView::FixedItem(texts.time)};
 }
 
 void RZFileView::UpdateEntry(QStandardItem* found, const FileInfo& info, const QString& shownName)

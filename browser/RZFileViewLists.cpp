@@ -31,13 +31,6 @@ const char kClearRecycleKey[] = "清空回收站";
 const char kFreshFailed[] = "刷新失败,显示的仍是刷新前的内容,请稍后重试.";
 const char kHotFilesFailed[] = "热门文件列表获取失败,请稍后重试.";
 
-QStandardItem* FixedItem(const QString& text)
-{
-    auto* item = new QStandardItem(text);
-    item->setEditable(false);
-    return item;
-}
-
 }  // namespace
 
 void RZFileView::Notify(const QString& text)
@@ -94,13 +87,13 @@ void RZFileView::LoadRacycleFiles()
         const RacycleFileInfo& entry = found->second;
         const bool isDir = entry.size.isEmpty();
         QString name = entry.name;
-        auto* nameItem = new QStandardItem(QIcon(isDir ? QString(kFolderIcon) : GetFileIconName(name)), RZFileTexts::DisplayName(entry.name));
+        auto* nameItem = new QStandardItem(icons.Icon(isDir ? QString(kFolderIcon) : GetFileIconName(name)), RZFileTexts::DisplayName(entry.name));
         nameItem->setData(entry.id, RZTreeView::kIdRole);
         nameItem->setEditable(false);
         nameItem->setDragEnabled(false);
-        rowModel->appendRow({nameItem, FixedItem(entry.size),
-                             FixedItem(isDir ? QString::fromUtf8(kFolderType) : RZFileTexts::DisplayName(GetFileType(name))),
-                             FixedItem(RZFileTexts::TimeText(entry.dtime))});
+        rowModel->appendRow({nameItem, RZTreeView::FixedItem(entry.size),
+                             RZTreeView::FixedItem(isDir ? QString::fromUtf8(kFolderType) : RZFileTexts::DisplayName(GetFileType(name))),
+                             RZTreeView::FixedItem(RZFileTexts::TimeText(entry.dtime))});
     }
     if (ids.empty())
         toolBar->SetToolBtStatus(QString::fromUtf8(kClearRecycleKey), false);
@@ -148,12 +141,12 @@ void RZFileView::LoadHotFiles()
             continue;
         const HotFileInfo& hot = found->second;
         QString name = hot.name;
-        auto* nameItem = new QStandardItem(QIcon(GetFileIconName(name)), RZFileTexts::DisplayName(hot.name));
+        auto* nameItem = new QStandardItem(icons.Icon(GetFileIconName(name)), RZFileTexts::DisplayName(hot.name));
         nameItem->setData(hot.id, RZTreeView::kIdRole);
         nameItem->setEditable(false);
         nameItem->setDragEnabled(false);
-        rowModel->appendRow({nameItem, FixedItem(hot.size), FixedItem(hot.count),
-                             FixedItem(RZFileTexts::TimeText(hot.ctime)), FixedItem(QString())});
+        rowModel->appendRow({nameItem, RZTreeView::FixedItem(hot.size), RZTreeView::FixedItem(hot.count),
+                             RZTreeView::FixedItem(RZFileTexts::TimeText(hot.ctime)), RZTreeView::FixedItem(QString())});
 
         auto* link = new RZHotFileCtrlLabel(rowView);
         link->SetCtrlText(saveText);

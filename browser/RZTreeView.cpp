@@ -30,6 +30,15 @@ QString NowText() { return QLocale().toString(QDateTime::currentDateTime(), QLoc
 
 }  // namespace
 
+QStandardItem* RZTreeView::FixedItem(const QString& text)
+{
+    // One flags value for all: a long listing makes three of these per row.
+    static const Qt::ItemFlags fixed = QStandardItem().flags() & ~Qt::ItemIsEditable;
+    auto* item = new QStandardItem(text);
+    item->setFlags(fixed);
+    return item;
+}
+
 RZTreeView::RZTreeView(QWidget* parent) : QTreeView(parent)
 {
     setFocusPolicy(Qt::NoFocus);

@@ -20,6 +20,8 @@ class RZTreeView : public QTreeView {
 
 public:
     static constexpr int kIdRole = Qt::UserRole + 1;
+    // A cell of a text column: shown, selectable, never edited.
+    static QStandardItem* FixedItem(const QString& text);
 
     explicit RZTreeView(QWidget* parent = nullptr);
     ~RZTreeView() override;

@@ -61,6 +61,7 @@ struct LoggedRequest {
     uint64_t bodySize = 0;
     bool tls = false;
     bool viaProxy = false;    // absolute-form target or a "Via" header
+    int peerPort = 0;         // the client's port: the same on one kept-alive connection
 
     std::string header(const std::string& name) const;  // first match, case-insensitive
     std::vector<std::string> partNames() const;

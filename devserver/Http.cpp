@@ -12,6 +12,8 @@ constexpr size_t kMaxLoggedTextPart = 1 << 20;  // text parts beyond this are on
 constexpr size_t kThreads = 32;                 // stalls and gates each hold one
 constexpr time_t kReadTimeoutSeconds = 60;
 constexpr time_t kKeepAliveSeconds = 1;
+// Requests one kept-alive connection may carry, as common web servers allow (the library: 5).
+constexpr size_t kKeepAliveRequests = 100;
 
 bool startsWith(const std::string& s, const char* prefix)
 {
@@ -110,6 +112,7 @@ LoggedRequest describe(const httplib::Request& req, bool tls)
     log.method = req.method;
     log.target = req.target;
     log.tls = tls;
+    log.peerPort = req.remote_port;
     std::string target = req.target;
     // A proxy that forwards as it got it leaves the absolute form; tinyproxy rewrites it and
     // adds "Via" instead.
@@ -158,6 +161,7 @@ void DevServer::Impl::install(httplib::Server& server, bool tlsListener)
 {
     server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
     server.set_keep_alive_timeout(kKeepAliveSeconds);
+    server.set_keep_alive_max_count(kKeepAliveRequests);
     server.set_read_timeout(kReadTimeoutSeconds);
     server.set_write_timeout(kReadTimeoutSeconds);
     // Headers and body go out in separate writes; without this a kept-alive request waits on

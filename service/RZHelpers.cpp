@@ -58,9 +58,25 @@ QString MyDispText(const QString& text, int n)
     return text;
 }
 
+namespace {
+
+// Whether MyTipsString would break the text at all; most tool tips have short lines, and then
+// the copy below would give the text back unchanged.
+bool TipBreaks(const QString& text)
+{
+    for (int i = kTipBreakStep; i <= kTipLastBreakIndex && i < text.size(); i += kTipBreakStep) {
+        const qsizetype newline = text.lastIndexOf(QLatin1Char('\n'), i);
+        if (i - std::max<qsizetype>(newline, 0) >= kTipMinLineLength)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 QString MyTipsString(const QString& text)
 {
-    if (text.size() <= kTipMaxUnbroken)
+    if (text.size() <= kTipMaxUnbroken || !TipBreaks(text))
         return text;
 
     QString result;

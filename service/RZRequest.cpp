@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <strings.h>
 
 namespace {
@@ -17,12 +16,6 @@ bool OnGuiThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
-}
-
-void GlobalInitOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
 }
 
 // Header lines that carry credentials are never traced.
@@ -45,8 +38,7 @@ RZRequest::RZRequest(const RZServiceConfig& config)
     , guiTimeoutSecs(config.guiRequestTimeout)
     , generation(abortGeneration.load())
 {
-    GlobalInitOnce();
-    curl = curl_easy_init();
+    curl = handle.get();
     if (!curl)
         return;
     headers = curl_slist_append(nullptr, "Expect:");
@@ -93,8 +85,6 @@ int RZRequest::Progress(void* context, curl_off_t dltotal, curl_off_t dlnow, cur
 
 RZRequest::~RZRequest()
 {
-    if (curl)
-        curl_easy_cleanup(curl);
     curl_mime_free(form);
     curl_slist_free_all(headers);
     curl_slist_free_all(connectTo);

@@ -2,7 +2,9 @@
 // One HTTP transfer and everything it owns: the libcurl easy handle, the multipart form, the
 // header list with the single "Expect:" header, the connect-to list and the collected body.
 // Applies the deployment's trust store, connect-to entries and trace, and the proxy record its
-// caller gives it. Knows nothing above libcurl. Released on every path by the destructor.
+// caller gives it. Knows nothing above libcurl. Released on every path by the destructor; the
+// handle itself is its thread's (RZCurlHandle), so kept-alive connections serve the next request.
+#include "RZCurlHandle.h"
 #include "RZRecords.h"
 #include "RZServiceConfig.h"
 
@@ -84,6 +86,7 @@ private:
     curl_xferinfo_callback callerProgress = nullptr;
     void* callerContext = nullptr;
     bool windowWaits = false;
+    RZCurlHandle handle;
     CURL* curl = nullptr;
     curl_mime* form = nullptr;
     curl_slist* headers = nullptr;

@@ -42,6 +42,33 @@ bool CRZTaskQueMgr::IsPassedOver(EnumTaskStatus status)
     return status == TaskStatus_Taken || status == TaskStatus_UpLoadFailed || status == TaskStatus_DownLoadFailed;
 }
 
+void CRZTaskQueMgr::SetWakeHandler(std::function<void()> handler)
+{
+    QMutexLocker lock(&mutex);
+    wakeHandler = std::move(handler);
+}
+
+void CRZTaskQueMgr::Wake()
+{
+    std::function<void()> handler;
+    {
+        QMutexLocker lock(&mutex);
+        handler = wakeHandler;
+    }
+    if (handler)
+        handler();
+}
+
+bool CRZTaskQueMgr::HasWaitingTask()
+{
+    QMutexLocker lock(&mutex);
+    for (const TaskList* list : {&downLoadTaskList, &upLoadTaskList})
+        for (const _TaskInfo& task : *list)
+            if (!IsPassedOver(task.status))
+                return true;
+    return false;
+}
+
 QString CRZTaskQueMgr::CreatedFolderPath(const _ActionInfo& action)
 {
     QString parent = action.serverPath;
@@ -113,6 +140,8 @@ void CRZTaskQueMgr::AddTaskToDuelingListLast(const _ActionInfo& action)
         Append(downLoadTaskList, task);
         break;
     }
+    lock.unlock();
+    Wake();
 }
 
 bool CRZTaskQueMgr::TakeFirstAllowed(TaskList& list, _TaskInfo& out)
@@ -146,6 +175,9 @@ bool CRZTaskQueMgr::SetTaskDueStatus(_TaskInfo& task, EnumTaskStatus status)
     if (it == placeById.constEnd())
         return false;
     it->it->status = status;
+    lock.unlock();
+    if (!IsPassedOver(status))
+        Wake();
     return true;
 }
 
@@ -169,6 +201,8 @@ bool CRZTaskQueMgr::MoveTaskToBack(int id)
     place.it->status = TaskStatus_Waiting;
     // splice keeps the element (and so every iterator to it) while moving it to the end.
     place.list->splice(place.list->end(), *place.list, place.it);
+    lock.unlock();
+    Wake();
     return true;
 }
 

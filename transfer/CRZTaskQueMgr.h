@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
+#include <functional>
 #include <list>
 
 class CRZTaskQueMgr {
@@ -18,6 +19,12 @@ public:
     typedef std::list<_TaskInfo> TaskList;
 
     static CRZTaskQueMgr* InitInstance();
+
+    // Called, on the calling thread and outside the queue's lock, whenever a task becomes
+    // takeable (queued, or set back to waiting), so an idle dispatcher can start ticking again.
+    void SetWakeHandler(std::function<void()> handler);
+    // Whether a tick would find a task to take.
+    bool HasWaitingTask();
 
     void AddTaskToDuelingListLast(const _ActionInfo& action);
     bool GetFirstAllowDownTask(_TaskInfo& out);
@@ -71,6 +78,7 @@ private:
     void EraseAt(const Place& place);
     void ClearType(TaskList& list, EnumTaskType type);
     static bool IsPassedOver(EnumTaskStatus status);
+    void Wake();
 
     TaskList downLoadTaskList;
     TaskList upLoadTaskList;
@@ -81,5 +89,6 @@ private:
     QHash<QString, int> pendingFolders;   // server path a folder task creates -> tasks
     QHash<int, QString> folderPathById;
     QHash<int, int> refusalsById;
+    std::function<void()> wakeHandler;
     QMutex mutex;
 };

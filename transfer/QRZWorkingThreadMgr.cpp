@@ -35,11 +35,14 @@ QRZWorkingThreadMgr::QRZWorkingThreadMgr(QObject* parent)
     qRegisterMetaType<TaskInfo>("TaskInfo");
     connect(taskTimer, &QTimer::timeout, this, &QRZWorkingThreadMgr::DueTask);
     connect(this, &QRZWorkingThreadMgr::SigOpenFile, this, &QRZWorkingThreadMgr::OpenFile, Qt::QueuedConnection);
-    taskTimer->start(kDispatchIntervalMs);
+    taskTimer->setInterval(kDispatchIntervalMs);
+    taskTimer->start();
+    CRZTaskQueMgr::InitInstance()->SetWakeHandler([this] { Wake(); });
 }
 
 QRZWorkingThreadMgr::~QRZWorkingThreadMgr()
 {
+    CRZTaskQueMgr::InitInstance()->SetWakeHandler(nullptr);
     taskTimer->stop();
     StopCurrentUpLoadTask();
     StopCurrentDownLoadTask();
@@ -88,22 +91,58 @@ bool QRZWorkingThreadMgr::AnyTaskRow() const
     return !up.empty() || !down.empty();
 }
 
-void QRZWorkingThreadMgr::TakeAndStart(bool downloads)
+bool QRZWorkingThreadMgr::TakeAndStart(bool downloads)
 {
     CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
     _TaskInfo task;
     const bool taken = downloads ? queue->GetFirstAllowDownTask(task) : queue->GetFirstAllowUploadTask(task);
     if (!taken)
-        return;
+        return false;
     if (fileView && AnyTaskRow())
         fileView->ShowTaskContrlWidgetTabs();
     CreateWorker(task);
+    return true;
 }
 
 void QRZWorkingThreadMgr::DueTask()
 {
-    TakeAndStart(true);
-    TakeAndStart(false);
+    const bool tookDownload = TakeAndStart(true);
+    const bool tookUpload = TakeAndStart(false);
+    if (!tookDownload && !tookUpload)
+        StopTicking();
+}
+
+void QRZWorkingThreadMgr::StopTicking()
+{
+    ticking = false;
+    taskTimer->stop();
+    // A task set waiting after this tick looked, whose wake still saw the ticks running.
+    if (CRZTaskQueMgr::InitInstance()->HasWaitingTask())
+        Wake();
+}
+
+void QRZWorkingThreadMgr::Wake()
+{
+    if (ticking.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!held && !taskTimer->isActive())
+                taskTimer->start();
+        },
+        Qt::QueuedConnection);
+}
+
+void QRZWorkingThreadMgr::HoldTicks(bool hold)
+{
+    held = hold;
+    if (hold) {
+        taskTimer->stop();
+        return;
+    }
+    ticking = true;
+    taskTimer->start();
 }
 
 void QRZWorkingThreadMgr::CreateWorker(const _TaskInfo& task)

@@ -2,6 +2,8 @@
 // The worker pool and the dispatcher of the task queue. Every 500 ms, on the GUI thread, it takes
 // at most one waiting task from each of the queue's lists: at most one upload and one download
 // run at a time, folder moves start as they come. The tree loader runs in the same pool.
+// A tick that finds nothing to take stops the ticking; the queue wakes it, from any thread, as
+// soon as a task is waiting again, so an idle client does not wake twice a second for nothing.
 //
 // Workers never touch a widget: what they have for the file pane goes through this object's
 // signals, delivered to the pane on the GUI thread, so a pane that has gone is simply not called.
@@ -12,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 #include <QThreadPool>
+#include <atomic>
 #include <map>
 
 class QTimer;
@@ -67,6 +70,9 @@ public:
     void PostOpenFile(const QString& path);
 
     QTimer* DispatchTimer() const { return taskTimer; }
+    // Tests hold the dispatcher to read what was queued, or to tick by hand; nothing wakes it
+    // while held.
+    void HoldTicks(bool held);
 
 signals:
     void SigMoveFolder(QString qsDirID, QString qsOldParentID, QString qsNewParentID);
@@ -85,13 +91,19 @@ public slots:
 
 private:
     explicit QRZWorkingThreadMgr(QObject* parent);
-    void TakeAndStart(bool downloads);
+    // Whether a task was taken (and started, or given back because its direction is busy).
+    bool TakeAndStart(bool downloads);
+    // Any thread: starts the ticks again, on the GUI thread, unless they run already.
+    void Wake();
+    void StopTicking();
     // Starts the worker unless one of its direction runs; the test and the entry share the lock.
     template <typename Worker, typename Map>
     void StartOnePerDirection(Map& running, const _TaskInfo& task);
     bool AnyTaskRow() const;
 
     QTimer* taskTimer = nullptr;
+    std::atomic<bool> ticking{true};  // the timer runs, or its start is on its way
+    bool held = false;
     QPointer<RZFileView> fileView;
     QPointer<RZFolderTree> folderTree;
     std::map<int, QUploadThread*> upLoadThreadMap;

@@ -18,6 +18,7 @@
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
+#include <map>
 #include <sys/resource.h>
 
 namespace {
@@ -34,14 +35,27 @@ double CpuSeconds()
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Counts timer events, by the class and name of the object they wake, so a run says what woke.
 class TimerEventCounter : public QObject {
 public:
     int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override
+    std::map<QString, int> byReceiver;
+    bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        if (event->type() == QEvent::Timer)
+        if (event->type() == QEvent::Timer) {
             ++count;
+            ++byReceiver[Describe(receiver)];
+        }
         return false;
+    }
+
+private:
+    static QString Describe(const QObject* object)
+    {
+        QString text = QString::fromLatin1(object->metaObject()->className());
+        if (const QObject* parent = object->parent())
+            text += QLatin1String(" in ") + QString::fromLatin1(parent->metaObject()->className());
+        return text;
     }
 };
 
@@ -63,6 +77,8 @@ double MeasureIdle(int seconds)
     const double used = CpuSeconds() - before;
     qApp->removeEventFilter(&counter);
     std::fprintf(stderr, "wake-ups per second: %.2f\n", (counter.count - 1) / wall);  // less the end's own
+    for (const auto& [receiver, count] : counter.byReceiver)
+        std::fprintf(stderr, "  %d: %s\n", count, qPrintable(receiver));
     return 100.0 * used / wall;
 }
 

@@ -2,17 +2,24 @@
 //   rows client|bare N   N files in one folder: the pane's row view, or a bare
 //                        QStandardItemModel + QTreeView with the same four columns
 //   tree client|bare N   N folders: the folder tree's build, or a bare QTreeWidget
+//   queue client|bare DIR  the local folder DIR queued for upload through the pane's intake
+//                        (tasks and their rows), or a bare QDirIterator walk into a list
 // Each fill is timed up to and including the first paint of the list it fills. The pane shows
 // its rows already (the root's, as after sign-in); what is timed is its listing of a folder,
 // not the rebuild of its tool bar that a folder click also does.
 #include "BenchSupport.h"
 #include "CRZDataMgr.h"
+#include "CRZTaskQueMgr.h"
 #include "RZFileView.h"
 #include "RZFolderTree.h"
 #include "RZTreeView.h"
+#include "RZUploadIntake.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLocale>
 #include <QStandardItemModel>
@@ -24,7 +31,7 @@
 
 namespace {
 
-const char kUsage[] = "rz-bench-listing rows|tree client|bare N";
+const char kUsage[] = "rz-bench-listing rows|tree client|bare N | queue client|bare DIR";
 const qint64 kFirstTime = 1700000000;
 const int kFanOut = 100;  // folders: N/100 below the root, the rest below those
 
@@ -163,6 +170,46 @@ double BareTree(int count)
     return built == count ? seconds : -1;
 }
 
+// Returns the seconds, and the number of files queued (or listed) in `files`.
+double ClientQueue(const QString& dir, int& files)
+{
+    RZUploadIntake intake;
+    QEventLoop loop;
+    QObject::connect(&intake, &RZUploadIntake::SigIdle, &loop, &QEventLoop::quit);
+    RZUploadRoot root;
+    root.localPath = dir;
+    root.isDir = true;
+    root.serviceName = QFileInfo(dir).fileName();
+    const double seconds = bench::Seconds([&] {
+        intake.Add({root}, RZUploadIntake::Picked, QStringLiteral("0"), QString());
+        if (intake.IsBusy())
+            loop.exec();
+    });
+    files = CRZTaskQueMgr::InitInstance()->UpLoadTaskCount();
+    return seconds;
+}
+
+double BareQueue(const QString& dir, int& files)
+{
+    struct Entry {
+        QString path;
+        qint64 size = 0;
+        bool isDir = false;
+    };
+    std::vector<Entry> entries;
+    const double seconds = bench::Seconds([&] {
+        QDirIterator walk(dir, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                          QDirIterator::Subdirectories);
+        while (walk.hasNext()) {
+            walk.next();
+            const QFileInfo info = walk.fileInfo();
+            entries.push_back({info.filePath(), info.size(), info.isDir()});
+        }
+    });
+    files = int(entries.size()) + 1;  // with the folder itself, as the queue counts it
+    return seconds;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -170,10 +217,19 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     RegisterRecordMetaTypes();
     const QStringList args = app.arguments().mid(1);
-    const int count = args.value(2).toInt();
-    if (args.size() != 3 || count <= 0 || (args[1] != "client" && args[1] != "bare"))
+    if (args.size() != 3 || (args[1] != "client" && args[1] != "bare"))
         return bench::Usage(kUsage);
     const bool client = args[1] == "client";
+    if (args[0] == "queue") {
+        int files = 0;
+        const double seconds = client ? ClientQueue(args[2], files) : BareQueue(args[2], files);
+        std::fprintf(stderr, "entries: %d\n", files);
+        bench::Report(seconds);
+        return files > 1 ? 0 : 1;
+    }
+    const int count = args.value(2).toInt();
+    if (count <= 0)
+        return bench::Usage(kUsage);
     double seconds = -1;
     if (args[0] == "rows")
         seconds = client ? ClientRows(count) : BareRows(count);

@@ -37,14 +37,7 @@ inline void ClearTransfers()
 }
 
 // The dispatcher hands out nothing while paused, so a test can read what was queued.
-inline void PauseDispatcher(bool paused)
-{
-    QTimer* tick = QRZWorkingThreadMgr::InitStatnce()->DispatchTimer();
-    if (paused)
-        tick->stop();
-    else
-        tick->start();
-}
+inline void PauseDispatcher(bool paused) { QRZWorkingThreadMgr::InitStatnce()->HoldTicks(paused); }
 
 // The tasks queued from the number `mark` on, in queue order.
 inline std::vector<_TaskInfo> TasksSince(int mark)

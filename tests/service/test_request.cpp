@@ -1,5 +1,6 @@
 // The request layer on its own against a small loopback server: the trace never shows a
-// credential line, an answer's redirect is never followed, and only http(s) is ever fetched.
+// credential line, an answer's redirect is never followed, only http(s) is ever fetched, and
+// requests one after the other on a thread share its connection but none of its options.
 #include "RZRequest.h"
 #include "RZServiceConfig.h"
 #include "StderrCapture.h"
@@ -29,6 +30,12 @@ public:
         server.Get("/cookie", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("Set-Cookie", "session=SECRET-SET");
             res.set_content("ok", "text/plain");
+        });
+        // The client's port names its connection; the credentials it sent are echoed.
+        server.Get("/peer", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(std::to_string(req.remote_port) + " " + req.get_header_value("Authorization") + " "
+                                + req.get_header_value("Cookie"),
+                            "text/plain");
         });
         port = server.bind_to_any_port("127.0.0.1");  // listening from here on
         thread = std::thread([this] { server.listen_after_bind(); });
@@ -147,7 +154,58 @@ private slots:
         QVERIFY(request.Body().empty());
     }
 
+    void connectionKeptForTheNextRequest()
+    {
+        const std::string first = Peer();
+        const std::string second = Peer();
+        QVERIFY(!first.empty());
+        QCOMPARE(second, first);
+
+        // A request made while another is alive on the thread, and one on another thread, each
+        // have a handle (and so a connection) of their own; the thread's stays kept.
+        RZRequest outer(RZServiceConfig{});
+        QCOMPARE(int(outer.Perform(server.url("/peer"), RZRequest::Get)), int(CURLE_OK));
+        const std::string nested = Peer();
+        QVERIFY(!nested.empty());
+        QVERIFY(nested != PortOf(outer.Body()));
+        std::string other;
+        std::thread([&] { other = Peer(); }).join();
+        QVERIFY(!other.empty());
+        QVERIFY(other != first);
+    }
+
+    void nothingCarriesOverToTheNextRequest()
+    {
+        {
+            RZRequest request(RZServiceConfig{});
+            request.SetBasicAuth("user", "SECRET-A");
+            curl_easy_setopt(request.Handle(), CURLOPT_COOKIE, "sid=SECRET-K");
+            QCOMPARE(int(request.Perform(server.url("/peer"), RZRequest::Get)), int(CURLE_OK));
+            QVERIFY(request.Body().find("Basic ") != std::string::npos);
+            QVERIFY(request.Body().find("SECRET-K") != std::string::npos);
+        }
+        RZRequest next(RZServiceConfig{});
+        QCOMPARE(int(next.Perform(server.url("/peer"), RZRequest::Get)), int(CURLE_OK));
+        QCOMPARE(next.Body(), PortOf(next.Body()) + "  ");  // neither credential nor cookie
+        // The trust rules of the first request hold again for the next one.
+        RZRequest after(RZServiceConfig{});
+        after.RestrictToHttp();
+        QCOMPARE(int(after.Perform("ftp://127.0.0.1:1/x", RZRequest::Get)), int(CURLE_UNSUPPORTED_PROTOCOL));
+        RZRequest unrestricted(RZServiceConfig{});
+        QVERIFY(unrestricted.Perform("ftp://127.0.0.1:1/x", RZRequest::Get) != CURLE_UNSUPPORTED_PROTOCOL);
+    }
+
 private:
+    // The client port of one GET of /peer on this thread, "" when it failed.
+    std::string Peer()
+    {
+        RZRequest request(RZServiceConfig{});
+        if (request.Perform(server.url("/peer"), RZRequest::Get) != CURLE_OK)
+            return {};
+        return PortOf(request.Body());
+    }
+    static std::string PortOf(const std::string& body) { return body.substr(0, body.find(' ')); }
+
     LoopbackServer server;
 };
 

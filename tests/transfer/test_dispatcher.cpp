@@ -33,7 +33,7 @@ private slots:
         uid = service.uid().toStdString();
         mgr = QRZWorkingThreadMgr::InitStatnce();
         // The tests tick by hand, so each tick is one step of the case.
-        mgr->DispatchTimer()->stop();
+        mgr->HoldTicks(true);
         disconnect(mgr, &QRZWorkingThreadMgr::SigOpenFile, mgr, nullptr);
     }
 

@@ -77,7 +77,7 @@ private slots:
     void initTestCase()
     {
         // No worker may take the tasks these tests queue.
-        QRZWorkingThreadMgr::InitStatnce()->DispatchTimer()->stop();
+        QRZWorkingThreadMgr::InitStatnce()->HoldTicks(true);
     }
     void init() { clearAll(); }
     void cleanup() { clearAll(); }

@@ -132,7 +132,7 @@ private slots:
         // The cancel link: the task and its row go, and the running transfer is stopped. The
         // worker ends at its next progress report, with nothing stored and nothing to mark.
         QRZWorkingThreadMgr* mgr = QRZWorkingThreadMgr::InitStatnce();
-        mgr->DispatchTimer()->stop();
+        mgr->HoldTicks(true);
         const QString local = service.makeFileOfSize("cancel.bin", 2 << 20);
         service->setFault(kStorage, Fault::after(Fault::Gate, 128 * 1024, 1));
         const int id = QueueFile(local, "0");
@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(service->requestCount(kConfirm), 0);
         QVERIFY(!service->disk(uid).file("0", "cancel.bin"));
         QVERIFY(!CRZTaskQueMgr::InitInstance()->IsFileUpLoading(local));
-        mgr->DispatchTimer()->start();
+        mgr->HoldTicks(false);
     }
 
     void replacesTheModelsEntryOfThatPath()
