@@ -235,6 +235,9 @@ public:
     void setFault(const std::string& endpointKey, const Fault& fault);
     void clearFaults();
     void releaseGate();                   // lets held gates and stalls go on
+    // The listeners as a proxy that wants credentials: every request sent to them as a proxy
+    // (an absolute target or CONNECT) is answered 407, whatever it carries.
+    void setProxyAuthRequired(bool on);
     // True once `waiters` transfers wait at a gate or stall.
     bool waitGateReached(int timeoutMs, int waiters = 1);
 
