@@ -24,6 +24,7 @@ inline constexpr const char* StorageDownload = "storage/download";
 inline constexpr const char* BrixoProfile = "brixo/show_profile";
 inline constexpr const char* BrixoUpdate = "brixo/update";
 inline constexpr const char* Avatar = "avatar";
+inline constexpr const char* ProxyRefused = "proxy/refused";  // answered 407 as a proxy
 }  // namespace endpoint
 
 // Error codes the stand-in answers with, besides the ones the client knows by number.

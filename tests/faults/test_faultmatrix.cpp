@@ -374,6 +374,8 @@ private slots:
         // The fault was met, not passed by: the request reached the stand-in or its proxy.
         if (!endpoint.empty())
             QVERIFY(service->requestCount(endpoint) >= 1);
+        if (fault == Proxy407)
+            QVERIFY(service->requestCount(rzdev::endpoint::ProxyRefused) >= 1);
     }
 };
 
