@@ -94,12 +94,14 @@ void RZFileView::LoadRacycleFiles()
         const RacycleFileInfo& entry = found->second;
         const bool isDir = entry.size.isEmpty();
         QString name = entry.name;
-        auto* nameItem = new QStandardItem(QIcon(isDir ? QString(kFolderIcon) : GetFileIconName(name)), RZFileTexts::DisplayName(entry.name));
+        auto* nameItem = new QStandardItem(QIcon(isDir ? QString(kFolderIcon) : GetFileIconName(name)),
+                                           RZFileTexts::DisplayName(entry.name));
         nameItem->setData(entry.id, RZTreeView::kIdRole);
         nameItem->setEditable(false);
         nameItem->setDragEnabled(false);
         rowModel->appendRow({nameItem, FixedItem(entry.size),
-                             FixedItem(isDir ? QString::fromUtf8(kFolderType) : RZFileTexts::DisplayName(GetFileType(name))),
+                             FixedItem(isDir ? QString::fromUtf8(kFolderType)
+                                             : RZFileTexts::DisplayName(GetFileType(name))),
                              FixedItem(RZFileTexts::TimeText(entry.dtime))});
     }
     if (ids.empty())

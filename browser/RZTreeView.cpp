@@ -228,7 +228,8 @@ QString RZTreeView::SelectionText(const std::set<QString>& ids) const
         return QString();
     if (record.isDir)
         return QString("文件夹名:%1 ").arg(RZFileTexts::DisplayName(record.name));
-    return QString("文件名:%1 文件大小:%2 ").arg(RZFileTexts::DisplayName(record.name), RZFileTexts::SizeText(record.length));
+    return QString("文件名:%1 文件大小:%2 ")
+        .arg(RZFileTexts::DisplayName(record.name), RZFileTexts::SizeText(record.length));
 }
 
 void RZTreeView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
@@ -475,5 +476,6 @@ void RZTreeView::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    RZLocalDrop::Drop(event, this, fileView, [this](const QString& name) { return FindItemByName(RZFileTexts::DisplayName(name)) != nullptr; });
+    RZLocalDrop::Drop(event, this, fileView,
+                      [this](const QString& name) { return FindItemByName(RZFileTexts::DisplayName(name)) != nullptr; });
 }

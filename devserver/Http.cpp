@@ -164,7 +164,8 @@ void DevServer::Impl::install(httplib::Server& server, bool tlsListener)
     // the peer's delayed ACK, and benchmarks of connection reuse would measure the server.
     server.set_tcp_nodelay(true);
     server.set_pre_routing_handler([this, tlsListener](const httplib::Request& req, httplib::Response& res) {
-        const bool asProxy = req.method == "CONNECT" || startsWith(req.target, "http://") || startsWith(req.target, "https://");
+        const bool asProxy =
+            req.method == "CONNECT" || startsWith(req.target, "http://") || startsWith(req.target, "https://");
         if (!proxyAuthRequired || !asProxy)
             return httplib::Server::HandlerResponse::Unhandled;
         LoggedRequest refused = describe(req, tlsListener);
