@@ -38,6 +38,11 @@ void RZHttpMgr::StopDownLoadTask(const QString& key)
     downloadStopKeys.insert(key);
 }
 
+void RZHttpMgr::AbortRunningRequests()
+{
+    RZRequest::AbortRunning();
+}
+
 bool RZHttpMgr::TakeStopRequest(std::set<QString>& keys, const QString& key)
 {
     QMutexLocker lock(&stopMutex);

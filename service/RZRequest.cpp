@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -9,6 +10,8 @@
 
 namespace {
 const char kHttpOnly[] = "http,https";
+// Bumped by AbortRunning: a request made under an older value is abandoned.
+std::atomic<unsigned> abortGeneration{0};
 
 bool OnGuiThread()
 {
@@ -40,6 +43,7 @@ RZRequest::RZRequest(const RZServiceConfig& config)
     , timeoutSecs(config.transferTimeout)
     , connectSecs(config.connectTimeout)
     , guiTimeoutSecs(config.guiRequestTimeout)
+    , generation(abortGeneration.load())
 {
     GlobalInitOnce();
     curl = curl_easy_init();
@@ -64,6 +68,27 @@ RZRequest::RZRequest(const RZServiceConfig& config)
     curl_easy_setopt(curl, CURLOPT_PROXY, "");     // direct unless a proxy is set
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &RZRequest::WriteMemoryCallback);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &RZRequest::Progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+}
+
+void RZRequest::AbortRunning()
+{
+    ++abortGeneration;
+}
+
+bool RZRequest::Abandoned() const
+{
+    return generation != abortGeneration.load(std::memory_order_relaxed);
+}
+
+int RZRequest::Progress(void* context, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
+{
+    const RZRequest* self = static_cast<const RZRequest*>(context);
+    if (self->Abandoned())
+        return 1;
+    return self->callerProgress ? self->callerProgress(self->callerContext, dltotal, dlnow, ultotal, ulnow) : 0;
 }
 
 RZRequest::~RZRequest()
@@ -193,9 +218,8 @@ void RZRequest::SetProgress(curl_xferinfo_callback progress, void* context)
 {
     if (!curl)
         return;
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, context);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    callerProgress = progress;
+    callerContext = context;
     stoppable = true;
 }
 
@@ -227,6 +251,8 @@ CURLcode RZRequest::Perform(const std::string& url, Method method)
         return CURLE_FAILED_INIT;
     if (proxyMissing)
         return CURLE_COULDNT_RESOLVE_PROXY;
+    if (Abandoned())
+        return CURLE_ABORTED_BY_CALLBACK;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     if (method == Get) {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);

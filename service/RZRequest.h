@@ -47,6 +47,11 @@ public:
     void SetWriter(Writer writer, void* context);
     // Progress reports with libcurl's 64-bit counters.
     void SetProgress(curl_xferinfo_callback progress, void* context);
+
+    // Exit and account switch: every request made before this call ends at its next progress
+    // report (libcurl reports about once a second also while nothing arrives) or, not yet sent,
+    // is never sent. Requests made afterwards are not touched.
+    static void AbortRunning();
     void SetUploadBufferSize(long bytes);
     void SetDownloadBufferSize(long bytes);
 
@@ -66,6 +71,8 @@ public:
 
 private:
     static int Trace(CURL* handle, curl_infotype type, char* data, size_t size, void* context);
+    static int Progress(void* context, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow);
+    bool Abandoned() const;
 
     const bool traceAllowed;
     const long timeoutSecs;
@@ -73,6 +80,9 @@ private:
     const long guiTimeoutSecs;
     long overallSecs = 0;  // 0: none
     bool stoppable = false;
+    const unsigned generation;
+    curl_xferinfo_callback callerProgress = nullptr;
+    void* callerContext = nullptr;
     bool windowWaits = false;
     CURL* curl = nullptr;
     curl_mime* form = nullptr;

@@ -89,6 +89,10 @@ private:
     void ShowAvatar(const QString& photoPath);
     bool InTopStrip(const QPoint& pos) const;
     void ToggleMaximized();
+    void RunOutsideDialogs(void (RZMyMainWindow::*step)());
+    // Exit and switch: drops the account's queued work and ends what runs, without waiting.
+    void EndAccountWork();
+    void ExitIfAskedDuringSwitch();
 
     QGridLayout* mainLayout = nullptr;
     QGridLayout* leftLayout = nullptr;
@@ -99,6 +103,7 @@ private:
     bool switchingAccount = false;
     bool changingAccount = false;
     bool closing = false;
+    bool exitWhenSwitchEnds = false;
     bool treeLoaded = false;
     RZFloatWidget* floatWidget = nullptr;
     QPoint floatPos;

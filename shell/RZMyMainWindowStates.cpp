@@ -4,6 +4,7 @@
 
 #include "CRZDataMgr.h"
 #include "CRZLogInDlg.h"
+#include "CRZTaskQueMgr.h"
 #include "CTaskDispModel.h"
 #include "QRZWorkingThreadMgr.h"
 #include "RZAboutWidget.h"
@@ -13,7 +14,9 @@
 #include "RZFileView.h"
 #include "RZFloatWidget.h"
 #include "RZFolderTree.h"
+#include "RZHttpMgr.h"
 #include "RZServiceConfig.h"
+#include "RZUploadIntake.h"
 #include "RZUserSetDlg.h"
 #include "RZWelcomWidget.h"
 
@@ -21,23 +24,28 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
 const QPoint kFirstBadgePos(1000, 50);
 const char* const kBalloonTitle = "Rezmo提示:";
-// How long an account switch waits for the previous account's workers.
+// How long exit and switch wait for the account's workers; their aborted requests end within
+// about a second, so this bounds only a worker that hangs elsewhere.
 constexpr int kWorkerWaitMs = 10000;
 
-bool AnyTransferListed()
+bool AnyTaskLeft(RZFileView* pane)
 {
     CTaskDispModel::TaskDispMap uploads, downloads;
     CTaskDispModel::Instance()->GetDownLoadTaskDispMap(downloads);
     CTaskDispModel::Instance()->GetUpLoadTaskDispMap(uploads);
-    return !uploads.empty() || !downloads.empty();
+    // Folder creations and moves have no row, and a folder walk still queueing has none yet.
+    return !uploads.empty() || !downloads.empty() || !CRZTaskQueMgr::InitInstance()->IsEmpty() ||
+           (pane && pane->GetUploadIntake()->IsBusy());
 }
 
 // A host from the configuration may carry its scheme; a bare host is reached over HTTPS.
@@ -92,7 +100,7 @@ void RZMyMainWindow::ReportTreeLoad()
 
 void RZMyMainWindow::closeEvent(QCloseEvent* event)
 {
-    if (switchingAccount) {
+    if (switchingAccount || closing) {
         event->accept();
         return;
     }
@@ -188,34 +196,68 @@ bool RZMyMainWindow::CanHideToTray() const
 
 void RZMyMainWindow::RequestClose()
 {
-    QMetaObject::invokeMethod(this, &RZMyMainWindow::Close, Qt::QueuedConnection);
+    RunOutsideDialogs(&RZMyMainWindow::Close);
 }
 
 void RZMyMainWindow::RequestChangeAccount()
 {
-    QMetaObject::invokeMethod(this, &RZMyMainWindow::ChangeAccount, Qt::QueuedConnection);
+    RunOutsideDialogs(&RZMyMainWindow::ChangeAccount);
+}
+
+void RZMyMainWindow::RunOutsideDialogs(void (RZMyMainWindow::*step)())
+{
+    // Never inside a menu's action or another dialog's loop (the tray is reachable while a dialog
+    // is up): an open dialog is cancelled first, and the step runs once it has gone.
+    QTimer::singleShot(0, this, [this, step] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        // While our own question is up the step's guard decides; the switch's login is cancelled.
+        const bool askingOwnQuestion = closing || (changingAccount && !switchingAccount);
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && !askingOwnQuestion) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            RunOutsideDialogs(step);
+            return;
+        }
+        (this->*step)();
+    });
+}
+
+void RZMyMainWindow::EndAccountWork()
+{
+    // Nothing of this account may go on, least of all under the next one's token.
+    if (fileView)
+        fileView->CancelPendingUploads();
+    QRZWorkingThreadMgr::InitStatnce()->AbortTransfers();
+    CRZTaskQueMgr::InitInstance()->ClearAllMoveTask();
+    RZHttpMgr::InitInstance()->AbortRunningRequests();
 }
 
 void RZMyMainWindow::ShowContrlMenu()
 {
     const QString icons = QStringLiteral(":/RezmoDesk/image/mainWindow/");
-    QMenu menu;
-    menu.addAction(QIcon(icons + "WebRezmoicon.png"), QStringLiteral("   我的Rezmo   "), this,
+    auto* menu = new QMenu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QIcon(icons + "WebRezmoicon.png"), QStringLiteral("   我的Rezmo   "), this,
                    &RZMyMainWindow::OpenWebRezmo);
-    QAction* openDir = menu.addAction(QIcon(icons + "OpenDownDir.png"), QStringLiteral("   打开默认下载目录   "),
+    QAction* openDir = menu->addAction(QIcon(icons + "OpenDownDir.png"), QStringLiteral("   打开默认下载目录   "),
                                       this, &RZMyMainWindow::OpenDownLoadDirRezmo);
-    menu.addSeparator();
-    menu.addAction(QIcon(icons + "seticon.png"), QStringLiteral("   设置   "), this, &RZMyMainWindow::SetUserConfig);
-    menu.addAction(QIcon(icons + "abouticon.png"), QStringLiteral("   关于   "), this, &RZMyMainWindow::SlotAbout);
-    menu.addSeparator();
-    menu.addAction(QIcon(icons + "changeaccounticon.png"), QStringLiteral("   切换帐户   "), this,
+    menu->addSeparator();
+    menu->addAction(QIcon(icons + "seticon.png"), QStringLiteral("   设置   "), this, &RZMyMainWindow::SetUserConfig);
+    menu->addAction(QIcon(icons + "abouticon.png"), QStringLiteral("   关于   "), this, &RZMyMainWindow::SlotAbout);
+    menu->addSeparator();
+    menu->addAction(QIcon(icons + "changeaccounticon.png"), QStringLiteral("   切换帐户   "), this,
                    &RZMyMainWindow::RequestChangeAccount);
-    menu.addAction(QIcon(icons + "quiticon.png"), QStringLiteral("   退出   "), this, &RZMyMainWindow::RequestClose);
+    menu->addAction(QIcon(icons + "quiticon.png"), QStringLiteral("   退出   "), this, &RZMyMainWindow::RequestClose);
     QString folder;
     RZAppStausInfoMgr::InitInstance()->GetDefaultPath(folder);
     openDir->setEnabled(!folder.isEmpty() && folder != QLatin1String("0"));
-    menu.setStyleSheet(RZKeys::MenuStyle);
-    menu.exec(QCursor::pos());
+    menu->setStyleSheet(RZKeys::MenuStyle);
+    // Not exec(): what an item opens then runs from the window's own loop, not the menu's.
+    menu->popup(QCursor::pos());
 }
 
 void RZMyMainWindow::OpenWebRezmo()
@@ -250,11 +292,16 @@ void RZMyMainWindow::SlotAbout()
 
 void RZMyMainWindow::Close()
 {
-    if (closing || changingAccount)
+    if (closing)
         return;
+    if (changingAccount) {
+        // The switch's own question or login is up: the exit follows once it has ended.
+        exitWhenSwitchEnds = true;
+        return;
+    }
     closing = true;
-    const QString question = AnyTransferListed() ? QStringLiteral("是否退出帐户?此帐户任务将中止")
-                                                 : QStringLiteral("是否退出Rezmo帐户?");
+    const QString question = AnyTaskLeft(fileView) ? QStringLiteral("是否退出帐户?此帐户任务将中止")
+                                                   : QStringLiteral("是否退出Rezmo帐户?");
     {
         RZFileContolMessageDlg ask(question, MessageIcon_Ask);
         if (ask.exec() != 1) {
@@ -262,14 +309,12 @@ void RZMyMainWindow::Close()
             return;
         }
     }
-    // Queued transfers go and running ones stop; start-up waits for the pool after the loop.
-    if (fileView)
-        fileView->CancelPendingUploads();
-    QRZWorkingThreadMgr::InitStatnce()->AbortTransfers();
+    EndAccountWork();
     close();
     if (floatWidget)
         floatWidget->close();
     QApplication::closeAllWindows();
+    QRZWorkingThreadMgr::InitStatnce()->waitForDone(kWorkerWaitMs);
     QApplication::exit(0);
 }
 
@@ -278,22 +323,23 @@ void RZMyMainWindow::ChangeAccount()
     if (changingAccount || closing)
         return;
     changingAccount = true;
-    const QString question = AnyTransferListed() ? QStringLiteral("是否切换帐户?此帐户任务将中止")
-                                                 : QStringLiteral("是否切换到Rezmo其他帐户?");
+    const QString question = AnyTaskLeft(fileView) ? QStringLiteral("是否切换帐户?此帐户任务将中止")
+                                                   : QStringLiteral("是否切换到Rezmo其他帐户?");
     {
         RZFileContolMessageDlg ask(question, MessageIcon_Ask);
         if (ask.exec() != 1) {
             changingAccount = false;
+            ExitIfAskedDuringSwitch();
             return;
         }
     }
     if (floatWidget)
         floatWidget->hide();
-    if (fileView)
-        fileView->CancelPendingUploads();
-    QRZWorkingThreadMgr::InitStatnce()->AbortTransfers();
+    EndAccountWork();
     switchingAccount = true;
     QApplication::closeAllWindows();
+    // The workers of this account are done before anyone signs in again.
+    QRZWorkingThreadMgr::InitStatnce()->waitForDone(kWorkerWaitMs);
 
     bool signedIn = false;
     {
@@ -302,6 +348,7 @@ void RZMyMainWindow::ChangeAccount()
         signedIn = login.IsLogSuc();
     }
     if (!signedIn) {
+        closing = true;
         if (floatWidget)
             floatWidget->hide();
         QApplication::closeAllWindows();
@@ -315,9 +362,16 @@ void RZMyMainWindow::ChangeAccount()
     splash->LoadMainTreeItem(this);
     splash->showNormal();
     splash->activateWindow();
-    // Workers of the previous account must be done before its records go.
-    QRZWorkingThreadMgr::InitStatnce()->waitForDone(kWorkerWaitMs);
     CRZDataMgr::InitInstance()->ClearAllMapData();
     QRZWorkingThreadMgr::InitStatnce()->LoadMainFrameThread(this);
     changingAccount = false;
+    ExitIfAskedDuringSwitch();
+}
+
+void RZMyMainWindow::ExitIfAskedDuringSwitch()
+{
+    if (!exitWhenSwitchEnds)
+        return;
+    exitWhenSwitchEnds = false;
+    RequestClose();
 }

@@ -196,6 +196,18 @@ void CRZTaskQueMgr::ClearAllUploadTask()
     ClearType(upLoadTaskList, TaskType_UpLoad);
 }
 
+void CRZTaskQueMgr::ClearAllMoveTask()
+{
+    QMutexLocker lock(&mutex);
+    ClearType(downLoadTaskList, TaskType_Move);
+}
+
+bool CRZTaskQueMgr::IsEmpty()
+{
+    QMutexLocker lock(&mutex);
+    return downLoadTaskList.empty() && upLoadTaskList.empty();
+}
+
 bool CRZTaskQueMgr::IsFileDownloading(const QString& id)
 {
     QMutexLocker lock(&mutex);

@@ -28,6 +28,10 @@ public:
     bool MoveTaskToBack(int id);
     void ClearAllDownLoadTask();
     void ClearAllUploadTask();
+    // Account switch and exit: folder moves of the account go too, running ones included.
+    void ClearAllMoveTask();
+    // Every task still queued, moves and folder creations included.
+    bool IsEmpty();
     bool IsFileDownloading(const QString& id);
     bool IsFileUpLoading(const QString& path);
 

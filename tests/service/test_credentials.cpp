@@ -5,6 +5,7 @@
 #include "RZHelpers.h"
 #include "rztest.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -42,6 +43,7 @@ private slots:
     void unreachableWithoutService();
     void storeRoundTrip();
     void settingsKeepPasswordsInTheStore();
+    void lockedKeyringFailsInBoundedTime();
 
 private:
     bool nameHasOwner();
@@ -123,6 +125,7 @@ void TestCredentials::storeRoundTrip()
     QVERIFY(QDir().mkpath(runtime));
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("XDG_DATA_HOME", dir.filePath("data"));  // a new login keyring on every run
     keyring.setProcessEnvironment(env);
     keyring.start(findTool("gnome-keyring-daemon"), {"--foreground", "--unlock", "--components=secrets"});
     QVERIFY(keyring.waitForStarted(kStartTimeoutMs));
@@ -190,6 +193,48 @@ void TestCredentials::settingsKeepPasswordsInTheStore()
     QString secret;
     QCOMPARE(store.Read("PassWord", secret), RZCredentialStore::ReadResult::NotFound);
     QCOMPARE(store.Read("ProxyPassWord", secret), RZCredentialStore::ReadResult::NotFound);
+}
+
+// A locked keyring (as after a desktop lock, or one that was never unlocked) with no one to
+// answer its unlock prompt: every call gives up within its bound, and a login the user wanted
+// remembered is reported as not stored and comes back without a password.
+void TestCredentials::lockedKeyringFailsInBoundedTime()
+{
+    if (!nameHasOwner())
+        QSKIP("the Secret Service did not start");
+    RZCredentialStoreKeychain open("RezmoDesk", kStoreTimeoutMs);
+    QVERIFY(open.Write("PassWord", "before-lock"));
+    QProcess lock;
+    lock.start(findTool("dbus-send"),
+               {"--bus=" + busAddress, "--print-reply", "--dest=" + QString(kSecretsName), "/org/freedesktop/secrets",
+                "org.freedesktop.Secret.Service.Lock", "array:objpath:/org/freedesktop/secrets/collection/login"});
+    QVERIFY(lock.waitForFinished(kStoreTimeoutMs));
+    QVERIFY2(lock.exitCode() == 0, lock.readAllStandardError().constData());
+
+    const int bound = RZCredentialStoreKeychain::kDefaultTimeoutMs + 2000;
+    RZCredentialStoreKeychain store("RezmoDesk");
+    QElapsedTimer clock;
+    clock.start();
+    QString secret = "stale";
+    QVERIFY(store.Read("PassWord", secret) != RZCredentialStore::ReadResult::Found);
+    QVERIFY(secret.isEmpty());
+    QVERIFY(!store.Write("PassWord", "while-locked"));
+    QVERIFY2(clock.elapsed() < 2 * bound, qPrintable(QString::number(clock.elapsed())));
+
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    settings->SetCredentialStore(std::make_unique<RZCredentialStoreKeychain>("RezmoDesk"));
+    QString user = "carol@example.com", password = "locked-out";
+    settings->SetUserInfo(user, password);
+    clock.restart();
+    QVERIFY(!settings->StoreAccountInfo());  // the caller tells the user
+    QVERIFY2(clock.elapsed() < bound, qPrintable(QString::number(clock.elapsed())));
+    QString none;
+    settings->SetUserInfo(none, none);
+    QVERIFY(settings->LoadUserInfo());
+    QString readUser, readPassword;
+    settings->GetUserInfo(readUser, readPassword);
+    QCOMPARE(readUser, user);
+    QVERIFY(readPassword.isEmpty());  // so "记住密码" shows unticked
 }
 
 RZ_TEST_MAIN(TestCredentials)

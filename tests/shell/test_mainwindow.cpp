@@ -325,7 +325,7 @@ void TestMainWindow::settingsControlOpensMenu()
     });
     RZAppStausInfoMgr::InitInstance()->SetDefaultPath("0");
     QTest::mousePress(part(window, "label_Set"), Qt::LeftButton);
-    QCOMPARE(texts, QStringList({"   我的Rezmo   ", "   打开默认下载目录   ", "   设置   ", "   关于   ",
+    QTRY_COMPARE(texts, QStringList({"   我的Rezmo   ", "   打开默认下载目录   ", "   设置   ", "   关于   ",
                                  "   切换帐户   ", "   退出   "}));
     QVERIFY(!downloadDirEnabled);
 }

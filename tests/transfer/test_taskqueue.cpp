@@ -216,6 +216,27 @@ private slots:
         queue->ClearAllUploadTask();
         QCOMPARE(queue->UpLoadTaskCount(), 0);
         QCOMPARE(queue->DownLoadTaskCount(), 1);
+        QVERIFY(!queue->IsEmpty());  // the move is still a task of the account
+    }
+
+    // The account switch drops moves, taken ones too, and leaves downloads to their own clear.
+    void clearingMovesKeepsDownloads()
+    {
+        CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+        const int a = queue->NextTaskId();
+        queue->AddTaskToDuelingListLast(Move("d1"));
+        queue->AddTaskToDuelingListLast(Download("f1", "one"));
+        queue->AddTaskToDuelingListLast(Move("d2"));
+        _TaskInfo taken;
+        QVERIFY(queue->GetFirstAllowDownTask(taken));
+        QCOMPARE(taken.id, a);
+        queue->ClearAllMoveTask();
+        QCOMPARE(queue->DownLoadTaskCount(), 1);
+        QVERIFY(!queue->GetTask(a, taken));
+        QVERIFY(!queue->GetTask(a + 2, taken));
+        QVERIFY(queue->IsFileDownloading("f1"));
+        queue->ClearAllDownLoadTask();
+        QVERIFY(queue->IsEmpty());
     }
 
     // The duplicate tests and the per-task operations must not walk the lists.

@@ -1,0 +1,72 @@
+#pragma once
+// Every dialog of the client as its caller opens it, named for messages and picture files: the
+// label check and the screenshot tool walk the same list.
+#include "CRZLogInDlg.h"
+#include "RZAboutWidget.h"
+#include "RZFileContolMessageDlg.h"
+#include "RZMessageDlg.h"
+#include "RZShareFileDlg.h"
+#include "RZUserSetDlg.h"
+
+#include <QLabel>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace alldialogs {
+
+struct Maker {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> make;
+};
+
+inline std::unique_ptr<QWidget> SharePage(const char* tabLabel)
+{
+    _FileInfo file;
+    file.id = "7";
+    file.name = "2026年度报告.docx";
+    file.shareUrl = "http://share.rezmo.test/s/aB3xZ9";
+    auto dlg = std::make_unique<RZShareFileDlg>(file);
+    dlg->show();
+    if (tabLabel)
+        QTest::mousePress(dlg->findChild<QWidget*>(tabLabel), Qt::LeftButton);
+    return dlg;
+}
+
+inline std::vector<Maker> All()
+{
+    return {
+        {"login", [] { return std::make_unique<CRZLogInDlg>(nullptr); }},
+        {"confirm", [] { return std::make_unique<RZFileContolMessageDlg>("是否退出帐户?此帐户任务将中止", MessageIcon_Ask); }},
+        {"notice", [] { return std::make_unique<RZFileContolMessageDlg>("默认下载目录已不存在,请重新设置", MessageIcon_Notice); }},
+        {"settings", [] {
+             auto dlg = std::make_unique<RZUserSetDlg>(RZUserSetDlg::SetDlgType_MainWindow);
+             dlg->LoadAllSet();
+             return dlg;
+         }},
+        {"share-post", [] { return SharePage(nullptr); }},
+        {"share-email", [] { return SharePage("label_ShareWithEmailTabBt"); }},
+        {"share-link", [] { return SharePage("label_CopyUrlBt"); }},
+        {"result", [] { return std::make_unique<RZMessageDlg>("文件通过邮件分享成功!"); }},
+        {"about", [] { return std::make_unique<RZAboutWidget>(nullptr); }},
+    };
+}
+
+// Visible one-line labels whose text is wider than the room they have.
+inline QStringList ClippedLabels(QWidget* dialog)
+{
+    QStringList clipped;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        const QString text = label->text();
+        if (!label->isVisible() || text.isEmpty() || label->wordWrap() || Qt::mightBeRichText(text))
+            continue;
+        const int needed = label->fontMetrics().horizontalAdvance(text);
+        const int room = label->contentsRect().width() - 2 * label->margin();
+        if (needed > room)
+            clipped << QString("%1 \"%2\" needs %3 px, has %4").arg(label->objectName(), text).arg(needed).arg(room);
+    }
+    return clipped;
+}
+
+}  // namespace alldialogs

@@ -1,0 +1,25 @@
+#pragma once
+// A private X server for a test that needs a real one (clipboard, screenshots): Xvfb on a free
+// display it picks itself, started before the application object and stopped with the fixture.
+#include <QByteArray>
+#include <sys/types.h>
+
+class XvfbServer {
+public:
+    XvfbServer() = default;
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // Starts Xvfb and points DISPLAY and the Qt platform at it; false when Xvfb is not installed
+    // or did not come up (the environment is then left as it was).
+    bool Start();
+    bool IsRunning() const { return pid > 0; }
+    QByteArray Display() const { return display; }
+
+private:
+    void Stop();
+
+    pid_t pid = -1;
+    QByteArray display;
+};
