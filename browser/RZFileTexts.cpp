@@ -49,7 +49,8 @@ QStringView CharacterAt(QStringView text, qsizetype at, bool backwards)
 QString Shown(QStringView character)
 {
     if (character.size() == 1 && MustBeShownVisibly(character[0]))
-        return QStringLiteral("\\u") + QString::number(character[0].unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        return QStringLiteral("\\u")
+               + QString::number(character[0].unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
     return character.toString();
 }
 

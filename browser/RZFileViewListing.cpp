@@ -94,7 +94,8 @@ struct RowTexts {
 RowTexts TextsOf(const FileInfo& info)
 {
     return {info.isDir ? info.length : RZFileTexts::SizeText(info.length),
-            info.isDir ? QString::fromUtf8(kFolderType) : RZFileTexts::DisplayName(RZFileTexts::TypeText(info.name)),
+            info.isDir ? QString::fromUtf8(kFolderType)
+                       : RZFileTexts::DisplayName(RZFileTexts::TypeText(info.name)),
             RZFileTexts::TimeText(info.ltime)};
 }
 
@@ -181,7 +182,8 @@ void RZFileView::ListFolder(const QString& id, bool asRows)
         if (asRows)
             rowModel->appendRow(BuildRow(record, RZFileTexts::DisplayName(record.name)));
         else
-            iconModel->appendRow(BuildNameItem(record, RZFileTexts::DisplayName(record.name), TimeTextOf(record)));
+            iconModel->appendRow(
+                BuildNameItem(record, RZFileTexts::DisplayName(record.name), TimeTextOf(record)));
     }
 }
 

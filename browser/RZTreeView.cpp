@@ -334,5 +334,6 @@ void RZTreeView::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    RZLocalDrop::Drop(event, this, fileView, [this](const QString& name) { return FindItemByName(RZFileTexts::DisplayName(name)) != nullptr; });
+    RZLocalDrop::Drop(event, this, fileView,
+                      [this](const QString& name) { return FindItemByName(RZFileTexts::DisplayName(name)) != nullptr; });
 }

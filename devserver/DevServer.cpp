@@ -331,6 +331,8 @@ void DevServer::setMoveGivesNewId(bool on)
     d->store->moveRules.newId = on;
 }
 
+void DevServer::setProxyAuthRequired(bool on) { d->proxyAuthRequired = on; }
+
 void DevServer::setMoveIntoItselfAccepted(bool on)
 {
     std::lock_guard<std::mutex> lock(d->mutex);

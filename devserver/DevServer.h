@@ -24,6 +24,7 @@ inline constexpr const char* StorageDownload = "storage/download";
 inline constexpr const char* BrixoProfile = "brixo/show_profile";
 inline constexpr const char* BrixoUpdate = "brixo/update";
 inline constexpr const char* Avatar = "avatar";
+inline constexpr const char* ProxyRefused = "proxy/refused";  // answered 407 as a proxy
 }  // namespace endpoint
 
 // Error codes the stand-in answers with, besides the ones the client knows by number.
@@ -236,6 +237,9 @@ public:
     void setFault(const std::string& endpointKey, const Fault& fault);
     void clearFaults();
     void releaseGate();                   // lets held gates and stalls go on
+    // The listeners as a proxy that wants credentials: every request sent to them as a proxy
+    // (an absolute target or CONNECT) is answered 407, whatever it carries.
+    void setProxyAuthRequired(bool on);
     // True once `waiters` transfers wait at a gate or stall.
     bool waitGateReached(int timeoutMs, int waiters = 1);
 

@@ -167,6 +167,20 @@ void DevServer::Impl::install(httplib::Server& server, bool tlsListener)
     // Headers and body go out in separate writes; without this a kept-alive request waits on
     // the peer's delayed ACK, and benchmarks of connection reuse would measure the server.
     server.set_tcp_nodelay(true);
+    server.set_pre_routing_handler([this, tlsListener](const httplib::Request& req, httplib::Response& res) {
+        const bool asProxy =
+            req.method == "CONNECT" || startsWith(req.target, "http://") || startsWith(req.target, "https://");
+        if (!proxyAuthRequired || !asProxy)
+            return httplib::Server::HandlerResponse::Unhandled;
+        LoggedRequest refused = describe(req, tlsListener);
+        refused.viaProxy = true;
+        refused.endpoint = endpoint::ProxyRefused;
+        record(refused);
+        res.status = 407;
+        res.set_header("Proxy-Authenticate", "Basic realm=\"rezmo-proxy\"");
+        res.set_content(kHtmlError, "text/html");
+        return httplib::Server::HandlerResponse::Handled;
+    });
     server.Post(".*", [this, tlsListener](const httplib::Request& req, httplib::Response& res,
                                           const httplib::ContentReader& reader) {
         onPost(req, res, reader, tlsListener);

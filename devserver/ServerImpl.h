@@ -52,6 +52,7 @@ struct DevServer::Impl {
     std::thread httpThread, httpsThread;
     int httpPort = 0, httpsPort = 0;
     std::atomic<bool> running{false};
+    std::atomic<bool> proxyAuthRequired{false};
 
     mutable std::mutex mutex;  // guards store, faults and log
     std::unique_ptr<Store> store;

@@ -165,6 +165,24 @@ private slots:
         QVERIFY2(clock.elapsed() < kListingBoundMs, qPrintable(QString::number(clock.elapsed())));
     }
 
+    // An entry added after the listing (an upload's record) shows the same way, and adding it
+    // again updates its row instead of making a second one.
+    void addedEntriesShowOnce_data() { AddHostileNames(); }
+    void addedEntriesShowOnce()
+    {
+        QFETCH(QString, name);
+        SeedDisk({});
+        f.pane()->SlotFolderClick("0");
+        FileInfo added = File("9", "0", "/home/u/" + name);
+        CRZDataMgr::InitInstance()->AddFileInfo("9", "0", File("9", "0", name));
+        f.pane()->AddFileItem(added);
+        added.length = "2048";
+        f.pane()->AddFileItem(added);
+        QCOMPARE(Names(f.rowModel()), QStringList{RZFileTexts::DisplayName(name)});
+        QCOMPARE(TextOf(f.rowModel(), 0, 1), RZFileTexts::SizeText("2048"));
+        VERIFY_SHOWS(TextOf(f.rowModel(), 0, 0, Qt::ToolTipRole), name);
+    }
+
     // The lists that come straight from the service: recycle bin, hot files and their
     // categories, as a hostile service would send them.
     void serviceLists_data() { AddHostileNames(); }
