@@ -146,13 +146,9 @@ QString ToolTip(const FileInfo& info, const QString& timeText)
     // Built in one allocation: a listing makes one per row.
     const QString name = DisplayName(info.name);
     if (info.isDir)
-        return QStringView(u"文件名: ") % name % QStringView(u"
-类型: 文件夹");
-    return QStringView(u"文件名: ") % name % QStringView(u"
-类型: ") % DisplayName(TypeText(info.name))
-           % QStringView(u"
-时间: ") % timeText % QStringView(u"
-大小: ") % ToolTipSizeText(info.length);
+        return QStringView(u"文件名: ") % name % QStringView(u"\n类型: 文件夹");
+    return QStringView(u"文件名: ") % name % QStringView(u"\n类型: ") % DisplayName(TypeText(info.name))
+           % QStringView(u"\n时间: ") % timeText % QStringView(u"\n大小: ") % ToolTipSizeText(info.length);
 }
 
 }  // namespace RZFileTexts
