@@ -542,7 +542,9 @@ private slots:
 
         win->pane()->RestoreRacycleFiles();
         QVERIFY(server().requestCount("dir/getlist") >= (failingListing ? failingListing : 5));
-        const rzdev::FolderState* restored = server().disk(win->uid).folder(dir, restoredName);
+        // The disk is a copy: keep it alive while its folder is read.
+        const rzdev::DiskState disk = server().disk(win->uid);
+        const rzdev::FolderState* restored = disk.folder(dir, restoredName);
         QVERIFY(restored);
         QCOMPARE(TreeParent(restored->id), win->caseFolder);
         QVERIFY(Item(y));
