@@ -125,8 +125,13 @@ private slots:
     void trayExitWhileADialogIsOpen();
 
 private:
-    // Sets up the row's work; returns the server folder a move would empty ("" if none).
-    void Arrange(const QString& work);
+    // Sets up the row's work; false when that failed (the failure is reported).
+    bool Arrange(const QString& work)
+    {
+        SetUpWork(work);
+        return !QTest::currentTestFailed();
+    }
+    void SetUpWork(const QString& work);
     Ending Observe(const QElapsedTimer& since);
     int TransfersSent()
     {
@@ -183,7 +188,7 @@ _FileInfo ExitSwitchTest::ModelFolder(const QString& name)
     return folder;
 }
 
-void ExitSwitchTest::Arrange(const QString& work)
+void ExitSwitchTest::SetUpWork(const QString& work)
 {
     const QString tag = QString::number(caseNumber);
     if (work == "queued upload") {
@@ -258,8 +263,7 @@ void ExitSwitchTest::exitEndsTheWork()
 {
     QFETCH(QString, work);
     QFETCH(bool, tasks);
-    Arrange(work);
-    if (QTest::currentTestFailed())
+    if (!Arrange(work))
         return;
 
     QStringList question;
@@ -286,8 +290,7 @@ void ExitSwitchTest::switchEndsTheWork()
 {
     QFETCH(QString, work);
     QFETCH(bool, tasks);
-    Arrange(work);
-    if (QTest::currentTestFailed())
+    if (!Arrange(work))
         return;
 
     QStringList question;

@@ -51,6 +51,14 @@ inline void ResetEngine()
     CRZDataMgr::InitInstance()->ClearAllMapData();
 }
 
+// Per test: no faults armed, an empty request log and an empty engine.
+inline void StartCase(TestService& service)
+{
+    service->clearFaults();
+    service->clearLog();
+    ResetEngine();
+}
+
 // Queues a request and returns its task number.
 inline int Queue(const _ActionInfo& action)
 {

@@ -36,9 +36,7 @@ private slots:
 
     void init()
     {
-        service->clearFaults();
-        service->clearLog();
-        ResetEngine();
+        StartCase(service);
     }
 
     void cleanup()

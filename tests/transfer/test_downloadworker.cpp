@@ -46,9 +46,7 @@ private slots:
 
     void init()
     {
-        service->clearFaults();
-        service->clearLog();
-        ResetEngine();
+        StartCase(service);
         ++row;
         dir = service.localDir() + QStringLiteral("/row%1").arg(row);
         QVERIFY(QDir().mkpath(dir));

@@ -106,9 +106,8 @@ private slots:
 
     void init()
     {
-        service->clearFaults();
+        StartCase(service);
         service->setMoveGivesNewId(false);
-        ResetEngine();
         c = service->addFolder(uid, "0", "case" + std::to_string(++caseNumber));
         s = service->addFolder(uid, c, "S");
         m = service->addFolder(uid, s, "M");

@@ -39,9 +39,7 @@ private slots:
 
     void init()
     {
-        service->clearFaults();
-        service->clearLog();
-        ResetEngine();
+        StartCase(service);
     }
 
     void fileOutcomes_data()
