@@ -179,7 +179,8 @@ void RZViewActions::EndRename(QWidget* closing, QAbstractItemDelegate::EndEditHi
         return;
     editor = nullptr;
     const RenameTarget target{curIndex, oldName};
-    if (hint == QAbstractItemDelegate::NoHint) {
+    if (hint == QAbstractItemDelegate::NoHint && !closing->hasFocus()) {
+        // The focus went to another window or with the window's own teardown.
         close();
         QTimer::singleShot(0, view, [commit, target] { commit(target); });
         return;

@@ -67,7 +67,7 @@ public:
     };
     // Ends the rename of the open editor as it closes, once: close is the view's own
     // closeEditor, commit sends the rename. A loss of focus, which the window's teardown causes
-    // too, commits a turn later, so that a view gone by then is not called.
+    // too, commits a turn later on the same item, so that a view gone by then is not called.
     void EndRename(QWidget* closing, QAbstractItemDelegate::EndEditHint hint, const std::function<void()>& close,
                    const std::function<void(const RenameTarget&)>& commit);
 
