@@ -1,6 +1,6 @@
-// An inline rename left open in either file view while its window is destroyed: nothing is
-// renamed and nothing half-gone is called (the ASan build reads that). Focus lost otherwise
-// still renames the item the editor was opened on.
+// An inline rename left open in either file view while its window is destroyed: the window's
+// teardown takes the focus, and no rename (nor its refusal notice) may run inside it. Focus
+// lost otherwise still renames the item the editor was opened on.
 #include "PaneFixture.h"
 #include "RZListView.h"
 #include "rztest.h"
@@ -51,6 +51,13 @@ class RenameOpenTest : public QObject {
         return editor;
     }
 
+    static void BothViews()
+    {
+        QTest::addColumn<bool>("icons");
+        QTest::newRow("rows") << false;
+        QTest::newRow("icons") << true;
+    }
+
 private slots:
     void initTestCase() { f.Start(); }
 
@@ -66,13 +73,6 @@ private slots:
     }
 
     void cleanup() { f.EndCase(); }
-
-    void views_data()
-    {
-        QTest::addColumn<bool>("icons");
-        QTest::newRow("rows") << false;
-        QTest::newRow("icons") << true;
-    }
 
     void windowGoesWithTheEditorOpen_data()
     {
@@ -99,7 +99,7 @@ private slots:
 
     // Focus going elsewhere still renames, a turn later, the item the editor was opened on,
     // although a press has made another item the target since.
-    void focusLostRenamesItsOwnItem_data() { views_data(); }
+    void focusLostRenamesItsOwnItem_data() { BothViews(); }
     void focusLostRenamesItsOwnItem()
     {
         QFETCH(bool, icons);
