@@ -109,8 +109,8 @@ int RZFolderTree::LoadAllTreeItems()
     idToItem.reserve(folders.size());
     RZFolderPlacement::PlaceFolders(std::move(folders), rootItem, [this](FileInfo&& record, QTreeWidgetItem* parent) {
         QTreeWidgetItem* item = createItem(record.name, parent, parent->childCount(), folderIcon);
-        idToItem.emplace(record.id, item);
-        itemToFile.emplace(item, std::move(record));
+        idToItem.insert_or_assign(record.id, item);
+        itemToFile.insert_or_assign(item, std::move(record));
         return item;
     });
 
