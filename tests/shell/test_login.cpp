@@ -60,6 +60,7 @@ private slots:
     void logInWaitsForTheStore_data();
     void logInWaitsForTheStore();
     void labelsAreNotClipped();
+    void exitWithAWriteOut();
 
 private:
     void signIn(CRZLogInDlg& dlg, bool remember);
@@ -532,6 +533,20 @@ void TestLogin::labelsAreNotClipped()
         QVERIFY(label);
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), name);
     }
+}
+
+// Last: the process ends while the password write is still out (the sanitizer build checks
+// that nothing is used after it has gone or left behind).
+void TestLogin::exitWithAWriteOut()
+{
+    store->HoldAnswers();
+    {
+        CRZLogInDlg dlg(nullptr);
+        signIn(dlg, true);
+    }
+    QCOMPARE(store->Unanswered(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(store->Unanswered(), 1);
 }
 
 RZ_TEST_MAIN(TestLogin)
