@@ -242,6 +242,11 @@ RZViewActions::Renamed RZViewActions::CommitRename(const RenameTarget& target, c
         item->setIcon(pane ? pane->FileIcon(name) : QIcon());
     }
     item->setData(MyTipsString(tip), Qt::ToolTipRole);
+    // The status line names a lone selected item: it follows the new name.
+    std::set<QString> selected;
+    GetSelectedIds(selected);
+    if (pane && selected.size() == 1 && selected.count(id))
+        pane->SetSelFileInfo(SelectionText(selected, true));
     return renamed;
 }
 

@@ -120,6 +120,31 @@ private slots:
         QVERIFY(RowOf(view->model(), "b.txt") >= 0);
         QVERIFY(!editor || !editor->isVisible());
     }
+
+    // The status line named the selected item before the rename; it names it after it too.
+    void statusLineFollowsTheName_data()
+    {
+        QTest::addColumn<bool>("icons");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("rows, a file") << false << "a.txt" << "文件名:renamed 文件大小:0.00K ";
+        QTest::newRow("rows, a folder") << false << "F" << "文件夹名:renamed ";
+        QTest::newRow("icons, a file") << true << "a.txt" << "文件名:renamed 文件大小:0.00K ";
+    }
+    void statusLineFollowsTheName()
+    {
+        QFETCH(bool, icons);
+        QFETCH(QString, item);
+        QFETCH(QString, expected);
+        f.pane()->ChangeShowType(icons ? ViewShow_Icons : ViewShow_Rows);
+        QPointer<QLineEdit> editor = OpenRename(icons, item);
+        QVERIFY(editor);
+        QVERIFY(f.pane()->LastSelFileInfo().contains(item));
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClick(editor.data(), Qt::Key_Return);
+        QTRY_VERIFY(RowOf(View(icons)->model(), "renamed") >= 0);
+        QCOMPARE(f.pane()->LastSelFileInfo(), expected);
+    }
 };
 
 RZ_TEST_MAIN(RenameOpenTest)
