@@ -4,6 +4,7 @@
 #include "RZAppStausInfoMgr.h"
 #include "RZHttpMgr.h"
 #include "RZOffGuiCall.h"
+#include "RZShapedWindow.h"
 #include "RZServiceConfig.h"
 #include "RZWindowDrag.h"
 #include "ui_RZUserSetDlg.h"
@@ -45,7 +46,7 @@ RZUserSetDlg::RZUserSetDlg(EnumSetDlgType openedAs, QWidget* parent)
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("设置"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    RZShapedWindow::Apply(this);
     setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
 
     ui->label_MainBack->setPixmap(QPixmap(":/RezmoDesk/image/setdlg/Bottom.png"));
