@@ -17,6 +17,7 @@
 #include "TinyProxy.h"
 #include "rztest.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -70,6 +71,8 @@ private slots:
     void defaultFolderAndBadge_data();
     void defaultFolderAndBadge();
     void disabledControlsDoNothing();
+    void pressAnywhereOnThePickerOpensIt_data();
+    void pressAnywhereOnThePickerOpensIt();
     void proxyTest_data();
     void proxyTest();
 
@@ -328,6 +331,28 @@ void TestSettingsDlg::disabledControlsDoNothing()
     QTest::mouseClick(child<RZSetDlgContrlLabel>(dlg, "label_Close"), Qt::LeftButton);
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
+}
+
+void TestSettingsDlg::pressAnywhereOnThePickerOpensIt_data()
+{
+    QTest::addColumn<int>("x");  // from the picker's left edge; it is 131 wide, the arrow the last 20
+    QTest::newRow("on the shown text") << 40;
+    QTest::newRow("on the arrow") << 120;
+}
+
+// The press goes through the window as a user's does, so a child that takes it shows here.
+void TestSettingsDlg::pressAnywhereOnThePickerOpensIt()
+{
+    QFETCH(int, x);
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+    dlg.LoadAllSet();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto* picker = child<QComboxLabel>(dlg, "label_ProxyType");
+    const QPoint at = picker->mapTo(&dlg, QPoint(x, picker->height() / 2));
+    QTest::mouseClick(dlg.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_VERIFY(picker->List()->view()->isVisible());
+    picker->List()->hidePopup();
 }
 
 void TestSettingsDlg::proxyTest_data()
