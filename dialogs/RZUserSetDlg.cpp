@@ -3,13 +3,13 @@
 #include "CRZDataMgr.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZHttpMgr.h"
+#include "RZLocalPicker.h"
 #include "RZOffGuiCall.h"
 #include "RZShapedWindow.h"
 #include "RZServiceConfig.h"
 #include "RZWindowDrag.h"
 #include "ui_RZUserSetDlg.h"
 
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -231,8 +231,7 @@ void RZUserSetDlg::PickDefaultFolder()
     QString start = CRZDataMgr::InitInstance()->GetLastSelDownLoadDir();
     if (start.isEmpty())
         start = DocumentsFolder();
-    const QString chosen =
-        QFileDialog::getExistingDirectory(nullptr, QStringLiteral("选择文件默认下载目录"), start, QFileDialog::ShowDirsOnly);
+    const QString chosen = RZLocalPicker::ExistingFolder(nullptr, QStringLiteral("选择文件默认下载目录"), start);
     if (!chosen.isEmpty())
         ui->label_DefaultPath->SetEditText(chosen);
 }
