@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 const QString kNoProxy = QStringLiteral("不使用代理");
@@ -35,6 +36,13 @@ QString DocumentsFolder()
 bool IsPressOf(QObject* watched, QEvent* event, const QWidget* target)
 {
     return watched == target && event->type() == QEvent::MouseButtonPress;
+}
+
+// A box or panel opened by a press takes its release, and the control's own press handler,
+// which runs after this filter, shows it pressed: once that is done, it looks normal again.
+void ShowNormalAfterThePress(QLabel* control)
+{
+    QTimer::singleShot(0, control, [control] { control->setStyleSheet(kSmallButton); });
 }
 }  // namespace
 
@@ -274,11 +282,15 @@ bool RZUserSetDlg::eventFilter(QObject* watched, QEvent* event)
     } else if (IsPressOf(watched, event, ui->label_ShowFloatTxt)) {
         ui->label_CheckShowFloatIcon->SetCheck(!ui->label_CheckShowFloatIcon->IsCheck());
     } else if (IsPressOf(watched, event, ui->label_SelectDefautPath)) {
-        if (ui->label_SelectDefautPath->IsEnabel())
+        if (ui->label_SelectDefautPath->IsEnabel()) {
             PickDefaultFolder();
+            ShowNormalAfterThePress(ui->label_SelectDefautPath);
+        }
     } else if (IsPressOf(watched, event, ui->label_TestProxy)) {
-        if (ui->label_TestProxy->IsEnabel())
+        if (ui->label_TestProxy->IsEnabel()) {
             TestProxy();
+            ShowNormalAfterThePress(ui->label_TestProxy);
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -9,6 +9,7 @@
 #include "RZCheckLabel.h"
 #include "RZCredentialStoreMemory.h"
 #include "RZHelpers.h"
+#include "RZLocalPicker.h"
 #include "RZServiceConfig.h"
 #include "RZSetDlgContrlLabel.h"
 #include "RZUserSetDlg.h"
@@ -71,6 +72,8 @@ private slots:
     void defaultFolderAndBadge_data();
     void defaultFolderAndBadge();
     void disabledControlsDoNothing();
+    void fieldButtonLooksNormalAfterItsBox_data();
+    void fieldButtonLooksNormalAfterItsBox();
     void pressAnywhereOnThePickerOpensIt_data();
     void pressAnywhereOnThePickerOpensIt();
     void proxyTest_data();
@@ -331,6 +334,35 @@ void TestSettingsDlg::disabledControlsDoNothing()
     QTest::mouseClick(child<RZSetDlgContrlLabel>(dlg, "label_Close"), Qt::LeftButton);
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
+}
+
+void TestSettingsDlg::fieldButtonLooksNormalAfterItsBox_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("test, its result box") << "label_TestProxy";
+    QTest::newRow("..., the folder panel") << "label_SelectDefautPath";
+}
+
+// The box or panel that a press opens takes the release, so only the press reaches the control.
+void TestSettingsDlg::fieldButtonLooksNormalAfterItsBox()
+{
+    QFETCH(QString, control);
+    RZLocalPicker::SetPickFolder([](QWidget*, const QString&, const QString&) { return QString(); });
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+    dlg.LoadAllSet();
+    dlg.show();
+    chooseProxyType(dlg, "http代理");
+    child<QEditLabel>(dlg, "label_Addr")->SetEditText("127.0.0.1");
+    child<QEditLabel>(dlg, "label_Port")->SetEditText(QString::number(ClosedLoopbackPort()));
+    QTest::mouseClick(child<QLabel>(dlg, "label_UseDefaulPathTxt"), Qt::LeftButton);
+    auto* button = child<RZSetDlgContrlLabel>(dlg, control.toUtf8().constData());
+    QVERIFY(button->IsEnabel());
+    ModalBoxCloser boxes;
+    QTest::mousePress(button, Qt::LeftButton);
+    QTRY_VERIFY2(!button->styleSheet().contains("LitBtPress"), qPrintable(button->styleSheet()));
+    QVERIFY(button->styleSheet().contains("LitBt.png"));
+    QTest::mouseRelease(button, Qt::LeftButton);
+    RZLocalPicker::SetPickFolder({});
 }
 
 void TestSettingsDlg::pressAnywhereOnThePickerOpensIt_data()
