@@ -3,15 +3,17 @@
 #include "CRZDataMgr.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZHttpMgr.h"
+#include "RZLocalPicker.h"
 #include "RZOffGuiCall.h"
+#include "RZShapedWindow.h"
 #include "RZServiceConfig.h"
 #include "RZWindowDrag.h"
 #include "ui_RZUserSetDlg.h"
 
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 const QString kNoProxy = QStringLiteral("不使用代理");
@@ -35,6 +37,13 @@ bool IsPressOf(QObject* watched, QEvent* event, const QWidget* target)
 {
     return watched == target && event->type() == QEvent::MouseButtonPress;
 }
+
+// A box or panel opened by a press takes its release, and the control's own press handler,
+// which runs after this filter, shows it pressed: once that is done, it looks normal again.
+void ShowNormalAfterThePress(QLabel* control)
+{
+    QTimer::singleShot(0, control, [control] { control->setStyleSheet(kSmallButton); });
+}
 }  // namespace
 
 RZUserSetDlg::RZUserSetDlg(EnumSetDlgType openedAs, QWidget* parent)
@@ -45,7 +54,7 @@ RZUserSetDlg::RZUserSetDlg(EnumSetDlgType openedAs, QWidget* parent)
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("设置"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    RZShapedWindow::Apply(this);
     setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
 
     ui->label_MainBack->setPixmap(QPixmap(":/RezmoDesk/image/setdlg/Bottom.png"));
@@ -257,8 +266,7 @@ void RZUserSetDlg::PickDefaultFolder()
     QString start = CRZDataMgr::InitInstance()->GetLastSelDownLoadDir();
     if (start.isEmpty())
         start = DocumentsFolder();
-    const QString chosen =
-        QFileDialog::getExistingDirectory(nullptr, QStringLiteral("选择文件默认下载目录"), start, QFileDialog::ShowDirsOnly);
+    const QString chosen = RZLocalPicker::ExistingFolder(nullptr, QStringLiteral("选择文件默认下载目录"), start);
     if (!chosen.isEmpty())
         ui->label_DefaultPath->SetEditText(chosen);
 }
@@ -301,11 +309,15 @@ bool RZUserSetDlg::eventFilter(QObject* watched, QEvent* event)
     } else if (IsPressOf(watched, event, ui->label_ShowFloatTxt)) {
         ui->label_CheckShowFloatIcon->SetCheck(!ui->label_CheckShowFloatIcon->IsCheck());
     } else if (IsPressOf(watched, event, ui->label_SelectDefautPath)) {
-        if (ui->label_SelectDefautPath->IsEnabel())
+        if (ui->label_SelectDefautPath->IsEnabel()) {
             PickDefaultFolder();
+            ShowNormalAfterThePress(ui->label_SelectDefautPath);
+        }
     } else if (IsPressOf(watched, event, ui->label_TestProxy)) {
-        if (ui->label_TestProxy->IsEnabel())
+        if (ui->label_TestProxy->IsEnabel()) {
             TestProxy();
+            ShowNormalAfterThePress(ui->label_TestProxy);
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

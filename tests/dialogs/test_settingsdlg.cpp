@@ -9,6 +9,7 @@
 #include "RZCheckLabel.h"
 #include "RZCredentialStoreMemory.h"
 #include "RZHelpers.h"
+#include "RZLocalPicker.h"
 #include "RZServiceConfig.h"
 #include "RZSetDlgContrlLabel.h"
 #include "RZUserSetDlg.h"
@@ -18,6 +19,7 @@
 #include "TinyProxy.h"
 #include "rztest.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -72,6 +74,10 @@ private slots:
     void defaultFolderAndBadge_data();
     void defaultFolderAndBadge();
     void disabledControlsDoNothing();
+    void fieldButtonLooksNormalAfterItsBox_data();
+    void fieldButtonLooksNormalAfterItsBox();
+    void pressAnywhereOnThePickerOpensIt_data();
+    void pressAnywhereOnThePickerOpensIt();
     void proxyTest_data();
     void proxyTest();
 
@@ -405,6 +411,57 @@ void TestSettingsDlg::disabledControlsDoNothing()
     QTest::mouseClick(child<RZSetDlgContrlLabel>(dlg, "label_Close"), Qt::LeftButton);
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
+}
+
+void TestSettingsDlg::fieldButtonLooksNormalAfterItsBox_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("test, its result box") << "label_TestProxy";
+    QTest::newRow("..., the folder panel") << "label_SelectDefautPath";
+}
+
+// The box or panel that a press opens takes the release, so only the press reaches the control.
+void TestSettingsDlg::fieldButtonLooksNormalAfterItsBox()
+{
+    QFETCH(QString, control);
+    RZLocalPicker::SetPickFolder([](QWidget*, const QString&, const QString&) { return QString(); });
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+    dlg.LoadAllSet();
+    dlg.show();
+    chooseProxyType(dlg, "http代理");
+    child<QEditLabel>(dlg, "label_Addr")->SetEditText("127.0.0.1");
+    child<QEditLabel>(dlg, "label_Port")->SetEditText(QString::number(ClosedLoopbackPort()));
+    QTest::mouseClick(child<QLabel>(dlg, "label_UseDefaulPathTxt"), Qt::LeftButton);
+    auto* button = child<RZSetDlgContrlLabel>(dlg, control.toUtf8().constData());
+    QVERIFY(button->IsEnabel());
+    ModalBoxCloser boxes;
+    QTest::mousePress(button, Qt::LeftButton);
+    QTRY_VERIFY2(!button->styleSheet().contains("LitBtPress"), qPrintable(button->styleSheet()));
+    QVERIFY(button->styleSheet().contains("LitBt.png"));
+    QTest::mouseRelease(button, Qt::LeftButton);
+    RZLocalPicker::SetPickFolder({});
+}
+
+void TestSettingsDlg::pressAnywhereOnThePickerOpensIt_data()
+{
+    QTest::addColumn<int>("x");  // from the picker's left edge; it is 131 wide, the arrow the last 20
+    QTest::newRow("on the shown text") << 40;
+    QTest::newRow("on the arrow") << 120;
+}
+
+// The press goes through the window as a user's does, so a child that takes it shows here.
+void TestSettingsDlg::pressAnywhereOnThePickerOpensIt()
+{
+    QFETCH(int, x);
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+    dlg.LoadAllSet();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto* picker = child<QComboxLabel>(dlg, "label_ProxyType");
+    const QPoint at = picker->mapTo(&dlg, QPoint(x, picker->height() / 2));
+    QTest::mouseClick(dlg.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_VERIFY(picker->List()->view()->isVisible());
+    picker->List()->hidePopup();
 }
 
 void TestSettingsDlg::proxyTest_data()

@@ -333,6 +333,10 @@ void TestMainWindow::settingsControlOpensMenu()
     QTRY_COMPARE(texts, QStringList({"   我的Rezmo   ", "   打开默认下载目录   ", "   设置   ", "   关于   ",
                                  "   切换帐户   ", "   退出   "}));
     QVERIFY(!downloadDirEnabled);
+    // The menu took the release: once it is gone the gear no longer shows pressed.
+    const QPixmap rest(":/RezmoDesk/image/mainWindow/SetBt.png");
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTRY_COMPARE(part(window, "label_Set")->pixmap().toImage(), rest.toImage());
 }
 
 void TestMainWindow::selectionTextIsShortened()
