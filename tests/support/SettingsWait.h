@@ -17,7 +17,8 @@ inline bool StoreAndWait(void (RZAppStausInfoMgr::*operation)(QObject*, RZAppSta
     // Shared: an answer after the bound must not write into this frame.
     auto kept = std::make_shared<std::optional<bool>>();
     (RZAppStausInfoMgr::InitInstance()->*operation)(nullptr, [kept](bool k) { *kept = k; });
-    QTest::qWaitFor([kept] { return kept->has_value(); }, kStoreAnswerMs);
+    // No answer in time reads as not kept.
+    (void)QTest::qWaitFor([kept] { return kept->has_value(); }, kStoreAnswerMs);
     return kept->value_or(false);
 }
 
@@ -26,7 +27,8 @@ inline bool LoadAndWait()
 {
     RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
     const bool found = settings->LoadUserInfo();
-    QTest::qWaitFor([settings] { return !settings->SecretsPending(); }, kStoreAnswerMs);
+    if (!QTest::qWaitFor([settings] { return !settings->SecretsPending(); }, kStoreAnswerMs))
+        qWarning("the credential store did not answer the password reads in time");
     return found;
 }
 
