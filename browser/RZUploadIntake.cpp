@@ -2,7 +2,6 @@
 
 #include "CRZTaskQueMgr.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -73,10 +72,9 @@ RZUploadIntake::Frame RZUploadIntake::ListFolder(const QString& localPath, const
 {
     Frame frame;
     frame.serverPath = serverPath;
-    // No Hidden and no System: hidden entries, sockets and pipes stay out; NoSymLinks keeps a
-    // link loop from ever being entered.
-    frame.entries = QDir(localPath).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                                                  QDir::DirsFirst | QDir::Name);
+    // Links are never listed, so a link loop is never entered.
+    frame.entries = ListLocalFolder(localPath);
+    frame.localPrefix = localPath.endsWith(QLatin1Char('/')) ? localPath : localPath + QLatin1Char('/');
     return frame;
 }
 
@@ -100,7 +98,7 @@ void RZUploadIntake::RunSlice()
             job.stack.pop_back();
             continue;
         }
-        const QFileInfo entry = frame.entries.at(frame.next++);
+        const RZLocalEntry entry = std::move(frame.entries[frame.next++]);
         QueueEntry(job, entry);  // may push a frame: `frame` is not used after this
         --budget;
     }
@@ -132,21 +130,21 @@ void RZUploadIntake::QueueRoot(Job& job)
         job.stack.push_back(ListFolder(root.localPath, job.dirPath + QLatin1Char('/') + root.serviceName));
 }
 
-void RZUploadIntake::QueueEntry(Job& job, const QFileInfo& entry)
+void RZUploadIntake::QueueEntry(Job& job, const RZLocalEntry& entry)
 {
-    const QString parentPath = job.stack.back().serverPath;
-    if (entry.isDir()) {
-        const QString path = job.origin == Picked ? entry.fileName() : entry.filePath();
-        CRZTaskQueMgr::InitInstance()->AddTaskToDuelingListLast(FolderRequest(path, QString(), parentPath));
-        job.stack.push_back(ListFolder(entry.filePath(), parentPath + QLatin1Char('/') + entry.fileName()));
+    const Frame& frame = job.stack.back();
+    QString localPath = frame.localPrefix + entry.name;
+    if (entry.isDir) {
+        const QString serverPath = frame.serverPath + QLatin1Char('/') + entry.name;
+        const QString path = job.origin == Picked ? entry.name : localPath;
+        CRZTaskQueMgr::InitInstance()->AddTaskToDuelingListLast(FolderRequest(path, QString(), frame.serverPath));
+        job.stack.push_back(ListFolder(localPath, serverPath));  // `frame` is not used after this
         return;
     }
-    if (!entry.isReadable())
-        return;
-    QueueFile(entry.filePath(), entry.size(), QString(), parentPath);
+    QueueFile(std::move(localPath), entry.size, QString(), frame.serverPath);
 }
 
-void RZUploadIntake::QueueFile(const QString& localPath, qint64 size, const QString& pid, const QString& serverPath)
+void RZUploadIntake::QueueFile(QString localPath, qint64 size, const QString& pid, const QString& serverPath)
 {
     CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
     if (queue->IsFileUpLoading(localPath)) {
@@ -155,10 +153,10 @@ void RZUploadIntake::QueueFile(const QString& localPath, qint64 size, const QStr
     }
     _ActionInfo action;
     action.type = TaskType_UpLoad;
-    action.path = localPath;
-    action.serverPath = serverPath;
     action.file.name = localPath;
+    action.path = std::move(localPath);
+    action.serverPath = serverPath;
     action.file.length = QString::number(size);
     action.file.pid = pid;
-    queue->AddTaskToDuelingListLast(action);
+    queue->AddTaskToDuelingListLast(std::move(action));
 }

@@ -77,18 +77,19 @@ QString CRZTaskQueMgr::CreatedFolderPath(const _ActionInfo& action)
     return parent + QLatin1Char('/') + action.path.mid(action.path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-void CRZTaskQueMgr::Append(TaskList& list, const _TaskInfo& task, const QString& folderPath)
+void CRZTaskQueMgr::Append(TaskList& list, _TaskInfo&& task, const QString& folderPath)
 {
-    list.push_back(task);
-    placeById.insert(task.id, Place{&list, std::prev(list.end())});
+    list.push_back(std::move(task));
+    const _TaskInfo& queued = list.back();
+    placeById.insert(queued.id, Place{&list, std::prev(list.end())});
     if (!folderPath.isEmpty()) {
         CountUp(pendingFolders, folderPath);
-        folderPathById.insert(task.id, folderPath);
+        folderPathById.insert(queued.id, folderPath);
     }
-    if (IsUploadOfFile(task))
-        CountUp(uploadingPaths, task.action.file.name);
-    else if (IsDownloadOfFile(task))
-        CountUp(downloadingIds, task.action.file.id);
+    if (IsUploadOfFile(queued))
+        CountUp(uploadingPaths, queued.action.file.name);
+    else if (IsDownloadOfFile(queued))
+        CountUp(downloadingIds, queued.action.file.id);
 }
 
 void CRZTaskQueMgr::Unindex(const _TaskInfo& task)
@@ -114,30 +115,36 @@ void CRZTaskQueMgr::EraseAt(const Place& place)
 
 void CRZTaskQueMgr::AddTaskToDuelingListLast(const _ActionInfo& action)
 {
+    AddTaskToDuelingListLast(_ActionInfo(action));
+}
+
+void CRZTaskQueMgr::AddTaskToDuelingListLast(_ActionInfo&& action)
+{
     // Worked out before the queue is locked: the data model has a lock of its own.
     const bool createsFolder = action.type == TaskType_UpLoad && action.isFolder;
     const QString folderPath = createsFolder ? CreatedFolderPath(action) : QString();
     QMutexLocker lock(&mutex);
     _TaskInfo task;
     task.id = nextTaskId++;
-    task.action = action;
+    task.action = std::move(action);
     task.status = TaskStatus_Waiting;
+    const _ActionInfo& queued = task.action;
     const QString key = TaskKey(task.id);
     // The row exists before the task can be taken, so no worker reports to a missing row.
-    switch (action.type) {
+    switch (queued.type) {
     case TaskType_DownLoad:
-        CTaskDispModel::Instance()->InsertDownLoadItem(key, action.path, action.file.length, TaskType_DownLoad,
+        CTaskDispModel::Instance()->InsertDownLoadItem(key, queued.path, queued.file.length, TaskType_DownLoad,
                                                        TaskStatus_Waiting);
-        Append(downLoadTaskList, task);
+        Append(downLoadTaskList, std::move(task));
         break;
     case TaskType_UpLoad:
-        if (!action.isFolder)
-            CTaskDispModel::Instance()->InsertUploadItem(key, action.path, action.file.length, TaskType_UpLoad,
+        if (!queued.isFolder)
+            CTaskDispModel::Instance()->InsertUploadItem(key, queued.path, queued.file.length, TaskType_UpLoad,
                                                          TaskStatus_Waiting);
-        Append(upLoadTaskList, task, folderPath);
+        Append(upLoadTaskList, std::move(task), folderPath);
         break;
     default:
-        Append(downLoadTaskList, task);
+        Append(downLoadTaskList, std::move(task));
         break;
     }
     lock.unlock();

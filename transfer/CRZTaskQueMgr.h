@@ -27,6 +27,8 @@ public:
     bool HasWaitingTask();
 
     void AddTaskToDuelingListLast(const _ActionInfo& action);
+    // The same, taking the request over instead of copying it.
+    void AddTaskToDuelingListLast(_ActionInfo&& action);
     bool GetFirstAllowDownTask(_TaskInfo& out);
     bool GetFirstAllowUploadTask(_TaskInfo& out);
     // Only the id of task is read.
@@ -73,7 +75,7 @@ private:
 
     // The caller holds mutex for all of these.
     bool TakeFirstAllowed(TaskList& list, _TaskInfo& out);
-    void Append(TaskList& list, const _TaskInfo& task, const QString& folderPath = QString());
+    void Append(TaskList& list, _TaskInfo&& task, const QString& folderPath = QString());
     void Unindex(const _TaskInfo& task);
     void EraseAt(const Place& place);
     void ClearType(TaskList& list, EnumTaskType type);
