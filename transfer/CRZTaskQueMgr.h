@@ -6,6 +6,7 @@
 //
 // Index maps keep the per-task operations and the "is it queued already" tests independent of
 // the queue's length.
+#include "RZQueuedTask.h"
 #include "RZTaskRecords.h"
 
 #include <QHash>
@@ -16,7 +17,7 @@
 
 class CRZTaskQueMgr {
 public:
-    typedef std::list<_TaskInfo> TaskList;
+    typedef std::list<RZQueuedTask> TaskList;
 
     static CRZTaskQueMgr* InitInstance();
 
@@ -75,8 +76,8 @@ private:
 
     // The caller holds mutex for all of these.
     bool TakeFirstAllowed(TaskList& list, _TaskInfo& out);
-    void Append(TaskList& list, _TaskInfo&& task, const QString& folderPath = QString());
-    void Unindex(const _TaskInfo& task);
+    void Append(TaskList& list, RZQueuedTask&& task, const QString& folderPath = QString());
+    void Unindex(const RZQueuedTask& task);
     void EraseAt(const Place& place);
     void ClearType(TaskList& list, EnumTaskType type);
     static bool IsPassedOver(EnumTaskStatus status);
