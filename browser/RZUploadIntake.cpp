@@ -12,15 +12,7 @@ const char kFolderQueued[] = "文件夹已经在上传列表中";
 
 _ActionInfo FolderRequest(const QString& path, const QString& pid, const QString& serverPath)
 {
-    _ActionInfo action;
-    action.type = TaskType_UpLoad;
-    action.isFolder = true;
-    action.path = path;
-    action.serverPath = serverPath;
-    action.file.name = path;
-    action.file.isDir = true;
-    action.file.pid = pid;
-    return action;
+    return UploadRequest(path, true, pid, serverPath, QString());
 }
 
 }  // namespace
@@ -151,12 +143,5 @@ void RZUploadIntake::QueueFile(QString localPath, qint64 size, const QString& pi
         emit SigNotice(QString::fromUtf8(kFileQueued));
         return;
     }
-    _ActionInfo action;
-    action.type = TaskType_UpLoad;
-    action.file.name = localPath;
-    action.path = std::move(localPath);
-    action.serverPath = serverPath;
-    action.file.length = QString::number(size);
-    action.file.pid = pid;
-    queue->AddTaskToDuelingListLast(std::move(action));
+    queue->AddTaskToDuelingListLast(UploadRequest(std::move(localPath), false, pid, serverPath, QString::number(size)));
 }

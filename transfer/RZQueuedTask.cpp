@@ -33,14 +33,6 @@ _TaskInfo RZQueuedTask::Task() const
         task.action = *whole;
         return task;
     }
-    _ActionInfo& action = task.action;
-    action.type = TaskType_UpLoad;
-    action.isFolder = isFolder;
-    action.path = path;
-    action.serverPath = serverPath;
-    action.file.name = path;
-    action.file.isDir = isFolder;
-    action.file.pid = pid;
-    action.file.length = length;
+    task.action = UploadRequest(path, isFolder, pid, serverPath, length);
     return task;
 }

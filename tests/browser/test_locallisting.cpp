@@ -13,10 +13,10 @@ namespace {
 
 // "d:NAME" a folder, "f:NAME:BYTES" a file, "u:NAME" a file nobody may read,
 // "l:NAME:TARGET" a symbolic link, "p:NAME" a named pipe.
-bool MakeEntries(const QString& dir, const QStringList& specs)
+bool MakeEntries(const QString& dir, const QStringList& lines)
 {
-    for (const QString& spec : specs) {
-        const QStringList part = spec.split(':');
+    for (const QString& line : lines) {
+        const QStringList part = line.split(':');
         const QString path = dir + '/' + part.value(1);
         const QByteArray native = QFile::encodeName(path);
         bool made = false;
