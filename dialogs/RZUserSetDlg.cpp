@@ -96,9 +96,30 @@ void RZUserSetDlg::LoadAllSet()
     ui->label_ProxyType->AddItems({kNoProxy, kHttpProxy});
     RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
     settings->LoadStatusInfo();
+    // Opened from the login dialog while the remembered proxy password is still on its way:
+    // the proxy shows (and OK can write it) only once it is here.
+    SetStoreBusy(true);
+    settings->WhenSecretsRead(this, [this] {
+        ShowProxySetting();
+        SetStoreBusy(false);
+    });
+
+    ui->label_CheckShowFloatIcon->SetCheck(settings->IsShowFloatPane());
+
+    QString folder;
+    if (type > SetDlgType_LogIn)
+        settings->GetDefaultPath(folder);
+    const bool useFolder = !folder.isEmpty() && folder != QLatin1String("0");
+    ui->label_CheckUseDefaultPath->SetCheck(useFolder);
+    ui->label_SelectDefautPath->SetEnabel(useFolder);
+    ui->label_DefaultPath->SetEditText(useFolder ? folder : QString());
+}
+
+void RZUserSetDlg::ShowProxySetting()
+{
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
     // The account and proxy in memory are what the login set; the file is not read over them.
     const bool accountFileFound = settings->HasUserInfoFile();
-
     ProxyInfo proxy;
     settings->GetProxyInfo(proxy);
     if (proxy.type != 0 && accountFileFound) {
@@ -111,16 +132,13 @@ void RZUserSetDlg::LoadAllSet()
         ui->label_ProxyType->SetText(kNoProxy);
         EnableProxyFields(false);
     }
+}
 
-    ui->label_CheckShowFloatIcon->SetCheck(settings->IsShowFloatPane());
-
-    QString folder;
-    if (type > SetDlgType_LogIn)
-        settings->GetDefaultPath(folder);
-    const bool useFolder = !folder.isEmpty() && folder != QLatin1String("0");
-    ui->label_CheckUseDefaultPath->SetCheck(useFolder);
-    ui->label_SelectDefautPath->SetEnabel(useFolder);
-    ui->label_DefaultPath->SetEditText(useFolder ? folder : QString());
+void RZUserSetDlg::SetStoreBusy(bool busy)
+{
+    ui->label_OK->SetEnabel(!busy);
+    ui->label_Apply->SetEnabel(!busy);
+    ui->label_ProxyType->setEnabled(!busy);
 }
 
 bool RZUserSetDlg::IsHttpProxy() const
@@ -167,7 +185,7 @@ QString RZUserSetDlg::ProxyFieldsError(bool httpProxy, const QString& addr, cons
     return QString();
 }
 
-bool RZUserSetDlg::ApplySettings()
+bool RZUserSetDlg::ApplySettings(bool closeWhenKept)
 {
     const bool http = IsHttpProxy();
     const QString addr = ui->label_Addr->GetText();
@@ -191,26 +209,35 @@ bool RZUserSetDlg::ApplySettings()
 
     // Only what this dialog sets is written: never the account of a login not remembered.
     const bool statusStored = settings->StoreStatusInfo();
-    const bool proxyStored = settings->StoreProxyInfo();
-    if (!statusStored || !proxyStored) {
+    SetStoreBusy(true);
+    settings->StoreProxyInfo(this, [this, statusStored, closeWhenKept](bool proxyStored) {
+        SetStoreBusy(false);
+        SettingsWritten(statusStored && proxyStored, closeWhenKept);
+    });
+    return true;
+}
+
+void RZUserSetDlg::SettingsWritten(bool kept, bool closeWhenKept)
+{
+    if (!kept) {
         ui->label_Erro->setText(QStringLiteral("设置未能保存"));
-        return false;
+        return;
     }
     ui->label_Erro->clear();
-    return true;
+    if (closeWhenKept) {
+        accept();
+        close();
+    }
 }
 
 void RZUserSetDlg::SlotApply()
 {
-    ApplySettings();
+    ApplySettings(false);
 }
 
 void RZUserSetDlg::SlotOk()
 {
-    if (!ApplySettings())
-        return;
-    accept();
-    close();
+    ApplySettings(true);
 }
 
 void RZUserSetDlg::SlotCancel()
