@@ -2,7 +2,6 @@
 
 #include "CRZTaskQueMgr.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -13,15 +12,7 @@ const char kFolderQueued[] = "文件夹已经在上传列表中";
 
 _ActionInfo FolderRequest(const QString& path, const QString& pid, const QString& serverPath)
 {
-    _ActionInfo action;
-    action.type = TaskType_UpLoad;
-    action.isFolder = true;
-    action.path = path;
-    action.serverPath = serverPath;
-    action.file.name = path;
-    action.file.isDir = true;
-    action.file.pid = pid;
-    return action;
+    return UploadRequest(path, true, pid, serverPath, QString());
 }
 
 }  // namespace
@@ -73,10 +64,9 @@ RZUploadIntake::Frame RZUploadIntake::ListFolder(const QString& localPath, const
 {
     Frame frame;
     frame.serverPath = serverPath;
-    // No Hidden and no System: hidden entries, sockets and pipes stay out; NoSymLinks keeps a
-    // link loop from ever being entered.
-    frame.entries = QDir(localPath).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                                                  QDir::DirsFirst | QDir::Name);
+    // Links are never listed, so a link loop is never entered.
+    frame.entries = ListLocalFolder(localPath);
+    frame.localPrefix = localPath.endsWith(QLatin1Char('/')) ? localPath : localPath + QLatin1Char('/');
     return frame;
 }
 
@@ -100,7 +90,7 @@ void RZUploadIntake::RunSlice()
             job.stack.pop_back();
             continue;
         }
-        const QFileInfo entry = frame.entries.at(frame.next++);
+        const RZLocalEntry entry = std::move(frame.entries[frame.next++]);
         QueueEntry(job, entry);  // may push a frame: `frame` is not used after this
         --budget;
     }
@@ -132,33 +122,26 @@ void RZUploadIntake::QueueRoot(Job& job)
         job.stack.push_back(ListFolder(root.localPath, job.dirPath + QLatin1Char('/') + root.serviceName));
 }
 
-void RZUploadIntake::QueueEntry(Job& job, const QFileInfo& entry)
+void RZUploadIntake::QueueEntry(Job& job, const RZLocalEntry& entry)
 {
-    const QString parentPath = job.stack.back().serverPath;
-    if (entry.isDir()) {
-        const QString path = job.origin == Picked ? entry.fileName() : entry.filePath();
-        CRZTaskQueMgr::InitInstance()->AddTaskToDuelingListLast(FolderRequest(path, QString(), parentPath));
-        job.stack.push_back(ListFolder(entry.filePath(), parentPath + QLatin1Char('/') + entry.fileName()));
+    const Frame& frame = job.stack.back();
+    QString localPath = frame.localPrefix + entry.name;
+    if (entry.isDir) {
+        const QString serverPath = frame.serverPath + QLatin1Char('/') + entry.name;
+        const QString path = job.origin == Picked ? entry.name : localPath;
+        CRZTaskQueMgr::InitInstance()->AddTaskToDuelingListLast(FolderRequest(path, QString(), frame.serverPath));
+        job.stack.push_back(ListFolder(localPath, serverPath));  // `frame` is not used after this
         return;
     }
-    if (!entry.isReadable())
-        return;
-    QueueFile(entry.filePath(), entry.size(), QString(), parentPath);
+    QueueFile(std::move(localPath), entry.size, QString(), frame.serverPath);
 }
 
-void RZUploadIntake::QueueFile(const QString& localPath, qint64 size, const QString& pid, const QString& serverPath)
+void RZUploadIntake::QueueFile(QString localPath, qint64 size, const QString& pid, const QString& serverPath)
 {
     CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
     if (queue->IsFileUpLoading(localPath)) {
         emit SigNotice(QString::fromUtf8(kFileQueued));
         return;
     }
-    _ActionInfo action;
-    action.type = TaskType_UpLoad;
-    action.path = localPath;
-    action.serverPath = serverPath;
-    action.file.name = localPath;
-    action.file.length = QString::number(size);
-    action.file.pid = pid;
-    queue->AddTaskToDuelingListLast(action);
+    queue->AddTaskToDuelingListLast(UploadRequest(std::move(localPath), false, pid, serverPath, QString::number(size)));
 }

@@ -4,9 +4,9 @@
 // then its files, each group by name). The walk runs in slices on the GUI thread, so a folder
 // of 100,000 files costs time linear in the files and never freezes the window. It follows no
 // symbolic links, lists no hidden or system entries and skips files it cannot read.
+#include "RZLocalListing.h"
 #include "RZTaskRecords.h"
 
-#include <QFileInfoList>
 #include <QObject>
 #include <QString>
 #include <deque>
@@ -55,9 +55,10 @@ signals:
 
 private:
     struct Frame {
-        QFileInfoList entries;
-        int next = 0;
-        QString serverPath;  // the folder's own server path
+        std::vector<RZLocalEntry> entries;
+        size_t next = 0;
+        QString localPrefix;  // the folder's local path and "/"
+        QString serverPath;   // the folder's own server path
     };
     struct Job {
         Root root;
@@ -70,8 +71,8 @@ private:
 
     void RunSlice();
     void QueueRoot(Job& job);
-    void QueueEntry(Job& job, const QFileInfo& entry);
-    void QueueFile(const QString& localPath, qint64 size, const QString& pid, const QString& serverPath);
+    void QueueEntry(Job& job, const RZLocalEntry& entry);
+    void QueueFile(QString localPath, qint64 size, const QString& pid, const QString& serverPath);
     static Frame ListFolder(const QString& localPath, const QString& serverPath);
 
     std::deque<Job> jobs;

@@ -19,14 +19,14 @@ void CountDown(QHash<QString, int>& counts, const QString& key)
         counts.erase(it);
 }
 
-bool IsUploadOfFile(const _TaskInfo& task)
+bool IsUploadOfFile(const RZQueuedTask& task)
 {
-    return task.action.type == TaskType_UpLoad;
+    return task.Type() == TaskType_UpLoad;
 }
 
-bool IsDownloadOfFile(const _TaskInfo& task)
+bool IsDownloadOfFile(const RZQueuedTask& task)
 {
-    return task.action.type == TaskType_DownLoad;
+    return task.Type() == TaskType_DownLoad;
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ bool CRZTaskQueMgr::HasWaitingTask()
 {
     QMutexLocker lock(&mutex);
     for (const TaskList* list : {&downLoadTaskList, &upLoadTaskList})
-        for (const _TaskInfo& task : *list)
+        for (const RZQueuedTask& task : *list)
             if (!IsPassedOver(task.status))
                 return true;
     return false;
@@ -77,21 +77,22 @@ QString CRZTaskQueMgr::CreatedFolderPath(const _ActionInfo& action)
     return parent + QLatin1Char('/') + action.path.mid(action.path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-void CRZTaskQueMgr::Append(TaskList& list, const _TaskInfo& task, const QString& folderPath)
+void CRZTaskQueMgr::Append(TaskList& list, RZQueuedTask&& task, const QString& folderPath)
 {
-    list.push_back(task);
-    placeById.insert(task.id, Place{&list, std::prev(list.end())});
+    list.push_back(std::move(task));
+    const RZQueuedTask& queued = list.back();
+    placeById.insert(queued.id, Place{&list, std::prev(list.end())});
     if (!folderPath.isEmpty()) {
         CountUp(pendingFolders, folderPath);
-        folderPathById.insert(task.id, folderPath);
+        folderPathById.insert(queued.id, folderPath);
     }
-    if (IsUploadOfFile(task))
-        CountUp(uploadingPaths, task.action.file.name);
-    else if (IsDownloadOfFile(task))
-        CountUp(downloadingIds, task.action.file.id);
+    if (IsUploadOfFile(queued))
+        CountUp(uploadingPaths, queued.FileName());
+    else if (IsDownloadOfFile(queued))
+        CountUp(downloadingIds, queued.FileId());
 }
 
-void CRZTaskQueMgr::Unindex(const _TaskInfo& task)
+void CRZTaskQueMgr::Unindex(const RZQueuedTask& task)
 {
     placeById.remove(task.id);
     refusalsById.remove(task.id);
@@ -101,9 +102,9 @@ void CRZTaskQueMgr::Unindex(const _TaskInfo& task)
         folderPathById.erase(folder);
     }
     if (IsUploadOfFile(task))
-        CountDown(uploadingPaths, task.action.file.name);
+        CountDown(uploadingPaths, task.FileName());
     else if (IsDownloadOfFile(task))
-        CountDown(downloadingIds, task.action.file.id);
+        CountDown(downloadingIds, task.FileId());
 }
 
 void CRZTaskQueMgr::EraseAt(const Place& place)
@@ -114,43 +115,40 @@ void CRZTaskQueMgr::EraseAt(const Place& place)
 
 void CRZTaskQueMgr::AddTaskToDuelingListLast(const _ActionInfo& action)
 {
+    AddTaskToDuelingListLast(_ActionInfo(action));
+}
+
+void CRZTaskQueMgr::AddTaskToDuelingListLast(_ActionInfo&& action)
+{
     // Worked out before the queue is locked: the data model has a lock of its own.
     const bool createsFolder = action.type == TaskType_UpLoad && action.isFolder;
     const QString folderPath = createsFolder ? CreatedFolderPath(action) : QString();
     QMutexLocker lock(&mutex);
-    _TaskInfo task;
-    task.id = nextTaskId++;
-    task.action = action;
-    task.status = TaskStatus_Waiting;
-    const QString key = TaskKey(task.id);
+    const int id = nextTaskId++;
+    const EnumTaskType type = action.type;
     // The row exists before the task can be taken, so no worker reports to a missing row.
-    switch (action.type) {
-    case TaskType_DownLoad:
-        CTaskDispModel::Instance()->InsertDownLoadItem(key, action.path, action.file.length, TaskType_DownLoad,
+    if (type == TaskType_DownLoad)
+        CTaskDispModel::Instance()->InsertDownLoadItem(TaskKey(id), action.path, action.file.length, TaskType_DownLoad,
                                                        TaskStatus_Waiting);
-        Append(downLoadTaskList, task);
-        break;
-    case TaskType_UpLoad:
-        if (!action.isFolder)
-            CTaskDispModel::Instance()->InsertUploadItem(key, action.path, action.file.length, TaskType_UpLoad,
-                                                         TaskStatus_Waiting);
-        Append(upLoadTaskList, task, folderPath);
-        break;
-    default:
-        Append(downLoadTaskList, task);
-        break;
-    }
+    else if (type == TaskType_UpLoad && !action.isFolder)
+        CTaskDispModel::Instance()->InsertUploadItem(TaskKey(id), action.path, action.file.length, TaskType_UpLoad,
+                                                     TaskStatus_Waiting);
+    RZQueuedTask task(id, std::move(action));
+    if (type == TaskType_UpLoad)
+        Append(upLoadTaskList, std::move(task), folderPath);
+    else
+        Append(downLoadTaskList, std::move(task));
     lock.unlock();
     Wake();
 }
 
 bool CRZTaskQueMgr::TakeFirstAllowed(TaskList& list, _TaskInfo& out)
 {
-    for (_TaskInfo& task : list) {
+    for (RZQueuedTask& task : list) {
         if (IsPassedOver(task.status))
             continue;
         task.status = TaskStatus_Taken;
-        out = task;
+        out = task.Task();
         return true;
     }
     return false;
@@ -209,7 +207,7 @@ bool CRZTaskQueMgr::MoveTaskToBack(int id)
 void CRZTaskQueMgr::ClearType(TaskList& list, EnumTaskType type)
 {
     for (auto it = list.begin(); it != list.end();) {
-        if (it->action.type == type) {
+        if (it->Type() == type) {
             Unindex(*it);
             it = list.erase(it);
         } else {
@@ -266,7 +264,7 @@ bool CRZTaskQueMgr::GetTask(int id, _TaskInfo& out)
     const auto it = placeById.constFind(id);
     if (it == placeById.constEnd())
         return false;
-    out = *it->it;
+    out = it->it->Task();
     return true;
 }
 
@@ -302,15 +300,15 @@ int CRZTaskQueMgr::FailUploadsInto(const QString& serverPath)
     const QString below = serverPath + QLatin1Char('/');
     int touched = 0;
     for (auto it = upLoadTaskList.begin(); it != upLoadTaskList.end();) {
-        const _ActionInfo& action = it->action;
-        const bool inside = action.file.pid.isEmpty() && it->status != TaskStatus_Taken
-            && (action.serverPath == serverPath || action.serverPath.startsWith(below));
+        const QString& path = it->ServerPath();
+        const bool inside = it->Pid().isEmpty() && it->status != TaskStatus_Taken
+            && (path == serverPath || path.startsWith(below));
         if (!inside) {
             ++it;
             continue;
         }
         ++touched;
-        if (action.isFolder) {
+        if (it->IsFolder()) {
             Unindex(*it);
             it = upLoadTaskList.erase(it);
             continue;

@@ -6,6 +6,7 @@
 //
 // Index maps keep the per-task operations and the "is it queued already" tests independent of
 // the queue's length.
+#include "RZQueuedTask.h"
 #include "RZTaskRecords.h"
 
 #include <QHash>
@@ -16,7 +17,7 @@
 
 class CRZTaskQueMgr {
 public:
-    typedef std::list<_TaskInfo> TaskList;
+    typedef std::list<RZQueuedTask> TaskList;
 
     static CRZTaskQueMgr* InitInstance();
 
@@ -27,6 +28,8 @@ public:
     bool HasWaitingTask();
 
     void AddTaskToDuelingListLast(const _ActionInfo& action);
+    // The same, taking the request over instead of copying it.
+    void AddTaskToDuelingListLast(_ActionInfo&& action);
     bool GetFirstAllowDownTask(_TaskInfo& out);
     bool GetFirstAllowUploadTask(_TaskInfo& out);
     // Only the id of task is read.
@@ -73,8 +76,8 @@ private:
 
     // The caller holds mutex for all of these.
     bool TakeFirstAllowed(TaskList& list, _TaskInfo& out);
-    void Append(TaskList& list, const _TaskInfo& task, const QString& folderPath = QString());
-    void Unindex(const _TaskInfo& task);
+    void Append(TaskList& list, RZQueuedTask&& task, const QString& folderPath = QString());
+    void Unindex(const RZQueuedTask& task);
     void EraseAt(const Place& place);
     void ClearType(TaskList& list, EnumTaskType type);
     static bool IsPassedOver(EnumTaskStatus status);

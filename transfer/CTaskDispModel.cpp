@@ -25,7 +25,7 @@ bool CTaskDispModel::Insert(TaskDispMap& map, QMutex& mutex, const QString& key,
     item.type = type;
     item.status = status;
     QMutexLocker lock(&mutex);
-    return Changed(map.emplace(key, item).second);
+    return Changed(map.emplace(key, std::move(item)).second);
 }
 
 bool CTaskDispModel::UpdateProcess(TaskDispMap& map, QMutex& mutex, const QString& key, float progress,

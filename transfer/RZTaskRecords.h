@@ -27,8 +27,8 @@ struct _TaskInfo {
 typedef _TaskInfo TaskInfo;
 Q_DECLARE_METATYPE(TaskInfo)
 
-// The requests as their producers fill them: a move of an item into a folder, a download of
-// one file into a local folder.
+// The requests as their producers fill them: a move of an item into a folder, an upload, a
+// download of one file into a local folder.
 inline _ActionInfo MoveRequest(const _FileInfo& item, const QString& targetDirId)
 {
     _ActionInfo action;
@@ -37,6 +37,23 @@ inline _ActionInfo MoveRequest(const _FileInfo& item, const QString& targetDirId
     action.targetDirId = targetDirId;
     action.isFolder = item.isDir;
     action.file = item;
+    return action;
+}
+
+// An upload of a local file or, with isFolder, a folder to create. The path is the item's name
+// too; pid stays empty while the destination is still to be created, named by serverPath.
+inline _ActionInfo UploadRequest(QString path, bool isFolder, const QString& pid, const QString& serverPath,
+                                 const QString& length)
+{
+    _ActionInfo action;
+    action.type = TaskType_UpLoad;
+    action.isFolder = isFolder;
+    action.path = std::move(path);
+    action.serverPath = serverPath;
+    action.file.name = action.path;
+    action.file.isDir = isFolder;
+    action.file.pid = pid;
+    action.file.length = length;
     return action;
 }
 

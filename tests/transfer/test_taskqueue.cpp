@@ -67,6 +67,17 @@ QList<int> TakeOrder(bool uploads)
     return order;
 }
 
+// Every field of a request, nulls told apart from empty texts.
+QStringList Fields(const _ActionInfo& action)
+{
+    const auto text = [](const QString& value) { return value.isNull() ? QStringLiteral("<null>") : value; };
+    const _FileInfo& file = action.file;
+    return {text(action.path), text(action.localDir), text(action.serverPath), text(action.targetDirId),
+            QString::number(action.openWhenDone), QString::number(action.isFolder), QString::number(action.type),
+            text(file.name), text(file.sha1Copy), text(file.sha1), text(file.ltime), text(file.id), text(file.pid),
+            QString::number(file.isDir), text(file.length), text(file.reserved), text(file.vuid), text(file.shareUrl)};
+}
+
 }  // namespace
 
 class TestTaskQueue : public QObject {
@@ -237,6 +248,59 @@ private slots:
         QVERIFY(queue->IsFileDownloading("f1"));
         queue->ClearAllDownLoadTask();
         QVERIFY(queue->IsEmpty());
+    }
+
+    // However the queue keeps a task, it reads back as it was queued, and its indexes see it.
+    void tasksReadBackAsQueued_data()
+    {
+        QTest::addColumn<_ActionInfo>("action");
+        _ActionInfo walkedFile = Upload("/local/Top/a.txt");
+        walkedFile.file.pid.clear();
+        walkedFile.serverPath = "/Top";
+        _ActionInfo walkedFolder = Upload("Pics", true);
+        walkedFolder.file.pid = QString();
+        walkedFolder.serverPath = "/Top";
+        _ActionInfo checked = Upload("/local/b.txt");
+        checked.file.sha1Copy = "da39a3ee";
+        _ActionInfo renamed = Upload("/local/c.txt");
+        renamed.file.name = "/local/other.txt";
+        _ActionInfo emptyPath = Upload(QString());
+        emptyPath.path = QString("");
+        _ActionInfo download = Download("f7", "d.txt");
+        download.openWhenDone = true;
+        download.file.vuid = "u1";
+        QTest::newRow("file found by a walk") << walkedFile;
+        QTest::newRow("picked file") << Upload("/local/a.txt");
+        QTest::newRow("folder found by a walk") << walkedFolder;
+        QTest::newRow("picked folder") << Upload("/local/Top", true);
+        QTest::newRow("upload with a checksum") << checked;
+        QTest::newRow("upload named apart from its path") << renamed;
+        QTest::newRow("empty path, null name") << emptyPath;
+        QTest::newRow("download") << download;
+        QTest::newRow("move") << Move("d3");
+    }
+
+    void tasksReadBackAsQueued()
+    {
+        QFETCH(_ActionInfo, action);
+        CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+        const int id = queue->NextTaskId();
+        queue->AddTaskToDuelingListLast(action);
+        _TaskInfo held;
+        QVERIFY(queue->GetTask(id, held));
+        QCOMPARE(Fields(held.action), Fields(action));
+        QCOMPARE(held.status, TaskStatus_Waiting);
+        const bool upload = action.type == TaskType_UpLoad;
+        QCOMPARE(queue->IsFileUpLoading(action.file.name), upload);
+        QCOMPARE(queue->IsFileDownloading(action.file.id), action.type == TaskType_DownLoad);
+        _TaskInfo taken;
+        QVERIFY(upload ? queue->GetFirstAllowUploadTask(taken) : queue->GetFirstAllowDownTask(taken));
+        QCOMPARE(taken.id, id);
+        QCOMPARE(taken.status, TaskStatus_Taken);
+        QCOMPARE(Fields(taken.action), Fields(action));
+        QVERIFY(queue->EraseDueingTask(id));
+        QVERIFY(!queue->IsFileUpLoading(action.file.name));
+        QVERIFY(!queue->IsFileDownloading(action.file.id));
     }
 
     // The duplicate tests and the per-task operations must not walk the lists.
