@@ -104,7 +104,8 @@ private slots:
         QString offeredName, offeredPassword;
         bool offeredTicked = !storeReachable;
         rztest::ModalDriver<CRZLogInDlg> login([&](CRZLogInDlg* dlg) {
-            QTest::qWaitFor([settings] { return !settings->SecretsPending(); }, 10000);
+            // A read still out by then shows in what is offered, which the test compares.
+            (void)QTest::qWaitFor([settings] { return !settings->SecretsPending(); }, 10000);
             offeredName = dlg->findChild<QEditLabel*>("label_UserName")->GetText();
             offeredPassword = dlg->findChild<QPassWordLabel*>("label_PassWord")->GetText();
             offeredTicked = dlg->findChild<RZCheckLabel*>("label_CheckRecordPassWord")->IsCheck();
