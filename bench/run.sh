@@ -8,7 +8,7 @@
 # --smoke runs each measurement once at its smallest size (CI). --only runs just the groups
 # named: transfer, treeload, rows, icons, foldertree, queue, idle. Sizes and pairs can be set:
 #   BENCH_PAIRS=3 BENCH_TRANSFER_MIB="64 1024" BENCH_FOLDERS="2000 20000"
-#   BENCH_ROWS="1000 5000 20000 50000" BENCH_TREE_FOLDERS=10000 BENCH_IDLE_SECONDS=60
+#   BENCH_ROWS="1000 5000 20000 50000" BENCH_TREE_FOLDERS="10000 50000" BENCH_IDLE_SECONDS=60
 #   BENCH_QUEUE_FILES="1000 10000 100000"
 set -euo pipefail
 
@@ -35,7 +35,7 @@ else
   transfer_mib="${BENCH_TRANSFER_MIB:-64 1024}"
   folders="${BENCH_FOLDERS:-2000 20000}"
   rows="${BENCH_ROWS:-1000 5000 20000 50000}"
-  tree_folders="${BENCH_TREE_FOLDERS:-10000}"
+  tree_folders="${BENCH_TREE_FOLDERS:-10000 50000}"
   idle_seconds="${BENCH_IDLE_SECONDS:-60}"
   queue_files="${BENCH_QUEUE_FILES:-1000 10000 100000}"
 fi

@@ -1,6 +1,7 @@
 #include "QMoveFileDlg.h"
 
 #include "QMoveFileTreeWidget.h"
+#include "RZShapedWindow.h"
 #include "RZWindowDrag.h"
 #include "ui_QMoveFileDlg.h"
 
@@ -24,7 +25,7 @@ QMoveFileDlg::QMoveFileDlg(QWidget* parent) : QDialog(parent), ui(std::make_uniq
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    RZShapedWindow::Apply(this);
     setWindowIcon(QIcon(":/RezmoDesk/image/RezmoLogo.png"));
     ui->label_Top->setPixmap(Image("Top.png"));
     ui->label_Back->setPixmap(Image("Back.png"));

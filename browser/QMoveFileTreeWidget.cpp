@@ -57,15 +57,15 @@ void QMoveFileTreeWidget::LoadAllTreeItems()
     };
     rootItem = makeItem(QString::fromUtf8(kRootName), nullptr);
 
-    std::map<QString, FileInfo> folders;
-    CRZDataMgr::InitInstance()->GetServerDirsTree(folders);
-    RZFolderPlacement::PlaceFolders(folders, rootItem,
-                                    [&](const FileInfo& record, QTreeWidgetItem* parent) -> QTreeWidgetItem* {
+    std::vector<FileInfo> folders;
+    CRZDataMgr::InitInstance()->GetFolderRecords(folders);
+    RZFolderPlacement::PlaceFolders(std::move(folders), rootItem,
+                                    [&](FileInfo&& record, QTreeWidgetItem* parent) -> QTreeWidgetItem* {
                                         if (excluded.count(record.id))
                                             return nullptr;
                                         QTreeWidgetItem* item = makeItem(record.name, parent);
-                                        itemToFile[item] = record;
                                         idToItem[record.id] = item;
+                                        itemToFile[item] = std::move(record);
                                         return item;
                                     });
     rootItem->setExpanded(true);

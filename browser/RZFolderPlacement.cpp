@@ -4,45 +4,42 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
-#include <vector>
 
 namespace RZFolderPlacement {
 
-void PlaceFolders(const std::map<QString, FileInfo>& folders, QTreeWidgetItem* rootItem, const CreateItem& create)
+void PlaceFolders(std::vector<FileInfo> folders, QTreeWidgetItem* rootItem, const CreateItem& create)
 {
-    // Children by parent, each list in ascending id order (the map's order).
-    std::unordered_map<QString, std::vector<const FileInfo*>> childrenOf;
-    for (const auto& entry : folders)
-        childrenOf[entry.second.pid].push_back(&entry.second);
+    // Children by parent as positions in folders, each list in ascending id order.
+    std::unordered_map<QString, std::vector<size_t>> childrenOf;
+    childrenOf.reserve(folders.size());
+    for (size_t i = 0; i < folders.size(); ++i)
+        childrenOf[folders[i].pid].push_back(i);
 
     // A child sorting after its parent is placed in the parent's own pass, one sorting before it
-    // a pass later. Under the root every child is placed in the first pass.
-    std::unordered_set<QString> placed;
+    // a pass later. Under the root every child is placed in the first pass. Each child list is
+    // taken once, so no folder is placed twice.
     std::vector<std::pair<QString, QTreeWidgetItem*>> pending{{QString(RZKeys::RootId), rootItem}};
+    pending.reserve(folders.size() + 1);
     for (size_t next = 0; next < pending.size(); ++next) {
-        const QString parentId = pending[next].first;
-        QTreeWidgetItem* parentItem = pending[next].second;
-        auto found = childrenOf.find(parentId);
+        auto found = childrenOf.find(pending[next].first);
         if (found == childrenOf.end())
             continue;
-        const std::vector<const FileInfo*> kids = std::move(found->second);
+        const std::vector<size_t> kids = std::move(found->second);
         childrenOf.erase(found);
-        const bool isRoot = parentItem == rootItem;
-        auto split = isRoot ? kids.begin()
-                            : std::upper_bound(kids.begin(), kids.end(), parentId,
-                                               [](const QString& id, const FileInfo* r) { return id < r->id; });
-        auto place = [&](const FileInfo* record) {
-            if (!placed.insert(record->id).second)
-                return;
-            if (QTreeWidgetItem* item = create(*record, parentItem))
-                pending.emplace_back(record->id, item);
+        QTreeWidgetItem* parentItem = pending[next].second;
+        const QString parentId = pending[next].first;
+        auto split = parentItem == rootItem
+                         ? kids.begin()
+                         : std::upper_bound(kids.begin(), kids.end(), parentId,
+                                            [&](const QString& id, size_t kid) { return id < folders[kid].id; });
+        auto place = [&](size_t kid) {
+            QString id = folders[kid].id;
+            if (QTreeWidgetItem* item = create(std::move(folders[kid]), parentItem))
+                pending.emplace_back(std::move(id), item);
         };
-        for (auto it = split; it != kids.end(); ++it)
-            place(*it);
-        for (auto it = kids.begin(); it != split; ++it)
-            place(*it);
+        std::for_each(split, kids.end(), place);
+        std::for_each(kids.begin(), split, place);
     }
 }
 

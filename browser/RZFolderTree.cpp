@@ -103,12 +103,14 @@ int RZFolderTree::LoadAllTreeItems()
     takeTopLevelItem(0);
     rootItem->setIcon(0, NormalIcon(":/RezmoDesk/image/RezmoTreeLogo.png"));
 
-    std::map<QString, FileInfo> folders;
-    CRZDataMgr::InitInstance()->GetServerDirsTree(folders);
-    RZFolderPlacement::PlaceFolders(folders, rootItem, [this](const FileInfo& record, QTreeWidgetItem* parent) {
+    std::vector<FileInfo> folders;
+    CRZDataMgr::InitInstance()->GetFolderRecords(folders);
+    itemToFile.reserve(folders.size());
+    idToItem.reserve(folders.size());
+    RZFolderPlacement::PlaceFolders(std::move(folders), rootItem, [this](FileInfo&& record, QTreeWidgetItem* parent) {
         QTreeWidgetItem* item = createItem(record.name, parent, parent->childCount(), folderIcon);
-        itemToFile[item] = record;
-        idToItem[record.id] = item;
+        idToItem.insert_or_assign(record.id, item);
+        itemToFile.insert_or_assign(item, std::move(record));
         return item;
     });
 
@@ -149,14 +151,15 @@ void RZFolderTree::FreshAllOnly()
     // shows the disk as it was, and the window says the reload failed.
     CRZDataMgr* model = CRZDataMgr::InitInstance();
     ClearIndexes();
-    const bool loaded = model->ReloadServerFileMap() == 1;
+    model->ReloadServerFileMap();
     FileInfo current;
     if (!model->GetFileInfo(model->GetCurrentDirID(), current))
         model->SetCurrentDirID(RZKeys::RootId);
     clickedItem = nullptr;
     clear();
     LoadAllTreeItems();
-    if (mainWindow && (!loaded || model->LastLoadOutcome() != CRZDataMgr::LoadComplete))
+    // A listing cut at the depth bound still succeeds, so the outcome decides, not the result.
+    if (mainWindow)
         mainWindow->ReportTreeLoad();
 }
 

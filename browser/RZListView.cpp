@@ -138,13 +138,11 @@ void RZListView::Slot_MenuReName() { actions.BeginRename(); }
 
 void RZListView::closeEditor(QWidget* closing, QAbstractItemDelegate::EndEditHint hint)
 {
-    if (!actions.TakeClosingEditor(closing))
-        return;
-    // The notice runs a nested loop in which the icons can be listed anew and the editor deleted.
-    QPointer<QWidget> guard(closing);
-    actions.CommitRename(RZFileTexts::TypeText(actions.OldName()));
-    if (guard)
-        QListView::closeEditor(closing, hint);
+    actions.EndRename(
+        closing, hint, [this, closing, hint] { QListView::closeEditor(closing, hint); },
+        [this](const RZViewActions::RenameTarget& target) {
+            actions.CommitRename(target, RZFileTexts::TypeText(target.oldName));
+        });
 }
 
 void RZListView::Slot_MenuMove()

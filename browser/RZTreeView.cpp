@@ -176,14 +176,13 @@ void RZTreeView::Slot_MenuShare()
 
 void RZTreeView::Slot_MenuReName() { actions.BeginRename(); }
 
-void RZTreeView::CommitRename()
+void RZTreeView::CommitRename(const RZViewActions::RenameTarget& target)
 {
-    QStandardItem* item = CurItem();
     QStandardItemModel* items = ItemModel();
-    if (!item || !items)
+    if (!items || !target.index.isValid())
         return;
-    const QString oldType = items->data(items->index(item->row(), kTypeColumn)).toString();
-    const RZViewActions::Renamed renamed = actions.CommitRename(oldType);
+    const QString oldType = items->data(items->index(target.index.row(), kTypeColumn)).toString();
+    const RZViewActions::Renamed renamed = actions.CommitRename(target, oldType);
     if (!renamed.done)
         return;
     if (!renamed.isDir)
@@ -193,14 +192,9 @@ void RZTreeView::CommitRename()
 
 void RZTreeView::closeEditor(QWidget* closing, QAbstractItemDelegate::EndEditHint hint)
 {
-    // An editor closes once: a later focus-out of the same editor is not a second rename.
-    if (!actions.TakeClosingEditor(closing))
-        return;
-    // The notice runs a nested loop in which the rows can be rebuilt and the editor deleted.
-    QPointer<QWidget> guard(closing);
-    CommitRename();
-    if (guard)
-        QTreeView::closeEditor(closing, hint);
+    actions.EndRename(
+        closing, hint, [this, closing, hint] { QTreeView::closeEditor(closing, hint); },
+        [this](const RZViewActions::RenameTarget& target) { CommitRename(target); });
 }
 
 void RZTreeView::Slot_MenuFolderAdd() { actions.AddFolder(); }

@@ -80,7 +80,7 @@ protected:
 private:
     QStandardItemModel* ItemModel() const;
     void RunMenuAction(RZFileActions::Action action);
-    void CommitRename();
+    void CommitRename(const RZViewActions::RenameTarget& target);
     bool TakesDrops() const;
 
     RZFileView* fileView = nullptr;

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QSet>
 #include <QStandardItemModel>
+#include <QTimer>
 
 namespace {
 
@@ -169,12 +170,26 @@ bool RZViewActions::CommitBeforePress(const QPoint& pos, bool keepOnOwnItem,
     return pressed.isValid() ? QModelIndex(pressed) == view->indexAt(pos) : !view->indexAt(pos).isValid();
 }
 
-bool RZViewActions::TakeClosingEditor(QWidget* closing)
+void RZViewActions::EndRename(QWidget* closing, QAbstractItemDelegate::EndEditHint hint,
+                              const std::function<void()>& close,
+                              const std::function<void(const RenameTarget&)>& commit)
 {
+    // An editor closes once: a later focus-out of the same editor is not a second rename.
     if (!editor || closing != editor)
-        return false;
+        return;
     editor = nullptr;
-    return true;
+    const RenameTarget target{curIndex, oldName};
+    if (hint == QAbstractItemDelegate::NoHint && !closing->hasFocus()) {
+        // The focus went to another window or with the window's own teardown.
+        close();
+        QTimer::singleShot(0, view, [commit, target] { commit(target); });
+        return;
+    }
+    // The notice runs a nested loop in which the rows can be rebuilt and the editor deleted.
+    QPointer<QWidget> guard(closing);
+    commit(target);
+    if (guard)
+        close();
 }
 
 void RZViewActions::ShowNotice(const QString& text)
@@ -186,16 +201,17 @@ void RZViewActions::ShowNotice(const QString& text)
     view->setEnabled(true);
 }
 
-RZViewActions::Renamed RZViewActions::CommitRename(const QString& oldType)
+RZViewActions::Renamed RZViewActions::CommitRename(const RenameTarget& target, const QString& oldType)
 {
     Renamed renamed;
-    QStandardItem* item = CurItem();
+    QStandardItemModel* items = Items();
+    QStandardItem* item = items && target.index.isValid() ? items->itemFromIndex(target.index) : nullptr;
     if (!item)
         return renamed;
     const QString cut = RZFileItemOps::CutName(item->text());
     const QString id = item->data(kIdRole).toString();
-    if (cut == oldName) {
-        item->setText(oldName);
+    if (cut == target.oldName) {
+        item->setText(target.oldName);
         return renamed;
     }
 
@@ -203,7 +219,7 @@ RZViewActions::Renamed RZViewActions::CommitRename(const QString& oldType)
     CRZDataMgr::InitInstance()->GetFileInfo(id, record);
     const QString name = RZFileItemOps::CleanName(cut);
     if (RZFileItemOps::Rename(id, name, record.isDir) != 0) {
-        item->setText(oldName);
+        item->setText(target.oldName);
         ShowNotice("相同文件名或者名称不合法");
         return renamed;
     }
@@ -215,7 +231,7 @@ RZViewActions::Renamed RZViewActions::CommitRename(const QString& oldType)
     renamed.oldType = oldType;
     QString tip = item->data(Qt::ToolTipRole).toString();
     const QString shownName = RZFileTexts::DisplayName(name);
-    tip.replace(oldName, shownName, Qt::CaseSensitive);
+    tip.replace(target.oldName, shownName, Qt::CaseSensitive);
     item->setText(shownName);
     if (record.isDir) {
         if (pane)
@@ -226,6 +242,11 @@ RZViewActions::Renamed RZViewActions::CommitRename(const QString& oldType)
         item->setIcon(pane ? pane->FileIcon(name) : QIcon());
     }
     item->setData(MyTipsString(tip), Qt::ToolTipRole);
+    // The status line names a lone selected item: it follows the new name.
+    std::set<QString> selected;
+    GetSelectedIds(selected);
+    if (pane && selected.size() == 1 && selected.count(id))
+        pane->SetSelFileInfo(SelectionText(selected, true));
     return renamed;
 }
 

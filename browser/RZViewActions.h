@@ -5,6 +5,7 @@
 #include "RZFileActions.h"
 #include "RZRecords.h"
 
+#include <QAbstractItemDelegate>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
@@ -44,7 +45,6 @@ public:
     void TakeTarget(const QModelIndex& index, bool asMenuPlace);
     // The name cell of the target; null once its row is gone.
     QStandardItem* CurItem() const;
-    const QString& OldName() const { return oldName; }
 
     // A new menu without parent (the previous one deleted): the entries, each enabled as the
     // mode and the view's selection allow; a triggered entry calls run with its action.
@@ -60,9 +60,16 @@ public:
     // False when the commit made the press stale: a notice ran in between or the item under
     // the pointer is no longer the one pressed.
     bool CommitBeforePress(const QPoint& pos, bool keepOnOwnItem, const std::function<void(QWidget*)>& commit);
-    // True once for the open editor as it closes; later closes of the same editor are not
-    // renames.
-    bool TakeClosingEditor(QWidget* closing);
+    // The item an editor renames and the name it showed before.
+    struct RenameTarget {
+        QPersistentModelIndex index;
+        QString oldName;
+    };
+    // Ends the rename of the open editor as it closes, once: close is the view's own
+    // closeEditor, commit sends the rename. A loss of focus, which the window's teardown causes
+    // too, commits a turn later on the same item, so that a view gone by then is not called.
+    void EndRename(QWidget* closing, QAbstractItemDelegate::EndEditHint hint, const std::function<void()>& close,
+                   const std::function<void(const RenameTarget&)>& commit);
 
     struct Renamed {
         bool done = false;  // the service took the new name
@@ -74,8 +81,9 @@ public:
     };
     // Sends the edited name of the target and, when the service takes it, brings the text, the
     // tool tip, the icon and the model up to date; a refusal puts the old name back and says
-    // so. oldType is the type the tool tip shows for the old name.
-    Renamed CommitRename(const QString& oldType);
+    // so. oldType is the type the tool tip shows for the old name. A target whose row is gone
+    // renames nothing.
+    Renamed CommitRename(const RenameTarget& target, const QString& oldType);
 
     // "新建文件夹" (or the first free "新建文件夹(k)" among the names shown) in the current folder.
     void AddFolder();

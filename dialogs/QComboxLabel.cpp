@@ -22,6 +22,8 @@ QComboxLabel::QComboxLabel(QWidget* parent)
     field->setTabChangesFocus(true);
     field->setAcceptRichText(false);
     field->setVisible(true);
+    // A press on the shown choice opens the list, as one on the arrow does.
+    field->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     list->setEditable(false);
     QPalette palette = list->palette();

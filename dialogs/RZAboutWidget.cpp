@@ -1,6 +1,7 @@
 #include "RZAboutWidget.h"
 
 #include "RZHelpers.h"
+#include "RZShapedWindow.h"
 #include "ui_RZAboutWidget.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,7 @@ RZAboutWidget::RZAboutWidget(QWidget* parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    RZShapedWindow::Apply(this);
     setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
 
     ui->label_Top->setPixmap(QPixmap(QLatin1String(kImages) + "Top.png"));

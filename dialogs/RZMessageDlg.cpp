@@ -1,5 +1,6 @@
 #include "RZMessageDlg.h"
 
+#include "RZShapedWindow.h"
 #include "ui_RZMessageDlg.h"
 
 RZMessageDlg::RZMessageDlg(QString text, QWidget* parent)
@@ -8,7 +9,7 @@ RZMessageDlg::RZMessageDlg(QString text, QWidget* parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    RZShapedWindow::Apply(this);
     setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
     status = Status_Ok;
     ui->label_Message->setTextFormat(Qt::PlainText);

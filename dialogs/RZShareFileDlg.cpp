@@ -6,6 +6,7 @@
 #include "RZHttpMgr.h"
 #include "RZMessageDlg.h"
 #include "RZOffGuiCall.h"
+#include "RZShapedWindow.h"
 #include "RZShareUrlCopyWidget.h"
 #include "RZShareWithEmailWidget.h"
 #include "RZWindowDrag.h"
@@ -35,7 +36,7 @@ RZShareFileDlg::RZShareFileDlg(_FileInfo record, QWidget* parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    RZShapedWindow::Apply(this);
     setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
 
     const QString image = QStringLiteral(":/RezmoDesk/image/");

@@ -3,15 +3,17 @@
 #include "CRZDataMgr.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZHttpMgr.h"
+#include "RZLocalPicker.h"
 #include "RZOffGuiCall.h"
+#include "RZShapedWindow.h"
 #include "RZServiceConfig.h"
 #include "RZWindowDrag.h"
 #include "ui_RZUserSetDlg.h"
 
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 const QString kNoProxy = QStringLiteral("不使用代理");
@@ -35,6 +37,13 @@ bool IsPressOf(QObject* watched, QEvent* event, const QWidget* target)
 {
     return watched == target && event->type() == QEvent::MouseButtonPress;
 }
+
+// A box or panel opened by a press takes its release, and the control's own press handler,
+// which runs after this filter, shows it pressed: once that is done, it looks normal again.
+void ShowNormalAfterThePress(QLabel* control)
+{
+    QTimer::singleShot(0, control, [control] { control->setStyleSheet(kSmallButton); });
+}
 }  // namespace
 
 RZUserSetDlg::RZUserSetDlg(EnumSetDlgType openedAs, QWidget* parent)
@@ -45,7 +54,7 @@ RZUserSetDlg::RZUserSetDlg(EnumSetDlgType openedAs, QWidget* parent)
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("设置"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    RZShapedWindow::Apply(this);
     setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
 
     ui->label_MainBack->setPixmap(QPixmap(":/RezmoDesk/image/setdlg/Bottom.png"));
@@ -96,9 +105,30 @@ void RZUserSetDlg::LoadAllSet()
     ui->label_ProxyType->AddItems({kNoProxy, kHttpProxy});
     RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
     settings->LoadStatusInfo();
+    // Opened from the login dialog while the remembered proxy password is still on its way:
+    // the proxy shows (and OK can write it) only once it is here.
+    SetStoreBusy(true);
+    settings->WhenSecretsRead(this, [this] {
+        ShowProxySetting();
+        SetStoreBusy(false);
+    });
+
+    ui->label_CheckShowFloatIcon->SetCheck(settings->IsShowFloatPane());
+
+    QString folder;
+    if (type > SetDlgType_LogIn)
+        settings->GetDefaultPath(folder);
+    const bool useFolder = !folder.isEmpty() && folder != QLatin1String("0");
+    ui->label_CheckUseDefaultPath->SetCheck(useFolder);
+    ui->label_SelectDefautPath->SetEnabel(useFolder);
+    ui->label_DefaultPath->SetEditText(useFolder ? folder : QString());
+}
+
+void RZUserSetDlg::ShowProxySetting()
+{
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
     // The account and proxy in memory are what the login set; the file is not read over them.
     const bool accountFileFound = settings->HasUserInfoFile();
-
     ProxyInfo proxy;
     settings->GetProxyInfo(proxy);
     if (proxy.type != 0 && accountFileFound) {
@@ -111,16 +141,13 @@ void RZUserSetDlg::LoadAllSet()
         ui->label_ProxyType->SetText(kNoProxy);
         EnableProxyFields(false);
     }
+}
 
-    ui->label_CheckShowFloatIcon->SetCheck(settings->IsShowFloatPane());
-
-    QString folder;
-    if (type > SetDlgType_LogIn)
-        settings->GetDefaultPath(folder);
-    const bool useFolder = !folder.isEmpty() && folder != QLatin1String("0");
-    ui->label_CheckUseDefaultPath->SetCheck(useFolder);
-    ui->label_SelectDefautPath->SetEnabel(useFolder);
-    ui->label_DefaultPath->SetEditText(useFolder ? folder : QString());
+void RZUserSetDlg::SetStoreBusy(bool busy)
+{
+    ui->label_OK->SetEnabel(!busy);
+    ui->label_Apply->SetEnabel(!busy);
+    ui->label_ProxyType->setEnabled(!busy);
 }
 
 bool RZUserSetDlg::IsHttpProxy() const
@@ -167,7 +194,7 @@ QString RZUserSetDlg::ProxyFieldsError(bool httpProxy, const QString& addr, cons
     return QString();
 }
 
-bool RZUserSetDlg::ApplySettings()
+bool RZUserSetDlg::ApplySettings(bool closeWhenKept)
 {
     const bool http = IsHttpProxy();
     const QString addr = ui->label_Addr->GetText();
@@ -191,26 +218,35 @@ bool RZUserSetDlg::ApplySettings()
 
     // Only what this dialog sets is written: never the account of a login not remembered.
     const bool statusStored = settings->StoreStatusInfo();
-    const bool proxyStored = settings->StoreProxyInfo();
-    if (!statusStored || !proxyStored) {
+    SetStoreBusy(true);
+    settings->StoreProxyInfo(this, [this, statusStored, closeWhenKept](bool proxyStored) {
+        SetStoreBusy(false);
+        SettingsWritten(statusStored && proxyStored, closeWhenKept);
+    });
+    return true;
+}
+
+void RZUserSetDlg::SettingsWritten(bool kept, bool closeWhenKept)
+{
+    if (!kept) {
         ui->label_Erro->setText(QStringLiteral("设置未能保存"));
-        return false;
+        return;
     }
     ui->label_Erro->clear();
-    return true;
+    if (closeWhenKept) {
+        accept();
+        close();
+    }
 }
 
 void RZUserSetDlg::SlotApply()
 {
-    ApplySettings();
+    ApplySettings(false);
 }
 
 void RZUserSetDlg::SlotOk()
 {
-    if (!ApplySettings())
-        return;
-    accept();
-    close();
+    ApplySettings(true);
 }
 
 void RZUserSetDlg::SlotCancel()
@@ -230,8 +266,7 @@ void RZUserSetDlg::PickDefaultFolder()
     QString start = CRZDataMgr::InitInstance()->GetLastSelDownLoadDir();
     if (start.isEmpty())
         start = DocumentsFolder();
-    const QString chosen =
-        QFileDialog::getExistingDirectory(nullptr, QStringLiteral("选择文件默认下载目录"), start, QFileDialog::ShowDirsOnly);
+    const QString chosen = RZLocalPicker::ExistingFolder(nullptr, QStringLiteral("选择文件默认下载目录"), start);
     if (!chosen.isEmpty())
         ui->label_DefaultPath->SetEditText(chosen);
 }
@@ -274,11 +309,15 @@ bool RZUserSetDlg::eventFilter(QObject* watched, QEvent* event)
     } else if (IsPressOf(watched, event, ui->label_ShowFloatTxt)) {
         ui->label_CheckShowFloatIcon->SetCheck(!ui->label_CheckShowFloatIcon->IsCheck());
     } else if (IsPressOf(watched, event, ui->label_SelectDefautPath)) {
-        if (ui->label_SelectDefautPath->IsEnabel())
+        if (ui->label_SelectDefautPath->IsEnabel()) {
             PickDefaultFolder();
+            ShowNormalAfterThePress(ui->label_SelectDefautPath);
+        }
     } else if (IsPressOf(watched, event, ui->label_TestProxy)) {
-        if (ui->label_TestProxy->IsEnabel())
+        if (ui->label_TestProxy->IsEnabel()) {
             TestProxy();
+            ShowNormalAfterThePress(ui->label_TestProxy);
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -32,7 +32,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool ApplySettings();
+    // Checks the fields, keeps them in memory and starts the writes; false when refused.
+    bool ApplySettings(bool closeWhenKept);
+    void SettingsWritten(bool kept, bool closeWhenKept);
+    void ShowProxySetting();
+    // OK and Apply wait while a write is out or the stored passwords are still being read.
+    void SetStoreBusy(bool busy);
     void EnableProxyFields(bool enable);
     void UseDefaultFolder(bool use);
     void PickDefaultFolder();

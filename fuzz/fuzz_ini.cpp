@@ -6,6 +6,7 @@
 #include "RZHelpers.h"
 #include "RZServiceConfig.h"
 
+#include <QCoreApplication>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (rzfuzz::WriteInput(folder + "/AutoAccount.Ini", bytes, size)) {
         settings->LoadUserInfo();
         settings->ReadMacAddr();
+        // The in-memory store answers its password reads from the event loop.
+        QCoreApplication::processEvents();
     }
     if (rzfuzz::WriteInput(settings->GetUserIniFolderPath() + "/AppStatus.ini", bytes, size))
         settings->LoadStatusInfo();

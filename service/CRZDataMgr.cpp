@@ -271,6 +271,14 @@ void CRZDataMgr::GetServerDirsTree(std::map<QString, _FileInfo>& out)
             out.insert_or_assign(id, info);
 }
 
+void CRZDataMgr::GetFolderRecords(std::vector<_FileInfo>& out)
+{
+    QMutexLocker files(&mutexFiles);
+    for (const auto& entry : fileById)
+        if (entry.second.isDir)
+            out.push_back(entry.second);
+}
+
 bool CRZDataMgr::GetIDFromPath(const QString& path, QString& id)
 {
     QMutexLocker files(&mutexFiles);

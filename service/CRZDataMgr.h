@@ -37,6 +37,9 @@ public:
     // without a record are left out. False when the folder has no child list.
     bool GetDirRecords(const QString& dirId, std::vector<_FileInfo>& out);
     void GetServerDirsTree(std::map<QString, _FileInfo>& out);
+    // Every folder record in ascending id order, appended to out: the tree builds take them
+    // without a map of their own.
+    void GetFolderRecords(std::vector<_FileInfo>& out);
     bool GetIDFromPath(const QString& path, QString& id);
     bool GetFileInfoFromServerPath(const QString& path, _FileInfo& out);
     QString GetDirPath(const QString& id);

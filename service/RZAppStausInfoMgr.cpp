@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSettings>
 
 namespace {
@@ -75,6 +76,38 @@ bool Flushed(QSettings& file)
     return file.status() == QSettings::NoError;
 }
 
+using Done = RZAppStausInfoMgr::Done;
+
+// `done`, but silent once its receiver has gone.
+Done Guarded(QObject* receiver, Done done)
+{
+    if (!done)
+        return [](bool) {};
+    if (!receiver)
+        return done;
+    return [alive = QPointer<QObject>(receiver), done](bool kept) {
+        if (alive)
+            done(kept);
+    };
+}
+
+// One answer for several parts: kept when every part was, given once the last part answered.
+Done Joined(int parts, Done done)
+{
+    auto remaining = std::make_shared<int>(parts);
+    auto allKept = std::make_shared<bool>(true);
+    return [remaining, allKept, done](bool kept) {
+        *allKept = *allKept && kept;
+        if (--*remaining == 0)
+            done(*allKept);
+    };
+}
+
+QString legacySecret(QSettings& file, const char* key)
+{
+    return file.contains(key) ? unscramble(file.value(key).toString()) : QString();
+}
+
 }  // namespace
 
 RZAppStausInfoMgr* RZAppStausInfoMgr::InitInstance()
@@ -92,49 +125,106 @@ RZAppStausInfoMgr::~RZAppStausInfoMgr() = default;
 
 void RZAppStausInfoMgr::SetCredentialStore(std::unique_ptr<RZCredentialStore> store)
 {
+    // The old store takes its unanswered calls with it: nothing waits for them any more.
     credentials = std::move(store);
     knownSecrets.clear();
+    accountPasswordUnkept = false;
+    {
+        QMutexLocker lock(&mutexSettings);
+        for (auto& entry : readGeneration)
+            ++entry.second;
+    }
+    if (pendingReads > 0) {
+        pendingReads = 1;
+        ReadAnswered();
+    }
 }
 
 // The store's password, or the scrambled one an earlier installation left in the file. An
 // unreachable store yields nothing: no password is taken from anywhere but the store then.
 // When the file says nothing was remembered the store is not asked at all.
-QString RZAppStausInfoMgr::ReadSecret(QSettings& file, const char* key, bool worthAsking)
+void RZAppStausInfoMgr::ReadSecret(const char* key, bool worthAsking, const QString& legacy,
+                                   std::function<void(const QString&)> assign)
 {
     const QString entry = QLatin1String(key);
-    const QString legacy = file.contains(key) ? unscramble(file.value(key).toString()) : QString();
+    int generation;
+    {
+        QMutexLocker lock(&mutexSettings);
+        generation = ++readGeneration[entry];
+        assign(worthAsking ? QString() : legacy);
+    }
     if (!worthAsking) {
         knownSecrets.erase(entry);
-        return legacy;
+        return;
     }
-    QString secret;
-    switch (credentials->Read(entry, secret)) {
-    case RZCredentialStore::ReadResult::Found:
-        knownSecrets[entry] = secret;
-        return secret;
-    case RZCredentialStore::ReadResult::NotFound:
-        knownSecrets[entry] = QString();
-        return legacy;
-    case RZCredentialStore::ReadResult::Unavailable:
-        knownSecrets.erase(entry);
-        break;
-    }
-    return QString();
+    ++pendingReads;
+    credentials->Read(entry, [this, entry, generation, legacy, assign](RZCredentialStore::ReadResult result,
+                                                                       const QString& secret) {
+        QString value;
+        switch (result) {
+        case RZCredentialStore::ReadResult::Found:
+            knownSecrets[entry] = secret;
+            value = secret;
+            break;
+        case RZCredentialStore::ReadResult::NotFound:
+            knownSecrets[entry] = QString();
+            value = legacy;
+            break;
+        case RZCredentialStore::ReadResult::Unavailable:
+            knownSecrets.erase(entry);
+            break;
+        }
+        {
+            QMutexLocker lock(&mutexSettings);
+            if (readGeneration[entry] == generation)
+                assign(value);
+        }
+        ReadAnswered();
+    });
+}
+
+void RZAppStausInfoMgr::ReadAnswered()
+{
+    if (--pendingReads > 0)
+        return;
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(readWaiters);
+    for (const auto& then : waiting)
+        then();
+}
+
+void RZAppStausInfoMgr::WhenSecretsRead(QObject* receiver, std::function<void()> then)
+{
+    if (!then)
+        return;
+    auto guarded = [alive = QPointer<QObject>(receiver), hasReceiver = receiver != nullptr, then] {
+        if (alive || !hasReceiver)
+            then();
+    };
+    if (pendingReads == 0)
+        guarded();
+    else
+        readWaiters.push_back(guarded);
 }
 
 // Puts the secret into its entry ("" removes it), unless the store is known to hold it already.
-bool RZAppStausInfoMgr::PutSecret(const char* key, const QString& secret)
+void RZAppStausInfoMgr::PutSecret(const char* key, const QString& secret, Done done)
 {
     const QString entry = QLatin1String(key);
     const auto known = knownSecrets.find(entry);
     if (known != knownSecrets.end() && known->second == secret)
-        return true;
-    const bool ok = secret.isEmpty() ? credentials->Remove(entry) : credentials->Write(entry, secret);
-    if (ok)
-        knownSecrets[entry] = secret;
+        return done(true);
+    auto answer = [this, entry, secret, done](bool ok) {
+        if (ok)
+            knownSecrets[entry] = secret;
+        else
+            knownSecrets.erase(entry);
+        done(ok);
+    };
+    if (secret.isEmpty())
+        credentials->Remove(entry, answer);
     else
-        knownSecrets.erase(entry);
-    return ok;
+        credentials->Write(entry, secret, answer);
 }
 
 void RZAppStausInfoMgr::SetUserSpaceInfo(qint64 used, qint64 total)
@@ -154,6 +244,7 @@ void RZAppStausInfoMgr::SetUserInfo(QString& user, QString& pass)
     QMutexLocker lock(&mutexSettings);
     userName = user;
     password = pass;
+    ++readGeneration[QLatin1String(kKeyPassWord)];
 }
 
 void RZAppStausInfoMgr::GetUserInfo(QString& user, QString& pass)
@@ -188,6 +279,7 @@ void RZAppStausInfoMgr::SetProxyInfo(const ProxyInfo& info)
 {
     QMutexLocker lock(&mutexSettings);
     proxy = info;
+    ++readGeneration[QLatin1String(kKeyProxyPassWord)];
 }
 
 void RZAppStausInfoMgr::GetProxyInfo(ProxyInfo& out)
@@ -200,14 +292,14 @@ void RZAppStausInfoMgr::SetShowFloatPane(bool show) { showFloatPane = show; }
 
 bool RZAppStausInfoMgr::IsShowFloatPane() { return showFloatPane; }
 
-bool RZAppStausInfoMgr::StoreUserInfo()
+void RZAppStausInfoMgr::StoreUserInfo(QObject* receiver, Done done)
 {
-    const bool account = StoreAccountInfo();
-    const bool proxyStored = StoreProxyInfo();
-    return account && proxyStored;
+    const Done both = Joined(2, Guarded(receiver, done));
+    StoreAccountInfo(nullptr, both);
+    StoreProxyInfo(nullptr, both);
 }
 
-bool RZAppStausInfoMgr::StoreAccountInfo()
+void RZAppStausInfoMgr::StoreAccountInfo(QObject* receiver, Done done)
 {
     QString user, pass;
     int typeNow;
@@ -219,48 +311,56 @@ bool RZAppStausInfoMgr::StoreAccountInfo()
     }
     // Passwords go to the store only; a scrambled one from an earlier installation leaves the
     // file even when the store is out of reach, since scrambling is no protection.
-    const bool secretKept = PutSecret(kKeyPassWord, pass);
     QSettings file(accountFilePath(), QSettings::IniFormat);
     file.setValue(kKeyUserName, user);
     file.setValue(kKeyAccountType, typeNow);
     file.remove(kKeyPassWord);
-    return Flushed(file) && secretKept;
+    const bool fileKept = Flushed(file);
+    PutSecret(kKeyPassWord, pass, [this, fileKept, reply = Guarded(receiver, done)](bool secretKept) {
+        accountPasswordUnkept = !secretKept;
+        reply(fileKept && secretKept);
+    });
 }
 
-bool RZAppStausInfoMgr::ForgetAccountInfo()
+void RZAppStausInfoMgr::ForgetAccountInfo(QObject* receiver, Done done)
 {
-    QSettings file(accountFilePath(), QSettings::IniFormat);
-    const bool remembered = !textOrNone(file.value(kKeyUserName, kMissingText)).isEmpty();
-    // Only a file that remembered an account can have a password in the store.
-    bool secretGone = true;
-    if (remembered || knownSecrets.count(QLatin1String(kKeyPassWord)))
-        secretGone = PutSecret(kKeyPassWord, QString());
     int typeNow;
     {
         QMutexLocker lock(&mutexSettings);
         typeNow = accountType;
     }
+    QSettings file(accountFilePath(), QSettings::IniFormat);
+    const bool remembered = !textOrNone(file.value(kKeyUserName, kMissingText)).isEmpty();
     file.setValue(kKeyUserName, QString());
     file.setValue(kKeyAccountType, typeNow);
     file.remove(kKeyPassWord);
-    return Flushed(file) && secretGone;
+    const bool fileKept = Flushed(file);
+    const Done reply = Guarded(receiver, done);
+    // Only a file that remembered an account can have a password in the store.
+    if (!remembered && !knownSecrets.count(QLatin1String(kKeyPassWord)) && !accountPasswordUnkept)
+        return reply(fileKept);
+    PutSecret(kKeyPassWord, QString(), [this, fileKept, reply](bool secretGone) {
+        accountPasswordUnkept = !secretGone;
+        reply(fileKept && secretGone);
+    });
 }
 
-bool RZAppStausInfoMgr::StoreProxyInfo()
+void RZAppStausInfoMgr::StoreProxyInfo(QObject* receiver, Done done)
 {
     ProxyInfo proxyNow;
     {
         QMutexLocker lock(&mutexSettings);
         proxyNow = proxy;
     }
-    const bool secretKept = PutSecret(kKeyProxyPassWord, proxyNow.password);
     QSettings file(accountFilePath(), QSettings::IniFormat);
     file.setValue(kKeyProxyAddr, proxyNow.addr);
     file.setValue(kKeyProxyPort, proxyNow.port);
     file.setValue(kKeyProxyUserName, proxyNow.userName);
     file.setValue(kKeyProxyType, proxyNow.type);
     file.remove(kKeyProxyPassWord);
-    return Flushed(file) && secretKept;
+    const bool fileKept = Flushed(file);
+    PutSecret(kKeyProxyPassWord, proxyNow.password,
+              [fileKept, reply = Guarded(receiver, done)](bool secretKept) { reply(fileKept && secretKept); });
 }
 
 bool RZAppStausInfoMgr::HasUserInfoFile()
@@ -279,30 +379,36 @@ bool RZAppStausInfoMgr::LoadUserInfo()
 
     QSettings file(path, QSettings::IniFormat);
     const QString name = textOrNone(file.value(kKeyUserName, kMissingText));
-    // The store may take a while: read it before taking the lock the pool threads wait on.
-    const QString pass = ReadSecret(file, kKeyPassWord, !name.isEmpty() || file.contains(kKeyPassWord));
     ProxyInfo loaded;
     loaded.addr = file.value(kKeyProxyAddr, kMissingText).toString();
     loaded.port = file.value(kKeyProxyPort, kMissingText).toString();
     loaded.userName = file.value(kKeyProxyUserName, kMissingText).toString();
     loaded.type = unsignedOrZero(file.value(kKeyProxyType, 0));
-    loaded.password = ReadSecret(file, kKeyProxyPassWord, loaded.type != 0 || file.contains(kKeyProxyPassWord));
-
-    QMutexLocker lock(&mutexSettings);
-    userName = name;
-    password = pass;
-    accountType = unsignedOrZero(file.value(kKeyAccountType, 0));
-    proxy = loaded;
+    {
+        QMutexLocker lock(&mutexSettings);
+        userName = name;
+        accountType = unsignedOrZero(file.value(kKeyAccountType, 0));
+        proxy = loaded;
+    }
+    const bool askForPassword = (!name.isEmpty() || file.contains(kKeyPassWord)) && !accountPasswordUnkept;
+    ReadSecret(kKeyPassWord, askForPassword, legacySecret(file, kKeyPassWord),
+               [this](const QString& secret) { password = secret; });
+    ReadSecret(kKeyProxyPassWord, loaded.type != 0 || file.contains(kKeyProxyPassWord),
+               legacySecret(file, kKeyProxyPassWord), [this](const QString& secret) { proxy.password = secret; });
     return true;
 }
 
-void RZAppStausInfoMgr::DeleteUserInfoFile()
+void RZAppStausInfoMgr::DeleteUserInfoFile(QObject* receiver, Done done)
 {
     const QString path = accountFilePath();
     if (QFile::exists(path))
         QFile::remove(path);
-    PutSecret(kKeyPassWord, QString());
-    PutSecret(kKeyProxyPassWord, QString());
+    const Done both = Joined(2, Guarded(receiver, done));
+    PutSecret(kKeyPassWord, QString(), [this, both](bool gone) {
+        accountPasswordUnkept = !gone;
+        both(gone);
+    });
+    PutSecret(kKeyProxyPassWord, QString(), both);
 }
 
 void RZAppStausInfoMgr::StoreMacAddr()

@@ -5,10 +5,14 @@
 #include "RZRecords.h"
 
 #include <QMutex>
+#include <QPointer>
 #include <QString>
 #include <map>
+#include <functional>
 #include <memory>
+#include <vector>
 
+class QObject;
 class QSettings;
 class RZCredentialStore;
 
@@ -31,18 +35,32 @@ public:
     void SetShowFloatPane(bool show);
     bool IsShowFloatPane();
 
-    // The store operations return false when the file or the credential store could not be
-    // written; the caller tells the user.
-    bool StoreUserInfo();
+    // What a store operation tells its caller: whether the INI keys and the passwords were all
+    // kept.
+    using Done = std::function<void(bool kept)>;
+
+    // The store operations write their INI keys at once; the passwords go to the credential
+    // store, whose answer may wait on the keyring's unlock prompt. `done` learns the outcome on
+    // the GUI thread: at once when no store call is needed, else when the store answers; never
+    // after `receiver` has gone (no receiver: always).
+    void StoreUserInfo(QObject* receiver = nullptr, Done done = {});
     // The account part only: name, type and the remembered password.
-    bool StoreAccountInfo();
+    void StoreAccountInfo(QObject* receiver = nullptr, Done done = {});
     // A login the user chose not to remember: the file keeps no name, the store no password.
-    bool ForgetAccountInfo();
+    void ForgetAccountInfo(QObject* receiver = nullptr, Done done = {});
     // The proxy part only: address, port, user, type and the proxy password.
-    bool StoreProxyInfo();
+    void StoreProxyInfo(QObject* receiver = nullptr, Done done = {});
+    // Reads the account file into memory at once; the two passwords follow when the credential
+    // store answers (SecretsPending meanwhile). Returns whether the file exists.
     bool LoadUserInfo();
     bool HasUserInfoFile();
-    void DeleteUserInfoFile();
+    void DeleteUserInfoFile(QObject* receiver = nullptr, Done done = {});
+    // Whether a password that LoadUserInfo asked the store for has not come back yet: whoever
+    // would use it waits, so that nothing goes out with a password merely not answered yet.
+    bool SecretsPending() const { return pendingReads > 0; }
+    // Runs `then` once no password read is outstanding: at once, or when the last one answers;
+    // never after `receiver` has gone.
+    void WhenSecretsRead(QObject* receiver, std::function<void()> then);
     void StoreMacAddr();
     QString ReadMacAddr();
     bool StoreStatusInfo();
@@ -56,8 +74,11 @@ private:
     RZAppStausInfoMgr();
     ~RZAppStausInfoMgr();
 
-    QString ReadSecret(QSettings& file, const char* key, bool worthAsking);
-    bool PutSecret(const char* key, const QString& secret);
+    // Puts the entry's password into memory through `assign`, which runs under mutexSettings.
+    void ReadSecret(const char* key, bool worthAsking, const QString& legacy,
+                    std::function<void(const QString&)> assign);
+    void ReadAnswered();
+    void PutSecret(const char* key, const QString& secret, Done done);
 
     qint64 usedSpace = 0;
     qint64 totalSpace = 0;
@@ -71,6 +92,14 @@ private:
     QMutex mutexSettings;
 
     std::unique_ptr<RZCredentialStore> credentials;
+    // Per entry, the number of the latest read whose answer may still be put into memory; a
+    // setter or a newer read moves it on, so a late answer never overwrites a newer value.
+    std::map<QString, int> readGeneration;
+    int pendingReads = 0;
+    std::vector<std::function<void()>> readWaiters;
+    // The last attempt to keep the account password failed: the store may hold an older one,
+    // which is not offered as remembered again in this process.
+    bool accountPasswordUnkept = false;
     // What the credential store is known to hold per entry ("" = nothing), so that a write that
     // would change nothing makes no call: each call may wait on the desktop's keyring.
     std::map<QString, QString> knownSecrets;

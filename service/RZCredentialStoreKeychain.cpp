@@ -1,82 +1,92 @@
 #include "RZCredentialStoreKeychain.h"
 
-#include <QEventLoop>
-#include <QPointer>
+#include <QCoreApplication>
 #include <QTimer>
 #include <memory>
 #include <qt6keychain/keychain.h>
 
-namespace {
-
-struct JobOutcome {
-    bool finished = false;
+struct RZCredentialStoreKeychain::Outcome {
+    bool inTime = false;
     QKeychain::Error error = QKeychain::OtherError;
     QString text;
 };
 
-// Runs a prepared job to its end or until the time limit. A job that timed out is left to
-// delete itself when its late answer comes; the outcome it writes is shared, never dangling.
-std::shared_ptr<JobOutcome> runJob(QKeychain::Job* job, int timeoutMs)
-{
-    auto outcome = std::make_shared<JobOutcome>();
-    QEventLoop loop;
-    QPointer<QEventLoop> guard(&loop);
-    job->setAutoDelete(false);
-    job->setInsecureFallback(false);  // never a plain-text file
-    QObject::connect(job, &QKeychain::Job::finished, job, [outcome, guard](QKeychain::Job* done) {
-        outcome->finished = true;
-        outcome->error = done->error();
-        if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done))
-            outcome->text = read->textData();
-        if (guard)
-            guard->quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    job->start();
-    if (!outcome->finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (outcome->finished)
-        delete job;
-    else
-        job->setAutoDelete(true);
-    return outcome;
-}
-
-}  // namespace
-
 RZCredentialStoreKeychain::RZCredentialStoreKeychain(const QString& s, int t) : service(s), timeoutMs(t) {}
 
-RZCredentialStore::ReadResult RZCredentialStoreKeychain::Read(const QString& entry, QString& secret)
+RZCredentialStoreKeychain::~RZCredentialStoreKeychain()
 {
-    secret.clear();
-    auto* job = new QKeychain::ReadPasswordJob(service);
-    job->setKey(entry);
-    const auto outcome = runJob(job, timeoutMs);
-    if (!outcome->finished)
-        return ReadResult::Unavailable;
-    if (outcome->error == QKeychain::EntryNotFound)
-        return ReadResult::NotFound;
-    if (outcome->error != QKeychain::NoError)
-        return ReadResult::Unavailable;
-    secret = outcome->text;
-    return ReadResult::Found;
+    delete answers.data();
 }
 
-bool RZCredentialStoreKeychain::Write(const QString& entry, const QString& secret)
+QObject* RZCredentialStoreKeychain::Answers()
+{
+    // Owned by the application as well, so that nothing of ours outlives its event loop.
+    if (!answers)
+        answers = new QObject(QCoreApplication::instance());
+    return answers;
+}
+
+void RZCredentialStoreKeychain::Run(QKeychain::Job* job, std::function<void(const Outcome&)> answer)
+{
+    QObject* context = Answers();
+    auto* limit = new QTimer(context);
+    limit->setSingleShot(true);
+    limit->setTimerType(Qt::PreciseTimer);
+    auto settled = std::make_shared<bool>(false);
+    auto settle = [settled, limit, context, answer](const Outcome& outcome) {
+        if (*settled)
+            return;
+        *settled = true;
+        limit->stop();
+        limit->deleteLater();
+        // Queued: a job that fails at its start must not answer inside the caller's call.
+        QMetaObject::invokeMethod(context, [answer, outcome] { answer(outcome); }, Qt::QueuedConnection);
+    };
+    QObject::connect(limit, &QTimer::timeout, limit, [settle] { settle(Outcome()); });
+    // The limit is the connection's context: once it has gone, a late job answers no one.
+    QObject::connect(job, &QKeychain::Job::finished, limit, [settle](QKeychain::Job* done) {
+        Outcome outcome;
+        outcome.inTime = true;
+        outcome.error = done->error();
+        if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done))
+            outcome.text = read->textData();
+        settle(outcome);
+    });
+    // Deleting a job that is still running is not safe: a job always ends by itself.
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);  // never a plain-text file
+    limit->start(timeoutMs);
+    job->start();
+}
+
+void RZCredentialStoreKeychain::Read(const QString& entry, ReadAnswer answer)
+{
+    auto* job = new QKeychain::ReadPasswordJob(service);
+    job->setKey(entry);
+    Run(job, [answer](const Outcome& outcome) {
+        if (!outcome.inTime || (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound))
+            answer(ReadResult::Unavailable, QString());
+        else if (outcome.error == QKeychain::EntryNotFound)
+            answer(ReadResult::NotFound, QString());
+        else
+            answer(ReadResult::Found, outcome.text);
+    });
+}
+
+void RZCredentialStoreKeychain::Write(const QString& entry, const QString& secret, WriteAnswer answer)
 {
     auto* job = new QKeychain::WritePasswordJob(service);
     job->setKey(entry);
     job->setTextData(secret);
-    const auto outcome = runJob(job, timeoutMs);
-    return outcome->finished && outcome->error == QKeychain::NoError;
+    Run(job, [answer](const Outcome& outcome) { answer(outcome.inTime && outcome.error == QKeychain::NoError); });
 }
 
-bool RZCredentialStoreKeychain::Remove(const QString& entry)
+void RZCredentialStoreKeychain::Remove(const QString& entry, WriteAnswer answer)
 {
     auto* job = new QKeychain::DeletePasswordJob(service);
     job->setKey(entry);
-    const auto outcome = runJob(job, timeoutMs);
-    // An entry that was never there is gone all the same.
-    return outcome->finished &&
-           (outcome->error == QKeychain::NoError || outcome->error == QKeychain::EntryNotFound);
+    Run(job, [answer](const Outcome& outcome) {
+        answer(outcome.inTime &&
+               (outcome.error == QKeychain::NoError || outcome.error == QKeychain::EntryNotFound));
+    });
 }

@@ -1,53 +1,80 @@
 #include "RZCredentialStoreMemory.h"
 
-RZCredentialStore::ReadResult RZCredentialStoreMemory::Read(const QString& entry, QString& secret)
+#include <QCoreApplication>
+#include <QObject>
+
+RZCredentialStoreMemory::~RZCredentialStoreMemory()
 {
-    QMutexLocker lock(&mutex);
-    ++calls;
-    secret.clear();
-    if (!reachable)
-        return ReadResult::Unavailable;
+    delete answers.data();
+}
+
+QString RZCredentialStoreMemory::Secret(const QString& entry) const
+{
     const auto it = secrets.find(entry);
-    if (it == secrets.end())
-        return ReadResult::NotFound;
-    secret = it->second;
-    return ReadResult::Found;
+    return it == secrets.end() ? QString() : it->second;
 }
 
-bool RZCredentialStoreMemory::Write(const QString& entry, const QString& secret)
+void RZCredentialStoreMemory::Read(const QString& entry, ReadAnswer answer)
 {
-    QMutexLocker lock(&mutex);
+    Enqueue([this, entry, answer] {
+        if (!reachable)
+            return answer(ReadResult::Unavailable, QString());
+        const auto it = secrets.find(entry);
+        if (it == secrets.end())
+            return answer(ReadResult::NotFound, QString());
+        answer(ReadResult::Found, it->second);
+    });
+}
+
+void RZCredentialStoreMemory::Write(const QString& entry, const QString& secret, WriteAnswer answer)
+{
+    Enqueue([this, entry, secret, answer] {
+        if (reachable)
+            secrets[entry] = secret;
+        answer(reachable);
+    });
+}
+
+void RZCredentialStoreMemory::Remove(const QString& entry, WriteAnswer answer)
+{
+    Enqueue([this, entry, answer] {
+        if (reachable)
+            secrets.erase(entry);
+        answer(reachable);
+    });
+}
+
+void RZCredentialStoreMemory::SetReachable(bool r) { reachable = r; }
+
+void RZCredentialStoreMemory::HoldAnswers() { held = true; }
+
+void RZCredentialStoreMemory::ReleaseAnswers()
+{
+    held = false;
+    for (size_t i = 0; i < pending.size(); ++i)
+        Post();
+}
+
+void RZCredentialStoreMemory::Enqueue(std::function<void()> answer)
+{
     ++calls;
-    if (!reachable)
-        return false;
-    secrets[entry] = secret;
-    return true;
+    pending.push_back(std::move(answer));
+    if (!held)
+        Post();
 }
 
-bool RZCredentialStoreMemory::Remove(const QString& entry)
+void RZCredentialStoreMemory::Post()
 {
-    QMutexLocker lock(&mutex);
-    ++calls;
-    if (!reachable)
-        return false;
-    secrets.erase(entry);
-    return true;
+    if (!answers)
+        answers = new QObject(QCoreApplication::instance());
+    QMetaObject::invokeMethod(answers, [this] { AnswerNext(); }, Qt::QueuedConnection);
 }
 
-void RZCredentialStoreMemory::SetReachable(bool r)
+void RZCredentialStoreMemory::AnswerNext()
 {
-    QMutexLocker lock(&mutex);
-    reachable = r;
-}
-
-bool RZCredentialStoreMemory::Contains(const QString& entry)
-{
-    QMutexLocker lock(&mutex);
-    return secrets.count(entry) != 0;
-}
-
-int RZCredentialStoreMemory::Calls()
-{
-    QMutexLocker lock(&mutex);
-    return calls;
+    if (held || pending.empty())
+        return;
+    const std::function<void()> answer = std::move(pending.front());
+    pending.pop_front();
+    answer();
 }

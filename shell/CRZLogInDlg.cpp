@@ -11,6 +11,7 @@
 #include "ui_CRZLogInDlg.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace {
 constexpr int kUserNameMaxLen = 50;
@@ -83,6 +84,21 @@ void CRZLogInDlg::PrefillRememberedAccount()
     QString name, password;
     settings->GetUserInfo(name, password);
     ui->label_UserName->SetEditText(name);
+    prefilledName = name;
+    // The name shows at once; the password follows when the store answers, which may take as
+    // long as the user needs to unlock the keyring.
+    connect(ui->label_PassWord->Field(), &QLineEdit::textEdited, this, [this] { passwordTyped = true; });
+    settings->WhenSecretsRead(this, [this] { PrefillRememberedPassword(); });
+}
+
+void CRZLogInDlg::PrefillRememberedPassword()
+{
+    if (passwordTyped || ui->label_UserName->GetText() != prefilledName)
+        return;
+    QString name, password;
+    RZAppStausInfoMgr::InitInstance()->GetUserInfo(name, password);
+    if (name != prefilledName)
+        return;
     ui->label_PassWord->SetEditText(password);
     // A name whose password the store did not give back is not offered as remembered.
     ui->label_CheckRecordPassWord->SetCheck(!name.isEmpty() && !password.isEmpty());
@@ -96,13 +112,20 @@ bool CRZLogInDlg::IsCredentialError(int code)
 
 int CRZLogInDlg::LogIn()
 {
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    settings->SetAccountType(ui->label_CheckBrixoAccount->IsCheck() ? AccountType_Brixo : AccountType_Rezmo);
+    // The remembered password is still on its way: the press waits for it rather than sign in
+    // without it. One the user typed needs nothing from the store (no request sends the proxy's
+    // credentials, and the proxy password reaches memory whenever its read answers).
+    if (settings->SecretsPending() && !passwordTyped) {
+        LogInOnceSecretsRead();
+        return kWaitingForStore;
+    }
+
     const QString name = ui->label_UserName->GetText();
     const QString password = ui->label_PassWord->GetText();
     const std::string account = name.toUtf8().toStdString();
     const std::string secret = password.toUtf8().toStdString();
-
-    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
-    settings->SetAccountType(ui->label_CheckBrixoAccount->IsCheck() ? AccountType_Brixo : AccountType_Rezmo);
     if (account.empty() || secret.empty()) {
         ui->label_ErroTxt->setText(kTextEmpty);
         return rzresult::kNoAnswer;
@@ -121,24 +144,56 @@ int CRZLogInDlg::LogIn()
         return rzresult::kNoAnswer;
     }
     logSuccess = true;
-    if (!RememberOutcome(name, password)) {
-        // Signed in all the same; the user learns that the next start will ask again.
-        ui->label_CheckRecordPassWord->SetCheck(false);
-        RZFileContolMessageDlg notice(kTextNotRemembered, MessageIcon_Notice);
-        notice.exec();
-    }
+    RememberOutcome(name, password);
     return 0;
 }
 
-bool CRZLogInDlg::RememberOutcome(QString name, QString password)
+void CRZLogInDlg::LogInOnceSecretsRead()
+{
+    if (logInWaiting)
+        return;
+    logInWaiting = true;
+    RZAppStausInfoMgr::InitInstance()->WhenSecretsRead(this, [this] {
+        logInWaiting = false;
+        if (!ended && LogIn() == 0) {
+            accept();
+            close();
+        }
+    });
+}
+
+void CRZLogInDlg::done(int result)
+{
+    ended = true;
+    QDialog::done(result);
+}
+
+namespace {
+// Told after the dialog has gone, so it stands alone and blocks nothing.
+void ShowNotRemembered()
+{
+    auto* notice = new RZFileContolMessageDlg(kTextNotRemembered, MessageIcon_Notice);
+    notice->setObjectName(QStringLiteral("NotRememberedNotice"));
+    QObject::connect(notice, &QDialog::finished, notice, &QObject::deleteLater);
+    notice->show();
+}
+}  // namespace
+
+void CRZLogInDlg::RememberOutcome(QString name, QString password)
 {
     RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
     settings->SetUserInfo(name, password);
-    // The file keeps what the user chose to remember, and the proxy settings it already holds.
-    if (ui->label_CheckRecordPassWord->IsCheck())
-        return settings->StoreUserInfo();
-    settings->ForgetAccountInfo();
-    return true;
+    // The file keeps what the user chose to remember, and the proxy settings it already holds
+    // (they came from it, or the settings dialog wrote them itself). The store's answer may come
+    // long after this dialog has closed.
+    if (ui->label_CheckRecordPassWord->IsCheck()) {
+        settings->StoreAccountInfo(nullptr, [](bool kept) {
+            if (!kept)
+                ShowNotRemembered();
+        });
+    } else {
+        settings->ForgetAccountInfo();
+    }
 }
 
 void CRZLogInDlg::SetAppConfig()

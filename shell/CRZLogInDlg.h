@@ -14,7 +14,10 @@ public:
     explicit CRZLogInDlg(QWidget* parent = nullptr);
     ~CRZLogInDlg() override;
 
+    // 0 on success; kWaitingForStore while the remembered password is still being read: the
+    // press is then answered once it is here (and the dialog accepted on success).
     int LogIn();
+    static constexpr int kWaitingForStore = -1;
     bool IsLogSuc() const { return logSuccess; }
     void SetAppConfig();
 
@@ -24,15 +27,23 @@ public:
 public slots:
     void SlotUserNameChange(QString typed);
 
+    void done(int result) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void PrefillRememberedAccount();
-    // False when the password the user asked to remember could not be stored.
-    bool RememberOutcome(QString name, QString password);
+    void PrefillRememberedPassword();
+    void LogInOnceSecretsRead();
+    void RememberOutcome(QString name, QString password);
 
     std::unique_ptr<Ui_CRZLogInDlg> ui;
     bool logSuccess = false;
+    // The prefill waits for the credential store; what the user did meanwhile wins.
+    QString prefilledName;
+    bool passwordTyped = false;
+    bool logInWaiting = false;
+    bool ended = false;
 };

@@ -3,6 +3,8 @@
 #include "RZKeyTable.h"
 #include "RZMyMainWindow.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 
 namespace {
@@ -30,7 +32,15 @@ void ToggleMaximized(QMainWindowCtrLabel& label, RZMyMainWindow& window)
     }
 }
 
-void ShowMenu(QMainWindowCtrLabel&, RZMyMainWindow& window) { window.ShowContrlMenu(); }
+void ShowMenu(QMainWindowCtrLabel& label, RZMyMainWindow& window)
+{
+    window.ShowContrlMenu();
+    // The open menu takes the release and the leave, so the gear would stay pressed.
+    const QPixmap rest(QMainWindowCtrLabel::RestImagePath(QStringLiteral("设置")));
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        QObject::connect(menu, &QMenu::aboutToHide, &label, [&label, rest] { label.setPixmap(rest); });
+}
+
 // Hidden only where the badge or the tray icon can bring it back; else it goes to the task bar.
 void HideWindow(RZMyMainWindow& window)
 {

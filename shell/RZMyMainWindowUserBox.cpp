@@ -2,6 +2,7 @@
 #include "RZMyMainWindow.h"
 
 #include "RZAppStausInfoMgr.h"
+#include "RZFileTexts.h"
 #include "RZHelpers.h"
 #include "RZHttpMgr.h"
 #include "RZSpaceText.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
-#include <QTextDocument>
 
 namespace {
 constexpr int kNameMaxChars = 8;
@@ -44,9 +44,10 @@ void RZMyMainWindow::DispUserInfo()
     ui->label_2->setVisible(true);
 
     if (!profile.screen_name.isEmpty()) {
-        ui->label->setText(MyDispText(profile.screen_name, kNameMaxChars));
-        // A tool tip that looks like markup is shown as markup: escape it.
-        ui->label->setToolTip(Qt::convertFromPlainText(profile.screen_name));
+        // A server name like any other: controls shown, not obeyed, and bounded.
+        const QString shown = RZFileTexts::DisplayName(profile.screen_name);
+        ui->label->setText(MyDispText(shown, kNameMaxChars));
+        ui->label->setToolTip(PlainToolTip(shown));
     } else {
         ui->label->setText(QString::fromUtf8(kDefaultName));
         ui->label->setToolTip(QString::fromUtf8(kDefaultName));

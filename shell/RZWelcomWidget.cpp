@@ -1,5 +1,6 @@
 #include "RZWelcomWidget.h"
 
+#include "RZShapedWindow.h"
 #include "ui_RZWelcomWidget.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,7 @@ RZWelcomWidget::RZWelcomWidget()
     ui->setupUi(this);
     frame = 1;
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    RZShapedWindow::Apply(this);
     setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
     setWindowIcon(QIcon(":/RezmoDesk/image/RezmoLogo.png"));
     ui->label_Top->setPixmap(QPixmap(":/RezmoDesk/image/WelcomDlg/Top.png"));

@@ -104,6 +104,7 @@ double ClientTree(int count)
 double BareTree(int count)
 {
     const std::vector<FileInfo> folders = Folders(count);
+    Seed(folders);  // the same records in memory as the client holds
     QTreeWidget tree;
     tree.setHeaderHidden(true);
     const QIcon icon(":/RezmoDesk/image/folder_yellow.png");

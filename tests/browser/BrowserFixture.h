@@ -79,6 +79,16 @@ inline QAction* MenuItem(QMenu* menu, const QString& text)
     return nullptr;
 }
 
+// The texts of the menu's items, blanks included; an item without an icon is marked, so that
+// comparing with kOwnFileMenuTexts also checks every icon.
+inline QStringList ItemsWithIcons(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << (action->icon().isNull() ? "<no icon>" : "") + action->text();
+    return texts;
+}
+
 // The texts of the menu's enabled items, blanks aside, in order.
 inline QStringList EnabledItems(QMenu* menu)
 {

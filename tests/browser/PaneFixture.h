@@ -3,12 +3,13 @@
 // for the test program, a fresh case folder on it per test, the rows of the pane, selection by
 // name, and the answer a modal box gets.
 #include "BrowserFixture.h"
-#include "RZAppStausInfoMgr.h"
 #include "RZFileView.h"
 #include "RZFolderTree.h"
 #include "RZHttpMgr.h"
 #include "RZMyMainWindow.h"
+#include "RZResultCodes.h"
 #include "RZTreeView.h"
+#include "SignedIn.h"
 #include "TestService.h"
 
 #include <QtTest>
@@ -25,7 +26,7 @@ inline QString Part(const rzdev::LoggedRequest& request, const char* name)
 
 inline rzdev::Fault FaultFor(int code)
 {
-    return code == 99 ? rzdev::Fault::of(rzdev::Fault::NotJson) : rzdev::Fault::err(code);
+    return code == rzresult::kNoAnswer ? rzdev::Fault::of(rzdev::Fault::NotJson) : rzdev::Fault::err(code);
 }
 
 class PaneFixture {
@@ -48,12 +49,7 @@ public:
     {
         service = std::make_unique<TestService>();
         QVERIFY2(service->isValid(), qPrintable(service->error()));
-        RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
-        settings->SetAccountType(AccountType_Rezmo);
-        QString account = service->account();
-        QString password = service->password();
-        settings->SetUserInfo(account, password);
-        QCOMPARE(RZHttpMgr::InitInstance()->GetToken(account.toStdString(), password.toStdString()), 0);
+        QCOMPARE(SignedIn::signIn(*service), 0);
         uid = service->uid().toStdString();
     }
 

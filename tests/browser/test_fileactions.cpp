@@ -1,12 +1,11 @@
 // New folder, rename and delete from the row view, against the stand-in service: the requests
 // sent, the service's answers, and what the rows, the disk model and the folder tree show.
-#include "BrowserFixture.h"
-#include "RZAppStausInfoMgr.h"
+#include "PaneFixture.h"
 #include "RZFileView.h"
 #include "RZFolderTree.h"
-#include "RZHttpMgr.h"
 #include "RZResultCodes.h"
 #include "RZTreeView.h"
+#include "SignedIn.h"
 #include "TestService.h"
 #include "rztest.h"
 
@@ -21,17 +20,6 @@ using rzresult::kTokenExpired;
 namespace {
 
 constexpr int kAnsweredByFault = -1;
-
-rzdev::Fault FaultFor(int code)
-{
-    return code == kNoAnswer ? rzdev::Fault::of(rzdev::Fault::NotJson) : rzdev::Fault::err(code);
-}
-
-QString Part(const rzdev::LoggedRequest& request, const char* name)
-{
-    const rzdev::LoggedPart* part = request.part(name);
-    return part ? QString::fromStdString(part->value) : QString("<missing>");
-}
 
 }  // namespace
 
@@ -103,15 +91,8 @@ private slots:
     {
         service = std::make_unique<TestService>();
         QVERIFY2(service->isValid(), qPrintable(service->error()));
-        RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
-        settings->SetAccountType(AccountType_Rezmo);
         // An expired token is renewed with the remembered account.
-        QString account = service->account();
-        QString password = service->password();
-        settings->SetUserInfo(account, password);
-        QCOMPARE(RZHttpMgr::InitInstance()->GetToken(service->account().toStdString(),
-                                                     service->password().toStdString()),
-                 0);
+        QCOMPARE(SignedIn::signIn(*service), 0);
         uid = service->uid().toStdString();
     }
 

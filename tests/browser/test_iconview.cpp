@@ -127,12 +127,7 @@ private slots:
         if (!paneShows.isEmpty())
             pane()->SlotFolderClick(paneShows);
         QMenu* menu = icons()->BuildMenu(Empty());
-        QStringList texts;
-        for (QAction* action : menu->actions()) {
-            texts << action->text();
-            QVERIFY(!action->icon().isNull());
-        }
-        QCOMPARE(texts, kOwnFileMenuTexts);
+        QCOMPARE(ItemsWithIcons(menu), kOwnFileMenuTexts);
         QCOMPARE(EnabledItems(menu), enabled);
         QVERIFY(!menu->parent());
         QPointer<QMenu> first(menu);

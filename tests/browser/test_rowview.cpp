@@ -65,12 +65,7 @@ private slots:
         QFETCH(QStringList, enabled);
         Select(rows(), selected);
         QMenu* menu = rows()->BuildMenu(QPoint(5, rows()->viewport()->height() - 5));
-        QStringList texts;
-        for (QAction* action : menu->actions()) {
-            texts << action->text();
-            QVERIFY(!action->icon().isNull());
-        }
-        QCOMPARE(texts, kOwnFileMenuTexts);
+        QCOMPARE(ItemsWithIcons(menu), kOwnFileMenuTexts);
         QCOMPARE(EnabledItems(menu), enabled);
         QVERIFY(menu->parent() == nullptr);
         QPointer<QMenu> first(menu);

@@ -68,6 +68,26 @@ private slots:
         QCOMPARE(CRZDataMgr::InitInstance()->LastLoadOutcome() == CRZDataMgr::LoadFailed, reported);
         QVERIFY(f.window->isVisible() && f.tree()->isEnabled());
     }
+
+    // A disk deeper than the walk goes lists without an error, yet the tree does not show all
+    // of it. Last here: the chain stays on the stand-in's disk.
+    void depthCutReloadIsReported()
+    {
+        std::string parent = f.caseFolder.toStdString();
+        for (int level = 0; level <= kMaxFolderDepth; ++level) {
+            parent = f.server().addFolder(f.uid, parent, "L");
+            QVERIFY(!parent.empty());
+        }
+        f.pane()->SetSelFileInfo(QString());
+
+        emit f.pane()->SigFreshAllOnly();
+
+        QCOMPARE(CRZDataMgr::InitInstance()->LastLoadOutcome(), CRZDataMgr::LoadDeeperNotListed);
+        const QString cut = QStringLiteral("部分文件夹层级超过%1层").arg(kMaxFolderDepth);
+        QVERIFY(f.window->findChild<QLabel*>("label_FileSelInfo")->text().contains(cut));
+        QVERIFY(NoticeShown().contains(cut));
+        QVERIFY(f.tree()->ItemOfFolder(f.caseFolder));
+    }
 };
 
 QTEST_MAIN(TreeReloadTest)

@@ -9,14 +9,17 @@
 #include "RZCheckLabel.h"
 #include "RZCredentialStoreMemory.h"
 #include "RZHelpers.h"
+#include "RZLocalPicker.h"
 #include "RZServiceConfig.h"
 #include "RZSetDlgContrlLabel.h"
 #include "RZUserSetDlg.h"
+#include "SettingsWait.h"
 #include "SignedIn.h"
 #include "TestService.h"
 #include "TinyProxy.h"
 #include "rztest.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -64,12 +67,17 @@ private slots:
     void cleanup();
     void roundTrip_data();
     void roundTrip();
-    void failedWriteIsReported_data();
-    void failedWriteIsReported();
+    void storeAnswers_data();
+    void storeAnswers();
+    void openedWhileThePasswordIsRead();
     void openingKeepsTheSignedInAccount();
     void defaultFolderAndBadge_data();
     void defaultFolderAndBadge();
     void disabledControlsDoNothing();
+    void fieldButtonLooksNormalAfterItsBox_data();
+    void fieldButtonLooksNormalAfterItsBox();
+    void pressAnywhereOnThePickerOpensIt_data();
+    void pressAnywhereOnThePickerOpensIt();
     void proxyTest_data();
     void proxyTest();
 
@@ -96,7 +104,7 @@ void TestSettingsDlg::init()
     QString user = "signed-in@rezmo.test", pass = "login-secret";
     settings->SetUserInfo(user, pass);
     settings->SetProxyInfo(previousProxy());
-    QVERIFY(settings->StoreProxyInfo());
+    QVERIFY(rztest::StoreAndWait(&RZAppStausInfoMgr::StoreProxyInfo));
     settings->SetDefaultPath(QString());
     settings->SetShowFloatPane(true);
 }
@@ -162,6 +170,7 @@ void TestSettingsDlg::roundTrip()
     const int callsBefore = store->Calls();
     const char* name = button == "确定" ? "label_OK" : button == "应用" ? "label_Apply" : "label_Cancel";
     QTest::mouseClick(child<RZSetDlgContrlLabel>(dlg, name), Qt::LeftButton);
+    QTRY_COMPARE(store->Unanswered(), 0);
 
     QCOMPARE(child<QLabel>(dlg, "label_Erro")->text(), error);
     QCOMPARE(dlg.isVisible(), button == "应用" || !error.isEmpty());
@@ -190,42 +199,116 @@ void TestSettingsDlg::roundTrip()
     QCOMPARE(file.value("ProxyUserName").toString(), expected.userName);
     QVERIFY(!file.contains("ProxyPassWord"));
     QCOMPARE(store->Contains("ProxyPassWord"), !expected.password.isEmpty());
-    QString secret;
-    store->Read("ProxyPassWord", secret);
-    QCOMPARE(secret, expected.password);
+    QCOMPARE(store->Secret("ProxyPassWord"), expected.password);
     // Only the proxy is written: the login of a user who chose not to be remembered stays unwritten.
     QVERIFY(!file.contains("UserName"));
     QVERIFY(!store->Contains("PassWord"));
     if (!taken)
-        QVERIFY(store->Calls() - callsBefore <= 1);  // the read above
+        QCOMPARE(store->Calls(), callsBefore);
     QCOMPARE(QFile::exists(statusFile()), taken);
 }
 
-void TestSettingsDlg::failedWriteIsReported_data()
+// OK and Apply write the INI keys at once and the proxy password through the store; the dialog
+// stays usable while the store has not answered, and only a kept setting counts as saved.
+void TestSettingsDlg::storeAnswers_data()
 {
-    QTest::addColumn<bool>("storeReachable");
-    QTest::addColumn<bool>("fileWritable");
-    QTest::newRow("credential store out of reach") << false << true;
-    QTest::newRow("account file cannot be written") << true << false;
+    QTest::addColumn<QString>("answer");  // "ok", "fails", "file fails", "held", "held, then fails"
+    QTest::addColumn<QString>("button");  // pressed after OK or Apply while held: "取消"
+    QTest::addColumn<bool>("ok");         // OK, else Apply
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("kept, OK") << "ok" << "" << true << "" << false;
+    QTest::newRow("kept, Apply") << "ok" << "" << false << "" << true;
+    QTest::newRow("store fails, OK") << "fails" << "" << true << "设置未能保存" << true;
+    QTest::newRow("store fails, Apply") << "fails" << "" << false << "设置未能保存" << true;
+    QTest::newRow("file fails, OK") << "file fails" << "" << true << "设置未能保存" << true;
+    QTest::newRow("held, OK") << "held" << "" << true << "" << false;
+    QTest::newRow("held, Apply") << "held" << "" << false << "" << true;
+    QTest::newRow("held, then fails, OK") << "held, then fails" << "" << true << "设置未能保存" << true;
+    QTest::newRow("held, OK, then Cancel") << "held" << "取消" << true << "" << false;
 }
 
-void TestSettingsDlg::failedWriteIsReported()
+void TestSettingsDlg::storeAnswers()
 {
-    QFETCH(bool, storeReachable);
-    QFETCH(bool, fileWritable);
-    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
-    dlg.LoadAllSet();
-    dlg.show();
-    child<QPassWordLabel>(dlg, "label_PassWord")->SetEditText("changed-secret");
-    store->SetReachable(storeReachable);
-    if (!fileWritable) {
+    QFETCH(QString, answer);
+    QFETCH(QString, button);
+    QFETCH(bool, ok);
+    QFETCH(QString, error);
+    QFETCH(bool, open);
+    auto dlg = std::make_unique<RZUserSetDlg>(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+    dlg->LoadAllSet();
+    dlg->show();
+    child<QLabel>(*dlg, "label_Erro")->setText("earlier text");
+    child<QEditLabel>(*dlg, "label_Addr")->SetEditText("proxy.lan");
+    child<QPassWordLabel>(*dlg, "label_PassWord")->SetEditText("changed-secret");
+    store->SetReachable(answer != "fails");
+    if (answer.startsWith("held"))
+        store->HoldAnswers();
+    if (answer == "file fails") {
         QFile::remove(accountFile());
         QVERIFY(QDir().mkpath(accountFile()));  // a folder where the file should be
     }
-    QTest::mouseClick(child<RZSetDlgContrlLabel>(dlg, "label_OK"), Qt::LeftButton);
+    auto* okButton = child<RZSetDlgContrlLabel>(*dlg, "label_OK");
+    auto* applyButton = child<RZSetDlgContrlLabel>(*dlg, "label_Apply");
+    const int callsBefore = store->Calls();
+    QTest::mouseClick(ok ? okButton : applyButton, Qt::LeftButton);
+
+    if (answer.startsWith("held")) {
+        // Not shown as saved, not closed, and no second write while the first is out.
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(child<QLabel>(*dlg, "label_Erro")->text(), QString("earlier text"));
+        QVERIFY(!okButton->IsEnabel() && !applyButton->IsEnabel());
+        QTest::mouseClick(okButton, Qt::LeftButton);
+        QCOMPARE(store->Calls(), callsBefore + 1);
+        QVERIFY(child<RZSetDlgContrlLabel>(*dlg, "label_Cancel")->isEnabled());
+        if (!button.isEmpty()) {
+            QTest::mouseClick(child<RZSetDlgContrlLabel>(*dlg, "label_Cancel"), Qt::LeftButton);
+            QVERIFY(!dlg->isVisible());
+            QCOMPARE(dlg->result(), int(QDialog::Rejected));
+            dlg.reset();  // the dialog goes while its write is out
+        }
+        if (answer == "held, then fails")
+            store->SetReachable(false);
+        store->ReleaseAnswers();
+    }
+    QTRY_COMPARE(store->Unanswered(), 0);
     store->SetReachable(true);
-    QCOMPARE(child<QLabel>(dlg, "label_Erro")->text(), QString("设置未能保存"));
+
+    // The INI keys were written whatever the store said; the password only where it was kept.
+    QSettings file(accountFile(), QSettings::IniFormat);
+    if (answer != "file fails")
+        QCOMPARE(file.value("ProxyAddr").toString(), QString("proxy.lan"));
+    QCOMPARE(store->Secret("ProxyPassWord"),
+             answer == "fails" || answer == "held, then fails" ? previousProxy().password : QString("changed-secret"));
+    if (!dlg)
+        return;
+    QCOMPARE(child<QLabel>(*dlg, "label_Erro")->text(), error);
+    QCOMPARE(dlg->isVisible(), open);
+    if (!open)
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+    QVERIFY(okButton->IsEnabel() && applyButton->IsEnabel());
+}
+
+// Opened from the login dialog before the store has given back the proxy password: nothing is
+// shown or written until it has, so an OK cannot wipe the stored password.
+void TestSettingsDlg::openedWhileThePasswordIsRead()
+{
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    store->HoldAnswers();
+    QVERIFY(settings->LoadUserInfo());
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_LogIn, nullptr);
+    dlg.LoadAllSet();
+    dlg.show();
+    auto* okButton = child<RZSetDlgContrlLabel>(dlg, "label_OK");
+    QVERIFY(!okButton->IsEnabel() && !child<RZSetDlgContrlLabel>(dlg, "label_Apply")->IsEnabel());
+    QTest::mouseClick(okButton, Qt::LeftButton);
     QVERIFY(dlg.isVisible());
+    store->ReleaseAnswers();
+    QTRY_VERIFY(okButton->IsEnabel());
+    QCOMPARE(child<QPassWordLabel>(dlg, "label_PassWord")->GetText(), previousProxy().password);
+    QTest::mouseClick(okButton, Qt::LeftButton);
+    QTRY_VERIFY(!dlg.isVisible());
+    QCOMPARE(store->Secret("ProxyPassWord"), previousProxy().password);
 }
 
 void TestSettingsDlg::openingKeepsTheSignedInAccount()
@@ -328,6 +411,57 @@ void TestSettingsDlg::disabledControlsDoNothing()
     QTest::mouseClick(child<RZSetDlgContrlLabel>(dlg, "label_Close"), Qt::LeftButton);
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
+}
+
+void TestSettingsDlg::fieldButtonLooksNormalAfterItsBox_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("test, its result box") << "label_TestProxy";
+    QTest::newRow("..., the folder panel") << "label_SelectDefautPath";
+}
+
+// The box or panel that a press opens takes the release, so only the press reaches the control.
+void TestSettingsDlg::fieldButtonLooksNormalAfterItsBox()
+{
+    QFETCH(QString, control);
+    RZLocalPicker::SetPickFolder([](QWidget*, const QString&, const QString&) { return QString(); });
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+    dlg.LoadAllSet();
+    dlg.show();
+    chooseProxyType(dlg, "http代理");
+    child<QEditLabel>(dlg, "label_Addr")->SetEditText("127.0.0.1");
+    child<QEditLabel>(dlg, "label_Port")->SetEditText(QString::number(ClosedLoopbackPort()));
+    QTest::mouseClick(child<QLabel>(dlg, "label_UseDefaulPathTxt"), Qt::LeftButton);
+    auto* button = child<RZSetDlgContrlLabel>(dlg, control.toUtf8().constData());
+    QVERIFY(button->IsEnabel());
+    ModalBoxCloser boxes;
+    QTest::mousePress(button, Qt::LeftButton);
+    QTRY_VERIFY2(!button->styleSheet().contains("LitBtPress"), qPrintable(button->styleSheet()));
+    QVERIFY(button->styleSheet().contains("LitBt.png"));
+    QTest::mouseRelease(button, Qt::LeftButton);
+    RZLocalPicker::SetPickFolder({});
+}
+
+void TestSettingsDlg::pressAnywhereOnThePickerOpensIt_data()
+{
+    QTest::addColumn<int>("x");  // from the picker's left edge; it is 131 wide, the arrow the last 20
+    QTest::newRow("on the shown text") << 40;
+    QTest::newRow("on the arrow") << 120;
+}
+
+// The press goes through the window as a user's does, so a child that takes it shows here.
+void TestSettingsDlg::pressAnywhereOnThePickerOpensIt()
+{
+    QFETCH(int, x);
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+    dlg.LoadAllSet();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto* picker = child<QComboxLabel>(dlg, "label_ProxyType");
+    const QPoint at = picker->mapTo(&dlg, QPoint(x, picker->height() / 2));
+    QTest::mouseClick(dlg.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_VERIFY(picker->List()->view()->isVisible());
+    picker->List()->hidePopup();
 }
 
 void TestSettingsDlg::proxyTest_data()

@@ -3,12 +3,18 @@
 #include "RZAppStausInfoMgr.h"
 #include "RZCredentialStoreKeychain.h"
 #include "RZHelpers.h"
+#include "SettingsWait.h"
 #include "rztest.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
 
 #include <csignal>
 #include <sys/types.h>
@@ -32,6 +38,80 @@ const char kBusConfig[] =
     "    <allow own=\"*\"/>\n"
     "  </policy>\n"
     "</busconfig>\n";
+
+// One call's answer, shared with the call's callback so that an answer after the bound writes
+// into nothing that has gone.
+struct Answer {
+    int count = 0;
+    RZCredentialStore::ReadResult result = RZCredentialStore::ReadResult::Unavailable;
+    QString secret = QStringLiteral("no answer");
+    bool ok = false;
+};
+using AnswerPtr = std::shared_ptr<Answer>;
+
+AnswerPtr startRead(RZCredentialStore& store, const QString& entry)
+{
+    auto answer = std::make_shared<Answer>();
+    store.Read(entry, [answer](RZCredentialStore::ReadResult result, const QString& secret) {
+        ++answer->count;
+        answer->result = result;
+        answer->secret = secret;
+    });
+    return answer;
+}
+
+AnswerPtr startWrite(RZCredentialStore& store, const QString& entry, const QString& secret)
+{
+    auto answer = std::make_shared<Answer>();
+    auto done = [answer](bool ok) {
+        ++answer->count;
+        answer->ok = ok;
+    };
+    if (secret.isNull())
+        store.Remove(entry, done);
+    else
+        store.Write(entry, secret, done);
+    return answer;
+}
+
+bool answered(const AnswerPtr& answer, int boundMs = kStoreTimeoutMs)
+{
+    return QTest::qWaitFor([answer] { return answer->count > 0; }, boundMs);
+}
+
+// Read and Write as a caller that waits for the answer sees them (the event loop runs meanwhile).
+RZCredentialStore::ReadResult readNow(RZCredentialStore& store, const QString& entry, QString& secret)
+{
+    const AnswerPtr answer = startRead(store, entry);
+    if (!answered(answer))
+        qFatal("the credential store did not answer a read in time");
+    secret = answer->secret;
+    return answer->result;
+}
+
+bool writeNow(RZCredentialStore& store, const QString& entry, const QString& secret)
+{
+    const AnswerPtr answer = startWrite(store, entry, secret);
+    return answered(answer) && answer->ok;
+}
+
+bool removeNow(RZCredentialStore& store, const QString& entry) { return writeNow(store, entry, QString()); }
+
+// The desktop's unlock prompt, played by us on the test's bus: it takes the keyring's request to
+// prompt and never answers, as a prompt the user has not answered yet.
+class UnansweredPrompter : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return QString(); }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override
+    {
+        asked << message.member();
+        return true;
+    }
+    QStringList asked;
+};
+
+const char kPrompterName[] = "org.gnome.keyring.SystemPrompter";
+const char kPrompterPath[] = "/org/gnome/keyring/Prompter";
 
 }  // namespace
 
@@ -106,15 +186,19 @@ void TestCredentials::cleanupTestCase()
         ::kill(busPid, SIGTERM);
 }
 
-// First with the bus up but no Secret Service on it: reads say so, writes fail, in bounded time.
+// First with the bus up but no Secret Service on it: reads say so, writes fail, and no answer
+// comes inside the call.
 void TestCredentials::unreachableWithoutService()
 {
     QVERIFY(!nameHasOwner());
     RZCredentialStoreKeychain store("RezmoDesk", kStoreTimeoutMs);
-    QString secret = "stale";
-    QCOMPARE(store.Read("PassWord", secret), RZCredentialStore::ReadResult::Unavailable);
-    QVERIFY(secret.isEmpty());
-    QVERIFY(!store.Write("PassWord", "x"));
+    const AnswerPtr read = startRead(store, "PassWord");
+    const AnswerPtr write = startWrite(store, "PassWord", "x");
+    QCOMPARE(read->count + write->count, 0);
+    QVERIFY(answered(read) && answered(write));
+    QCOMPARE(read->result, RZCredentialStore::ReadResult::Unavailable);
+    QVERIFY(read->secret.isEmpty());
+    QVERIFY(!write->ok);
 }
 
 void TestCredentials::storeRoundTrip()
@@ -135,24 +219,31 @@ void TestCredentials::storeRoundTrip()
 
     RZCredentialStoreKeychain store("RezmoDesk", kStoreTimeoutMs);
     QString secret;
-    QCOMPARE(store.Read("PassWord", secret), RZCredentialStore::ReadResult::NotFound);
-    QVERIFY(store.Write("PassWord", QString::fromUtf8("s3cret 密码")));
-    QVERIFY(store.Write("ProxyPassWord", "proxy-pw"));
-    QCOMPARE(store.Read("PassWord", secret), RZCredentialStore::ReadResult::Found);
+    QCOMPARE(readNow(store, "PassWord", secret), RZCredentialStore::ReadResult::NotFound);
+    QVERIFY(writeNow(store, "PassWord", QString::fromUtf8("s3cret 密码")));
+    QVERIFY(writeNow(store, "ProxyPassWord", "proxy-pw"));
+    QCOMPARE(readNow(store, "PassWord", secret), RZCredentialStore::ReadResult::Found);
     QCOMPARE(secret, QString::fromUtf8("s3cret 密码"));
-    QVERIFY(store.Write("PassWord", "changed"));
-    QCOMPARE(store.Read("PassWord", secret), RZCredentialStore::ReadResult::Found);
+    QVERIFY(writeNow(store, "PassWord", "changed"));
+    QCOMPARE(readNow(store, "PassWord", secret), RZCredentialStore::ReadResult::Found);
     QCOMPARE(secret, QString("changed"));
 
-    QVERIFY(store.Remove("PassWord"));
-    QCOMPARE(store.Read("PassWord", secret), RZCredentialStore::ReadResult::NotFound);
-    QVERIFY(store.Remove("PassWord"));  // already gone is fine
-    QCOMPARE(store.Read("ProxyPassWord", secret), RZCredentialStore::ReadResult::Found);
+    QVERIFY(removeNow(store, "PassWord"));
+    QCOMPARE(readNow(store, "PassWord", secret), RZCredentialStore::ReadResult::NotFound);
+    QVERIFY(removeNow(store, "PassWord"));  // already gone is fine
+    QCOMPARE(readNow(store, "ProxyPassWord", secret), RZCredentialStore::ReadResult::Found);
     QCOMPARE(secret, QString("proxy-pw"));
+
+    // A store that goes while its calls are out answers no one, and nothing dangles.
+    auto leaving = std::make_unique<RZCredentialStoreKeychain>("RezmoDesk", kStoreTimeoutMs);
+    const AnswerPtr orphan = startRead(*leaving, "ProxyPassWord");
+    leaving.reset();
+    QCOMPARE(readNow(store, "ProxyPassWord", secret), RZCredentialStore::ReadResult::Found);
+    QCOMPARE(orphan->count, 0);
 }
 
-// The settings store with its default keychain store: passwords come back through the store and
-// never appear in the account file.
+// The settings store with the keychain: passwords come back through the store and never
+// appear in the account file.
 void TestCredentials::settingsKeepPasswordsInTheStore()
 {
     if (!nameHasOwner())
@@ -168,7 +259,7 @@ void TestCredentials::settingsKeepPasswordsInTheStore()
     proxy.password = "proxy-secret";
     proxy.type = 1;
     settings->SetProxyInfo(proxy);
-    settings->StoreUserInfo();
+    QVERIFY(rztest::StoreAndWait(&RZAppStausInfoMgr::StoreUserInfo));
 
     QFile file(GetAppStorePath() + "/AutoAccount.Ini");
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -179,7 +270,9 @@ void TestCredentials::settingsKeepPasswordsInTheStore()
     QString none;
     settings->SetUserInfo(none, none);
     settings->SetProxyInfo(ProxyInfo());
-    QVERIFY(settings->LoadUserInfo());
+    // A fresh store knows nothing of what was written: the passwords really come from the keyring.
+    settings->SetCredentialStore(std::make_unique<RZCredentialStoreKeychain>("RezmoDesk", kStoreTimeoutMs));
+    QVERIFY(rztest::LoadAndWait());
     QString readUser, readPassword;
     settings->GetUserInfo(readUser, readPassword);
     QCOMPARE(readPassword, QString("pa55-word"));
@@ -187,23 +280,24 @@ void TestCredentials::settingsKeepPasswordsInTheStore()
     settings->GetProxyInfo(readProxy);
     QCOMPARE(readProxy.password, QString("proxy-secret"));
 
-    settings->DeleteUserInfoFile();
+    QVERIFY(rztest::StoreAndWait(&RZAppStausInfoMgr::DeleteUserInfoFile));
     QVERIFY(!file.exists());
     RZCredentialStoreKeychain store("RezmoDesk", kStoreTimeoutMs);
     QString secret;
-    QCOMPARE(store.Read("PassWord", secret), RZCredentialStore::ReadResult::NotFound);
-    QCOMPARE(store.Read("ProxyPassWord", secret), RZCredentialStore::ReadResult::NotFound);
+    QCOMPARE(readNow(store, "PassWord", secret), RZCredentialStore::ReadResult::NotFound);
+    QCOMPARE(readNow(store, "ProxyPassWord", secret), RZCredentialStore::ReadResult::NotFound);
 }
 
-// A locked keyring (as after a desktop lock, or one that was never unlocked) with no one to
-// answer its unlock prompt: every call gives up within its bound, and a login the user wanted
-// remembered is reported as not stored and comes back without a password.
+// A locked keyring (as after a desktop lock, or one never unlocked) whose unlock prompt no one
+// answers: each call answers "unreachable" when its limit runs out, the window's loop keeps
+// turning meanwhile, a late answer never comes through, and a login the user wanted remembered
+// is reported as not stored and comes back without a password.
 void TestCredentials::lockedKeyringFailsInBoundedTime()
 {
     if (!nameHasOwner())
         QSKIP("the Secret Service did not start");
     RZCredentialStoreKeychain open("RezmoDesk", kStoreTimeoutMs);
-    QVERIFY(open.Write("PassWord", "before-lock"));
+    QVERIFY(writeNow(open, "PassWord", "before-lock"));
     QProcess lock;
     lock.start(findTool("dbus-send"),
                {"--bus=" + busAddress, "--print-reply", "--dest=" + QString(kSecretsName), "/org/freedesktop/secrets",
@@ -211,26 +305,44 @@ void TestCredentials::lockedKeyringFailsInBoundedTime()
     QVERIFY(lock.waitForFinished(kStoreTimeoutMs));
     QVERIFY2(lock.exitCode() == 0, lock.readAllStandardError().constData());
 
-    const int bound = RZCredentialStoreKeychain::kDefaultTimeoutMs + 2000;
-    RZCredentialStoreKeychain store("RezmoDesk");
+    QDBusConnection prompterBus = QDBusConnection::connectToBus(busAddress, "prompter");
+    QVERIFY(prompterBus.isConnected());
+    UnansweredPrompter prompter;
+    QVERIFY(prompterBus.registerVirtualObject(kPrompterPath, &prompter, QDBusConnection::SubPath));
+    QVERIFY(prompterBus.registerService(kPrompterName));
+
+    constexpr int kLimitMs = 1000;
+    RZCredentialStoreKeychain store("RezmoDesk", kLimitMs);
+    int ticks = 0;
+    QTimer heartbeat;
+    QObject::connect(&heartbeat, &QTimer::timeout, [&ticks] { ++ticks; });
+    heartbeat.start(50);
     QElapsedTimer clock;
     clock.start();
-    QString secret = "stale";
-    QVERIFY(store.Read("PassWord", secret) != RZCredentialStore::ReadResult::Found);
-    QVERIFY(secret.isEmpty());
-    QVERIFY(!store.Write("PassWord", "while-locked"));
-    QVERIFY2(clock.elapsed() < 2 * bound, qPrintable(QString::number(clock.elapsed())));
+    const AnswerPtr read = startRead(store, "PassWord");
+    const AnswerPtr write = startWrite(store, "PassWord", "while-locked");
+    QVERIFY(answered(read, kStoreTimeoutMs) && answered(write, kStoreTimeoutMs));
+    const qint64 took = clock.elapsed();
+    QVERIFY2(took >= kLimitMs - 50 && took < kLimitMs + 4000, qPrintable(QString::number(took)));
+    QCOMPARE(read->result, RZCredentialStore::ReadResult::Unavailable);
+    QVERIFY(read->secret.isEmpty());
+    QVERIFY(!write->ok);
+    // The loop kept turning: a window would have painted and taken input all along.
+    QVERIFY2(ticks >= (kLimitMs / 50) / 2, qPrintable(QString::number(ticks)));
+    const int ticksThen = ticks;
+    QTRY_VERIFY(ticks >= ticksThen + 10);
+    QCOMPARE(read->count, 1);
+    QCOMPARE(write->count, 1);
+    QVERIFY(!prompter.asked.isEmpty());  // the keyring really was waiting on its prompt
 
     RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
-    settings->SetCredentialStore(std::make_unique<RZCredentialStoreKeychain>("RezmoDesk"));
+    settings->SetCredentialStore(std::make_unique<RZCredentialStoreKeychain>("RezmoDesk", kLimitMs));
     QString user = "carol@example.com", password = "locked-out";
     settings->SetUserInfo(user, password);
-    clock.restart();
-    QVERIFY(!settings->StoreAccountInfo());  // the caller tells the user
-    QVERIFY2(clock.elapsed() < bound, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!rztest::StoreAndWait(&RZAppStausInfoMgr::StoreAccountInfo));  // the caller tells the user
     QString none;
     settings->SetUserInfo(none, none);
-    QVERIFY(settings->LoadUserInfo());
+    QVERIFY(rztest::LoadAndWait());
     QString readUser, readPassword;
     settings->GetUserInfo(readUser, readPassword);
     QCOMPARE(readUser, user);

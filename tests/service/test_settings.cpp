@@ -1,6 +1,7 @@
 #include "RZAppStausInfoMgr.h"
 #include "RZCredentialStoreMemory.h"
 #include "RZHelpers.h"
+#include "SettingsWait.h"
 #include "rztest.h"
 
 #include <QDir>
@@ -52,6 +53,10 @@ private slots:
     void storeEntryWinsOverLegacyKey();
     void unreachableStoreWritesNothingInTheClear();
     void deleteRemovesFileAndEntries();
+    void passwordsFollowTheFile_data();
+    void passwordsFollowTheFile();
+    void unkeptPasswordIsNotOfferedAgain();
+    void unchangedSecretsMakeNoCall();
 
 private:
     void fillMemory();
@@ -115,7 +120,7 @@ void TestSettings::fileWithOnlyAccountCode()
     if (!mac.isEmpty())
         QVERIFY(!fileBytes(accountFile()).contains(mac.toLatin1()));
 
-    QVERIFY(settings->LoadUserInfo());
+    QVERIFY(rztest::LoadAndWait());
     QString user, password;
     settings->GetUserInfo(user, password);
     QCOMPARE(user, QString());
@@ -137,7 +142,7 @@ void TestSettings::accountRoundTrip()
     settings->SetAccountType(AccountType_Rezmo);
     ProxyInfo proxy{"10.0.0.8", "8080", "proxy-user", "proxy pw", 1};
     settings->SetProxyInfo(proxy);
-    settings->StoreUserInfo();
+    QVERIFY(rztest::StoreAndWait(&RZAppStausInfoMgr::StoreUserInfo));
     settings->StoreMacAddr();  // other keys stay
 
     QSettings file(accountFile(), QSettings::IniFormat);
@@ -151,7 +156,7 @@ void TestSettings::accountRoundTrip()
     QVERIFY(!fileBytes(accountFile()).contains("pw"));
 
     fillMemory();
-    QVERIFY(settings->LoadUserInfo());
+    QVERIFY(rztest::LoadAndWait());
     QString readUser, readPassword;
     settings->GetUserInfo(readUser, readPassword);
     QCOMPARE(readUser, user);
@@ -181,7 +186,7 @@ void TestSettings::numbersThatDoNotConvert()
     QFETCH(QString, text);
     QFETCH(int, value);
     writeKeys(accountFile(), {{"AccountType", text}, {"ProxyType", text}});
-    QVERIFY(settings->LoadUserInfo());
+    QVERIFY(rztest::LoadAndWait());
     QCOMPARE(int(settings->GetAccountType()), value);
     ProxyInfo proxy;
     settings->GetProxyInfo(proxy);
@@ -275,7 +280,7 @@ void TestSettings::legacyPassword()
     QFETCH(QString, stored);
     QFETCH(QString, expected);
     writeKeys(accountFile(), {{"UserName", "old"}, {"PassWord", stored}, {"ProxyPassWord", stored}});
-    QVERIFY(settings->LoadUserInfo());
+    QVERIFY(rztest::LoadAndWait());
     QString user, password;
     settings->GetUserInfo(user, password);
     QCOMPARE(password, expected);
@@ -289,21 +294,18 @@ void TestSettings::legacyPasswordMovesToTheStore()
     writeKeys(accountFile(), {{"UserName", "old"},
                               {"PassWord", legacyScrambled("account-pw")},
                               {"ProxyPassWord", legacyScrambled("proxy-pw")}});
-    QVERIFY(settings->LoadUserInfo());
-    settings->StoreUserInfo();
+    QVERIFY(rztest::LoadAndWait());
+    QVERIFY(rztest::StoreAndWait(&RZAppStausInfoMgr::StoreUserInfo));
 
     QSettings file(accountFile(), QSettings::IniFormat);
     QVERIFY(!file.contains("PassWord"));
     QVERIFY(!file.contains("ProxyPassWord"));
     QCOMPARE(file.value("UserName").toString(), QString("old"));
-    QString secret;
-    QCOMPARE(store->Read("PassWord", secret), RZCredentialStore::ReadResult::Found);
-    QCOMPARE(secret, QString("account-pw"));
-    QCOMPARE(store->Read("ProxyPassWord", secret), RZCredentialStore::ReadResult::Found);
-    QCOMPARE(secret, QString("proxy-pw"));
+    QCOMPARE(store->Secret("PassWord"), QString("account-pw"));
+    QCOMPARE(store->Secret("ProxyPassWord"), QString("proxy-pw"));
 
     fillMemory();
-    QVERIFY(settings->LoadUserInfo());
+    QVERIFY(rztest::LoadAndWait());
     QString user, password;
     settings->GetUserInfo(user, password);
     QCOMPARE(password, QString("account-pw"));
@@ -311,9 +313,9 @@ void TestSettings::legacyPasswordMovesToTheStore()
 
 void TestSettings::storeEntryWinsOverLegacyKey()
 {
-    store->Write("PassWord", "from-store");
+    store->Put("PassWord", "from-store");
     writeKeys(accountFile(), {{"PassWord", legacyScrambled("from-file")}});
-    QVERIFY(settings->LoadUserInfo());
+    QVERIFY(rztest::LoadAndWait());
     QString user, password;
     settings->GetUserInfo(user, password);
     QCOMPARE(password, QString("from-store"));
@@ -323,7 +325,7 @@ void TestSettings::unreachableStoreWritesNothingInTheClear()
 {
     writeKeys(accountFile(), {{"UserName", "old"}, {"PassWord", legacyScrambled("legacy-pw")}});
     store->SetReachable(false);
-    QVERIFY(settings->LoadUserInfo());
+    QVERIFY(rztest::LoadAndWait());
     QString user, password;
     settings->GetUserInfo(user, password);
     QCOMPARE(user, QString("old"));
@@ -331,7 +333,7 @@ void TestSettings::unreachableStoreWritesNothingInTheClear()
 
     QString newUser = "new", newPassword = "typed-pw";
     settings->SetUserInfo(newUser, newPassword);
-    settings->StoreUserInfo();
+    QVERIFY(!rztest::StoreAndWait(&RZAppStausInfoMgr::StoreUserInfo));  // the caller tells the user
     const QByteArray bytes = fileBytes(accountFile());
     QVERIFY(!bytes.contains("typed-pw"));
     QVERIFY(!bytes.contains("PassWord"));
@@ -345,14 +347,119 @@ void TestSettings::deleteRemovesFileAndEntries()
 {
     QString user = "u", password = "p";
     settings->SetUserInfo(user, password);
-    settings->StoreUserInfo();
+    QVERIFY(rztest::StoreAndWait(&RZAppStausInfoMgr::StoreUserInfo));
     QVERIFY(QFile::exists(accountFile()));
     QVERIFY(store->Contains("PassWord") && store->Contains("ProxyPassWord"));
 
-    settings->DeleteUserInfoFile();
+    QVERIFY(rztest::StoreAndWait(&RZAppStausInfoMgr::DeleteUserInfoFile));
     QVERIFY(!QFile::exists(accountFile()));
     QVERIFY(!store->Contains("PassWord") && !store->Contains("ProxyPassWord"));
-    settings->DeleteUserInfoFile();  // nothing left to delete is fine
+    QVERIFY(rztest::StoreAndWait(&RZAppStausInfoMgr::DeleteUserInfoFile));  // nothing left to delete is fine
+}
+
+// The file is read at once, the passwords when the store answers; whoever needs them waits.
+// What happens while the answers are held decides what memory ends with.
+void TestSettings::passwordsFollowTheFile_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("proxyPassword");
+    QTest::newRow("nothing") << "nothing" << "account-pw" << "proxy-pw";
+    QTest::newRow("the store fails") << "unreachable" << "" << "";
+    // A late answer never overwrites what was set after the read started.
+    QTest::newRow("account set") << "set account" << "typed-pw" << "proxy-pw";
+    QTest::newRow("proxy set") << "set proxy" << "account-pw" << "dialog-pw";
+    // The old store goes with its unanswered calls: nothing is left waiting for them.
+    QTest::newRow("store replaced") << "replaced" << "" << "";
+}
+
+void TestSettings::passwordsFollowTheFile()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, password);
+    QFETCH(QString, proxyPassword);
+    writeKeys(accountFile(), {{"UserName", "held-user"}, {"ProxyType", 1}, {"ProxyAddr", "10.0.0.9"}});
+    store->Put("PassWord", "account-pw");
+    store->Put("ProxyPassWord", "proxy-pw");
+    store->HoldAnswers();
+
+    QVERIFY(settings->LoadUserInfo());
+    QString user, pass;
+    settings->GetUserInfo(user, pass);
+    QCOMPARE(user, QString("held-user"));
+    QCOMPARE(pass, QString());  // not the stale one
+    QVERIFY(settings->SecretsPending());
+    QCOMPARE(store->Unanswered(), 2);
+    int waited = 0;
+    QObject receiver;
+    settings->WhenSecretsRead(&receiver, [&waited] { ++waited; });
+    QCOMPARE(waited, 0);
+
+    if (meanwhile == "unreachable") {
+        store->SetReachable(false);
+    } else if (meanwhile == "set account") {
+        QString typedUser = "held-user", typed = "typed-pw";
+        settings->SetUserInfo(typedUser, typed);
+    } else if (meanwhile == "set proxy") {
+        ProxyInfo proxy{"10.0.0.9", "3128", "u", "dialog-pw", 1};
+        settings->SetProxyInfo(proxy);
+    } else if (meanwhile == "replaced") {
+        settings->SetCredentialStore(std::make_unique<RZCredentialStoreMemory>());
+        store = nullptr;
+    }
+    if (store)
+        store->ReleaseAnswers();
+    QTRY_VERIFY(!settings->SecretsPending());
+    QCOMPARE(waited, 1);
+    settings->GetUserInfo(user, pass);
+    QCOMPARE(pass, password);
+    ProxyInfo proxy;
+    settings->GetProxyInfo(proxy);
+    QCOMPARE(proxy.password, proxyPassword);
+}
+
+// A password the store could not keep is not offered again in this process, even when the
+// store comes back holding an older one.
+void TestSettings::unkeptPasswordIsNotOfferedAgain()
+{
+    store->Put("PassWord", "older-pw");
+    QString user = "someone", pass = "new-pw";
+    settings->SetUserInfo(user, pass);
+    store->SetReachable(false);
+    QVERIFY(!rztest::StoreAndWait(&RZAppStausInfoMgr::StoreAccountInfo));
+    store->SetReachable(true);
+
+    const int calls = store->Calls();
+    QVERIFY(rztest::LoadAndWait());
+    settings->GetUserInfo(user, pass);
+    QCOMPARE(user, QString("someone"));
+    QCOMPARE(pass, QString());
+    QCOMPARE(store->Calls(), calls);
+
+    // Kept the next time: offered again.
+    pass = "new-pw";
+    settings->SetUserInfo(user, pass);
+    QVERIFY(rztest::StoreAndWait(&RZAppStausInfoMgr::StoreAccountInfo));
+    QVERIFY(rztest::LoadAndWait());
+    settings->GetUserInfo(user, pass);
+    QCOMPARE(pass, QString("new-pw"));
+}
+
+// Every call may wait on a locked keyring: what the store is known to hold is not written again,
+// and an answer that needs no call comes at once.
+void TestSettings::unchangedSecretsMakeNoCall()
+{
+    QString user = "u", pass = "p";
+    settings->SetUserInfo(user, pass);
+    QVERIFY(rztest::StoreAndWait(&RZAppStausInfoMgr::StoreUserInfo));
+    const int calls = store->Calls();
+    bool kept = false;
+    settings->StoreUserInfo(nullptr, [&kept](bool k) { kept = k; });
+    QVERIFY(kept);
+    QCOMPARE(store->Calls(), calls);
+    QVERIFY(rztest::LoadAndWait());  // reads: known afterwards as well
+    settings->StoreUserInfo(nullptr, [&kept](bool k) { kept = k; });
+    QCOMPARE(store->Calls(), calls + 2);
 }
 
 RZ_TEST_MAIN(TestSettings)

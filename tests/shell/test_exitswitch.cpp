@@ -10,7 +10,6 @@
 #include "RZCredentialStoreMemory.h"
 #include "RZMyMainWindow.h"
 #include "RZUserSetDlg.h"
-#include "SignedIn.h"
 #include "TestService.h"
 #include "UiDrivers.h"
 #include "rztest.h"
@@ -24,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 using rzdev::Fault;
 
@@ -92,17 +92,20 @@ private slots:
     {
         service->clearFaults();
         service->clearLog();
-        QCOMPARE(SignedIn::signIn(service), 0);
+        // A test hands out the tasks it means to run.
+        QCOMPARE(xfer::SignInTransferEngine(service, true), mgr);
         RZAppStausInfoMgr::InitInstance()->SetShowFloatPane(false);
         xfer::ResetEngine();
         CRZDataMgr::InitInstance()->LoadServerFileMap();
-        mgr->DispatchTimer()->stop();  // a test hands out the tasks it means to run
         downloadDir = service.localDir() + QString("/down%1").arg(++caseNumber);
         QVERIFY(QDir().mkpath(downloadDir));
+        window = std::make_unique<RZMyMainWindow>();
+        window->SlotLoadTreeItems();
     }
 
     void cleanup()
     {
+        window.reset();
         service->releaseGate();
         service->clearFaults();
         QVERIFY(mgr->waitForDone(kWaitMs));
@@ -110,7 +113,7 @@ private slots:
         if (heldUpload)
             QVERIFY(service->waitForRequests(rzdev::endpoint::StorageUpload, 1, kWaitMs));
         heldUpload = false;
-        mgr->DispatchTimer()->start();
+        mgr->HoldTicks(false);
     }
 
     void work_data();
@@ -122,8 +125,13 @@ private slots:
     void trayExitWhileADialogIsOpen();
 
 private:
-    // Sets up the row's work; returns the server folder a move would empty ("" if none).
-    void Arrange(const QString& work);
+    // Sets up the row's work; false when that failed (the failure is reported).
+    bool Arrange(const QString& work)
+    {
+        SetUpWork(work);
+        return !QTest::currentTestFailed();
+    }
+    void SetUpWork(const QString& work);
     Ending Observe(const QElapsedTimer& since);
     int TransfersSent()
     {
@@ -138,6 +146,7 @@ private:
     std::string uid;
     std::string otherUid;
     QRZWorkingThreadMgr* mgr = nullptr;
+    std::unique_ptr<RZMyMainWindow> window;  // over the signed-in account's loaded tree
     QString downloadDir;
     int caseNumber = 0;
     bool heldUpload = false;
@@ -179,7 +188,7 @@ _FileInfo ExitSwitchTest::ModelFolder(const QString& name)
     return folder;
 }
 
-void ExitSwitchTest::Arrange(const QString& work)
+void ExitSwitchTest::SetUpWork(const QString& work)
 {
     const QString tag = QString::number(caseNumber);
     if (work == "queued upload") {
@@ -254,10 +263,7 @@ void ExitSwitchTest::exitEndsTheWork()
 {
     QFETCH(QString, work);
     QFETCH(bool, tasks);
-    RZMyMainWindow window;
-    window.SlotLoadTreeItems();
-    Arrange(work);
-    if (QTest::currentTestFailed())
+    if (!Arrange(work))
         return;
 
     QStringList question;
@@ -266,9 +272,9 @@ void ExitSwitchTest::exitEndsTheWork()
         dialog->done(1);
     });
     QElapsedTimer clock;
-    QTimer::singleShot(0, &window, [&] {
+    QTimer::singleShot(0, window.get(), [&] {
         clock.start();
-        window.RequestClose();
+        window->RequestClose();
     });
     // The program's exit code is the loop's.
     const int code = QApplication::exec();
@@ -276,7 +282,7 @@ void ExitSwitchTest::exitEndsTheWork()
     QCOMPARE(code, 0);
     QCOMPARE(answer.Driven(), 1);
     QVERIFY(question.contains(tasks ? "是否退出帐户?此帐户任务将中止" : "是否退出Rezmo帐户?"));
-    QVERIFY(!window.isVisible());
+    QVERIFY(!window->isVisible());
     VerifyEnded(ended, work);
 }
 
@@ -284,10 +290,7 @@ void ExitSwitchTest::switchEndsTheWork()
 {
     QFETCH(QString, work);
     QFETCH(bool, tasks);
-    RZMyMainWindow window;
-    window.SlotLoadTreeItems();
-    Arrange(work);
-    if (QTest::currentTestFailed())
+    if (!Arrange(work))
         return;
 
     QStringList question;
@@ -305,16 +308,16 @@ void ExitSwitchTest::switchEndsTheWork()
         }
         atLogin = Observe(clock);
         // While switching the tray offers only the exit, and no click brings the old window back.
-        emit window.TrayIcon()->activated(QSystemTrayIcon::Trigger);
-        emit window.TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
-        shownOnTrigger = window.isVisible();
-        emit window.TrayIcon()->activated(QSystemTrayIcon::Context);
-        trayAtLogin = MenuEntries(window.TrayMenu());
-        window.TrayMenu()->close();
-        mgr->DispatchTimer()->start();  // anything still queued would now start
+        emit window->TrayIcon()->activated(QSystemTrayIcon::Trigger);
+        emit window->TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
+        shownOnTrigger = window->isVisible();
+        emit window->TrayIcon()->activated(QSystemTrayIcon::Context);
+        trayAtLogin = MenuEntries(window->TrayMenu());
+        window->TrayMenu()->close();
+        mgr->HoldTicks(false);  // anything still queued would now start
         SignInAsOther(login);
     });
-    window.RequestChangeAccount();
+    window->RequestChangeAccount();
     QTRY_COMPARE_WITH_TIMEOUT(driver.Driven(), 2, kWaitMs);
     QVERIFY(question.contains(tasks ? "是否切换帐户?此帐户任务将中止" : "是否切换到Rezmo其他帐户?"));
     VerifyEnded(atLogin, work);
@@ -322,12 +325,12 @@ void ExitSwitchTest::switchEndsTheWork()
     QCOMPARE(trayAtLogin, QStringList{"退出"});
 
     // Signed in as the other account: its tree comes, the window with it, the icon stays.
-    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible() && window.IsTreeLoaded(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(window->isVisible() && window->IsTreeLoaded(), kWaitMs);
     QCOMPARE(RZHttpMgr::InitInstance()->GetUID(), otherUid);
-    QVERIFY(window.TrayIcon()->isVisible());
-    emit window.TrayIcon()->activated(QSystemTrayIcon::Context);
-    QCOMPARE(MenuEntries(window.TrayMenu()), (QStringList{"显示主界面", "切换帐户", "退出"}));
-    window.TrayMenu()->close();
+    QVERIFY(window->TrayIcon()->isVisible());
+    emit window->TrayIcon()->activated(QSystemTrayIcon::Context);
+    QCOMPARE(MenuEntries(window->TrayMenu()), (QStringList{"显示主界面", "切换帐户", "退出"}));
+    window->TrayMenu()->close();
     // Two more ticks: nothing of the old account went out under the new token.
     QTest::qWait(2 * QRZWorkingThreadMgr::kDispatchIntervalMs + 100);
     QCOMPARE(TransfersSent(), atLogin.transfersSent);
@@ -337,8 +340,6 @@ void ExitSwitchTest::switchEndsTheWork()
 // process at once, with code 0.
 void ExitSwitchTest::exitWhileTheNextTreeStalls()
 {
-    RZMyMainWindow window;
-    window.SlotLoadTreeItems();
     rztest::ModalDriver<QDialog> driver([&](QDialog* dialog) {
         if (auto* login = qobject_cast<CRZLogInDlg*>(dialog)) {
             service->setFault(kListing, Fault::of(Fault::Stall));
@@ -347,50 +348,48 @@ void ExitSwitchTest::exitWhileTheNextTreeStalls()
             dialog->done(1);
         }
     });
-    window.RequestChangeAccount();
+    window->RequestChangeAccount();
     QTRY_COMPARE_WITH_TIMEOUT(driver.Driven(), 2, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(service->waitGateReached(10), kWaitMs);  // the new tree is held
 
     QElapsedTimer clock;
-    QTimer::singleShot(0, &window, [&] {
-        emit window.TrayIcon()->activated(QSystemTrayIcon::Context);
-        QCOMPARE(MenuEntries(window.TrayMenu()), QStringList{"退出"});
+    QTimer::singleShot(0, window.get(), [&] {
+        emit window->TrayIcon()->activated(QSystemTrayIcon::Context);
+        QCOMPARE(MenuEntries(window->TrayMenu()), QStringList{"退出"});
         clock.start();
-        window.TrayMenu()->actions().constLast()->trigger();
+        window->TrayMenu()->actions().constLast()->trigger();
     });
     const int code = QApplication::exec();
     QCOMPARE(code, 0);
     QCOMPARE(driver.Driven(), 3);
     QVERIFY2(clock.elapsed() < kBoundMs, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(mgr->activeThreadCount(), 0);  // the loader was stopped and awaited
-    QVERIFY(!window.isVisible());
+    QVERIFY(!window->isVisible());
 }
 
 // The tray is reachable while the settings dialog runs its own loop: the exit cancels that dialog
 // and asks only once it has gone, never inside it.
 void ExitSwitchTest::trayExitWhileADialogIsOpen()
 {
-    RZMyMainWindow window;
-    window.SlotLoadTreeItems();
     QPointer<RZUserSetDlg> settings;
     QStringList question;
     bool settingsGoneWhenAsked = false;
     rztest::ModalDriver<QDialog> driver([&](QDialog* dialog) {
         if (auto* open = qobject_cast<RZUserSetDlg*>(dialog)) {
             settings = open;
-            emit window.TrayIcon()->activated(QSystemTrayIcon::Context);
-            window.TrayMenu()->actions().constLast()->trigger();  // "退出", left unanswered here
+            emit window->TrayIcon()->activated(QSystemTrayIcon::Context);
+            window->TrayMenu()->actions().constLast()->trigger();  // "退出", left unanswered here
             return;
         }
         question = LabelTexts(dialog);
         settingsGoneWhenAsked = !settings;
         dialog->done(0);  // stay after all
     });
-    QTimer::singleShot(0, &window, &RZMyMainWindow::SetUserConfig);
+    QTimer::singleShot(0, window.get(), &RZMyMainWindow::SetUserConfig);
     QTRY_COMPARE_WITH_TIMEOUT(driver.Driven(), 2, kWaitMs);
     QVERIFY(settingsGoneWhenAsked);
     QVERIFY(question.contains("是否退出Rezmo帐户?"));
-    QVERIFY(window.isVisible());
+    QVERIFY(window->isVisible());
 }
 
 RZ_TEST_MAIN(ExitSwitchTest)

@@ -8,6 +8,15 @@
 #include <QLineEdit>
 #include <QMenu>
 
+namespace {
+// Both fields are 27 px high on the login form.
+void ShowAtWidth(QWidget& field, int width)
+{
+    field.resize(width, 27);
+    field.show();
+}
+}  // namespace
+
 class TestInputLabels : public QObject {
     Q_OBJECT
 
@@ -37,10 +46,8 @@ void TestInputLabels::typingStopsAtLimit()
     QFETCH(int, expected);
     QEditLabel edit;
     QPassWordLabel pass;
-    edit.resize(161, 27);
-    pass.resize(161, 27);
-    edit.show();
-    pass.show();
+    ShowAtWidth(edit, 161);
+    ShowAtWidth(pass, 161);
     if (limit) {
         edit.SetMaxLen(limit);
         pass.SetMaxLen(limit);
@@ -93,10 +100,8 @@ void TestInputLabels::rightClickOpensNoMenu()
 {
     QEditLabel edit;
     QPassWordLabel pass;
-    edit.resize(100, 27);
-    pass.resize(100, 27);
-    edit.show();
-    pass.show();
+    ShowAtWidth(edit, 100);
+    ShowAtWidth(pass, 100);
     QSignalSpy requested(edit.Field(), &QWidget::customContextMenuRequested);
     for (QLineEdit* field : {edit.Field(), pass.Field()}) {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));

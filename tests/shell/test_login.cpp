@@ -10,10 +10,12 @@
 #include "RZHelpers.h"
 #include "RZFileContolMessageDlg.h"
 #include "RZResultCodes.h"
+#include "SettingsWait.h"
 #include "TestService.h"
 #include "UiDrivers.h"
 #include "rztest.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -51,11 +53,19 @@ private slots:
     void userNamePrefixRule();
     void storeCallsOfASignIn_data();
     void storeCallsOfASignIn();
-    void unstorablePasswordIsReported();
+    void rememberAfterSignIn_data();
+    void rememberAfterSignIn();
+    void prefillWaitsForTheStore_data();
+    void prefillWaitsForTheStore();
+    void logInWaitsForTheStore_data();
+    void logInWaitsForTheStore();
     void labelsAreNotClipped();
+    void exitWithAWriteOut();
 
 private:
     void signIn(CRZLogInDlg& dlg, bool remember);
+    void rememberAccount();
+    bool storeIdle();
 
     std::unique_ptr<TestService> service;
     RZCredentialStoreMemory* store = nullptr;
@@ -66,16 +76,19 @@ void TestLogin::initTestCase()
     service = std::make_unique<TestService>();
     QVERIFY2(service->isValid(), qPrintable(service->error()));
     (*service)->addAccount(kUnsafeUidAccount.toStdString(), rzdev::DevServer::DefaultPassword, "../escape");
-    auto memory = std::make_unique<RZCredentialStoreMemory>();
-    store = memory.get();
-    RZAppStausInfoMgr::InitInstance()->SetCredentialStore(std::move(memory));
 }
 
 void TestLogin::init()
 {
     (*service)->clearFaults();
     (*service)->clearLog();
-    RZAppStausInfoMgr::InitInstance()->DeleteUserInfoFile();
+    auto memory = std::make_unique<RZCredentialStoreMemory>();
+    store = memory.get();
+    RZAppStausInfoMgr::InitInstance()->SetCredentialStore(std::move(memory));
+    QFile::remove(accountFile());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "NotRememberedNotice")
+            delete w;
     QString none;
     RZAppStausInfoMgr::InitInstance()->SetUserInfo(none, none);
     RZAppStausInfoMgr::InitInstance()->SetProxyInfo(ProxyInfo());
@@ -88,6 +101,22 @@ void TestLogin::signIn(CRZLogInDlg& dlg, bool remember)
     rememberBox(dlg)->SetCheck(remember);
     QCOMPARE(dlg.LogIn(), 0);
     QVERIFY(dlg.IsLogSuc());
+}
+
+bool TestLogin::storeIdle()
+{
+    return QTest::qWaitFor([this] { return store->Unanswered() == 0; }, rztest::kStoreAnswerMs);
+}
+
+// A login with "记住密码", as the next start finds it: the account file with this machine's code.
+void TestLogin::rememberAccount()
+{
+    {
+        CRZLogInDlg dlg(nullptr);
+        signIn(dlg, true);
+    }
+    QVERIFY(storeIdle());
+    RZAppStausInfoMgr::InitInstance()->StoreMacAddr();
 }
 
 void TestLogin::errorTexts_data()
@@ -161,34 +190,32 @@ void TestLogin::rememberThenForgetKeepsProxy()
     proxy.password = "proxy-secret";
     proxy.type = 0;  // kept but not in use, so the sign-in still goes direct
     settings->SetProxyInfo(proxy);
+    // As the settings dialog opened from the login dialog writes it.
+    QVERIFY(rztest::StoreAndWait(&RZAppStausInfoMgr::StoreProxyInfo));
     {
         CRZLogInDlg dlg(nullptr);
         signIn(dlg, true);
     }
+    QVERIFY(storeIdle());
     {
         QSettings file(accountFile(), QSettings::IniFormat);
         QCOMPARE(file.value("UserName").toString(), service->account());
         QVERIFY(!file.contains("PassWord"));
     }
-    QString secret;
-    QCOMPARE(store->Read("PassWord", secret), RZCredentialStore::ReadResult::Found);
-    QCOMPARE(secret, service->password());
+    QCOMPARE(store->Secret("PassWord"), service->password());
 
     {
         CRZLogInDlg dlg(nullptr);
         signIn(dlg, false);
     }
+    QVERIFY(storeIdle());
     QVERIFY(QFile::exists(accountFile()));
     QSettings file(accountFile(), QSettings::IniFormat);
     QCOMPARE(file.value("UserName").toString(), QString());
     QCOMPARE(file.value("ProxyAddr").toString(), QString("10.0.0.8"));
     QCOMPARE(file.value("ProxyPort").toString(), QString("3128"));
-    secret.clear();
-    store->Read("PassWord", secret);
-    QCOMPARE(secret, QString());
-    QString proxySecret;
-    QCOMPARE(store->Read("ProxyPassWord", proxySecret), RZCredentialStore::ReadResult::Found);
-    QCOMPARE(proxySecret, QString("proxy-secret"));
+    QVERIFY(!store->Contains("PassWord"));
+    QCOMPARE(store->Secret("ProxyPassWord"), QString("proxy-secret"));
     // The signed-in user is still known to the rest of the client.
     QString name, pass;
     settings->GetUserInfo(name, pass);
@@ -198,15 +225,11 @@ void TestLogin::rememberThenForgetKeepsProxy()
 
 void TestLogin::prefillNeedsSameMachineCode()
 {
-    {
-        CRZLogInDlg dlg(nullptr);
-        signIn(dlg, true);
-    }
-    RZAppStausInfoMgr::InitInstance()->StoreMacAddr();
+    rememberAccount();
     {
         CRZLogInDlg dlg(nullptr);
         QCOMPARE(userField(dlg)->GetText(), service->account());
-        QCOMPARE(passField(dlg)->GetText(), service->password());
+        QTRY_COMPARE(passField(dlg)->GetText(), service->password());
         QVERIFY(rememberBox(dlg)->IsCheck());
         QVERIFY(brixoBox(dlg)->IsCheck());
     }
@@ -318,38 +341,188 @@ void TestLogin::storeCallsOfASignIn()
     QFETCH(bool, rememberedBefore);
     QFETCH(bool, remember);
     QFETCH(int, calls);
-    if (rememberedBefore) {
-        CRZLogInDlg first(nullptr);
-        signIn(first, true);
-    }
+    if (rememberedBefore)
+        rememberAccount();
     CRZLogInDlg dlg(nullptr);
+    QTRY_VERIFY(!RZAppStausInfoMgr::InitInstance()->SecretsPending());  // the prefill's read
     const int before = store->Calls();
     signIn(dlg, remember);
+    QVERIFY(storeIdle());
     QCOMPARE(store->Calls() - before, calls);
     QCOMPARE(store->Contains("PassWord"), remember);
 }
 
-void TestLogin::unstorablePasswordIsReported()
+namespace {
+RZFileContolMessageDlg* shownNotice()
 {
-    store->SetReachable(false);
-    QString notice;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "NotRememberedNotice" && w->isVisible())
+            return qobject_cast<RZFileContolMessageDlg*>(w);
+    return nullptr;
+}
+}  // namespace
+
+// The dialog is accepted at once; the store answers later, and its answer decides the notice
+// and what the next login dialog (an account switch builds one again) offers.
+void TestLogin::rememberAfterSignIn_data()
+{
+    QTest::addColumn<bool>("rememberedBefore");
+    QTest::addColumn<bool>("remember");
+    QTest::addColumn<QString>("answer");  // "ok", "fails", "held", "held, then fails"
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<bool>("notice");
+    QTest::addColumn<bool>("tickedNext");
+    QTest::newRow("remember, kept") << false << true << "ok" << 1 << false << true;
+    QTest::newRow("remember, store fails") << false << true << "fails" << 1 << true << false;
+    QTest::newRow("remember, kept after the next dialog opened") << false << true << "held" << 1 << false << true;
+    QTest::newRow("remember, fails after the next dialog opened")
+        << false << true << "held, then fails" << 1 << true << false;
+    QTest::newRow("forget, nothing stored") << false << false << "ok" << 0 << false << false;
+    QTest::newRow("forget, stored before") << true << false << "ok" << 1 << false << false;
+    QTest::newRow("forget, removal fails") << true << false << "fails" << 1 << false << false;
+    QTest::newRow("forget, removal held") << true << false << "held" << 1 << false << false;
+}
+
+void TestLogin::rememberAfterSignIn()
+{
+    QFETCH(bool, rememberedBefore);
+    QFETCH(bool, remember);
+    QFETCH(QString, answer);
+    QFETCH(int, calls);
+    QFETCH(bool, notice);
+    QFETCH(bool, tickedNext);
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    if (rememberedBefore)
+        rememberAccount();
     {
-        // The notice box is modal: read it and close it once it is up.
-        rztest::ModalDriver<RZFileContolMessageDlg> noticeBox([&](RZFileContolMessageDlg* box) {
-            notice = box->findChild<QLabel*>("label_Message")->text();
-            box->close();
-        });
         CRZLogInDlg dlg(nullptr);
-        signIn(dlg, true);
+        dlg.show();
+        QTRY_VERIFY(!settings->SecretsPending());
+        store->SetReachable(answer != "fails");
+        if (answer.startsWith("held"))
+            store->HoldAnswers();
+        const int before = store->Calls();
+        userField(dlg)->SetEditText(service->account());
+        passField(dlg)->SetEditText(service->password());
+        rememberBox(dlg)->SetCheck(remember);
+        QTest::mouseClick(dlg.findChild<QLogWindowContrlLabel*>("label_LogBt"), Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(store->Calls() - before, calls);
+        QCOMPARE(store->Unanswered(), calls);  // accepted before the store answered
+        QVERIFY(!shownNotice());
+    }
+    settings->StoreMacAddr();
+    CRZLogInDlg next(nullptr);
+    QCOMPARE(userField(next)->GetText(), remember ? service->account() : QString());
+    if (answer == "held, then fails")
+        store->SetReachable(false);
+    store->ReleaseAnswers();
+    QVERIFY(storeIdle());
+    QTRY_VERIFY(!settings->SecretsPending());
+    QCOMPARE(rememberBox(next)->IsCheck(), tickedNext);
+    QCOMPARE(passField(next)->GetText(), tickedNext ? service->password() : QString());
+    if (notice) {
+        QTRY_VERIFY(shownNotice());
+        RZFileContolMessageDlg* box = shownNotice();
+        QCOMPARE(box->findChild<QLabel*>("label_Message")->text(), QString("密码未能保存,下次登录请重新输入."));
+        QVERIFY(!box->isModal() && !QApplication::activeModalWidget());
+        box->accept();
+        QTRY_VERIFY(!shownNotice());
+    } else {
+        QVERIFY(!shownNotice());
     }
     store->SetReachable(true);
-    QCOMPARE(notice, QString("密码未能保存,下次登录请重新输入."));
-    RZAppStausInfoMgr::InitInstance()->StoreMacAddr();
-    // The next start offers the name, but not as remembered: its password is not there.
-    CRZLogInDlg next(nullptr);
-    QCOMPARE(userField(next)->GetText(), service->account());
-    QCOMPARE(passField(next)->GetText(), QString());
-    QVERIFY(!rememberBox(next)->IsCheck());
+}
+
+// The name shows at once; the password and the tick come with the store's answer, unless the
+// user has typed a password or another name meanwhile.
+void TestLogin::prefillWaitsForTheStore_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("password");  // "*": the remembered one
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("nothing") << "nothing" << "*" << true;
+    QTest::newRow("password typed") << "type password" << "typed" << false;
+    QTest::newRow("name changed") << "change name" << "" << false;
+    QTest::newRow("store fails") << "store fails" << "" << false;
+}
+
+void TestLogin::prefillWaitsForTheStore()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, password);
+    QFETCH(bool, ticked);
+    rememberAccount();
+    store->HoldAnswers();
+    CRZLogInDlg dlg(nullptr);
+    dlg.show();
+    QCOMPARE(userField(dlg)->GetText(), service->account());
+    QCOMPARE(passField(dlg)->GetText(), QString());
+    QVERIFY(!rememberBox(dlg)->IsCheck());
+    QVERIFY(store->Unanswered() > 0);
+    if (meanwhile == "type password")
+        QTest::keyClicks(passField(dlg)->Field(), "typed");
+    else if (meanwhile == "change name")
+        QTest::keyClicks(userField(dlg)->Field(), "x");
+    else if (meanwhile == "store fails")
+        store->SetReachable(false);
+    store->ReleaseAnswers();
+    QVERIFY(storeIdle());
+    QCOMPARE(passField(dlg)->GetText(), password == "*" ? service->password() : password);
+    QCOMPARE(rememberBox(dlg)->IsCheck(), ticked);
+    store->SetReachable(true);
+}
+
+// A press while the remembered password is still being read waits for it (the dialog stays
+// open and usable) and then signs in once with it; a password the user typed needs no wait.
+void TestLogin::logInWaitsForTheStore_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<int>("tokensBeforeAnswer");
+    QTest::addColumn<bool>("signedIn");
+    QTest::newRow("nothing") << "nothing" << 0 << true;
+    QTest::newRow("closed before the answer") << "close" << 0 << false;
+    QTest::newRow("password typed") << "type password" << 1 << true;
+}
+
+void TestLogin::logInWaitsForTheStore()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(int, tokensBeforeAnswer);
+    QFETCH(bool, signedIn);
+    rememberAccount();
+    (*service)->clearLog();
+    if (meanwhile == "type password")
+        store->Put("PassWord", "older-pw");  // the late read must not undo what the login set
+    store->HoldAnswers();
+    CRZLogInDlg dlg(nullptr);
+    dlg.show();
+    if (meanwhile == "type password")
+        QTest::keyClicks(passField(dlg)->Field(), service->password());
+    auto* button = dlg.findChild<QLogWindowContrlLabel*>("label_LogBt");
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (!tokensBeforeAnswer) {
+        QTest::keyClick(passField(dlg)->Field(), Qt::Key_Return);
+        QCOMPARE(dlg.LogIn(), CRZLogInDlg::kWaitingForStore);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(errorText(dlg), QString());
+    }
+    QCOMPARE((*service)->requestCount(rzdev::endpoint::Token), tokensBeforeAnswer);
+    if (meanwhile == "close")
+        QTest::mousePress(dlg.findChild<QLogWindowContrlLabel*>("Label_Close"), Qt::LeftButton);
+    store->ReleaseAnswers();
+    QVERIFY(storeIdle());
+    QTRY_VERIFY(!RZAppStausInfoMgr::InitInstance()->SecretsPending());
+    // Once, however often it was pressed.
+    QCOMPARE((*service)->requestCount(rzdev::endpoint::Token), signedIn ? 1 : 0);
+    QCOMPARE(dlg.IsLogSuc(), signedIn);
+    QCOMPARE(dlg.result(), int(signedIn ? QDialog::Accepted : QDialog::Rejected));
+    QVERIFY(!dlg.isVisible());
+    QString name, password;
+    RZAppStausInfoMgr::InitInstance()->GetUserInfo(name, password);
+    if (signedIn)
+        QCOMPARE(password, service->password());
 }
 
 void TestLogin::labelsAreNotClipped()
@@ -360,6 +533,20 @@ void TestLogin::labelsAreNotClipped()
         QVERIFY(label);
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), name);
     }
+}
+
+// Last: the process ends while the password write is still out (the sanitizer build checks
+// that nothing is used after it has gone or left behind).
+void TestLogin::exitWithAWriteOut()
+{
+    store->HoldAnswers();
+    {
+        CRZLogInDlg dlg(nullptr);
+        signIn(dlg, true);
+    }
+    QCOMPARE(store->Unanswered(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(store->Unanswered(), 1);
 }
 
 RZ_TEST_MAIN(TestLogin)

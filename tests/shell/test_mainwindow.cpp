@@ -1,6 +1,7 @@
 // The main window: layout and splitter rules, dragging, the title-bar controls, the user box.
 #include "RZAppStausInfoMgr.h"
 #include "RZCredentialStoreMemory.h"
+#include "RZFileTexts.h"
 #include "RZFileView.h"
 #include "RZFloatWidget.h"
 #include "RZFolderTree.h"
@@ -75,8 +76,8 @@ private slots:
     void avatarFallbacks_data();
     void avatarFallbacks();
     void failedAvatarDoesNotKeepOldOne();
-    void longProfileNameShortened();
-    void profileNameToolTipIsPlainText();
+    void profileNameShown_data();
+    void profileNameShown();
 
 private:
     void signIn(EnumAccountType type);
@@ -332,6 +333,10 @@ void TestMainWindow::settingsControlOpensMenu()
     QTRY_COMPARE(texts, QStringList({"   我的Rezmo   ", "   打开默认下载目录   ", "   设置   ", "   关于   ",
                                  "   切换帐户   ", "   退出   "}));
     QVERIFY(!downloadDirEnabled);
+    // The menu took the release: once it is gone the gear no longer shows pressed.
+    const QPixmap rest(":/RezmoDesk/image/mainWindow/SetBt.png");
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTRY_COMPARE(part(window, "label_Set")->pixmap().toImage(), rest.toImage());
 }
 
 void TestMainWindow::selectionTextIsShortened()
@@ -466,40 +471,50 @@ void TestMainWindow::failedAvatarDoesNotKeepOldOne()
              QPixmap(":/RezmoDesk/image/DefaultUserPhoto.png").toImage());
 }
 
-void TestMainWindow::longProfileNameShortened()
+void TestMainWindow::profileNameShown_data()
 {
-    const QString name = "一二三四五六七八九十";
-    (*service)->addAccount("long@rezmo.test", "Long-Pass-1", "", {rzdev::MicroblogAccount, rzdev::RezmoAccount},
-                           name.toStdString());
-    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
-    QString acc = "long@rezmo.test", pass = "Long-Pass-1";
-    settings->SetAccountType(AccountType_Brixo);
-    settings->SetUserInfo(acc, pass);
-    QCOMPARE(RZHttpMgr::InitInstance()->GetToken(acc.toStdString(), pass.toStdString()), 0);
-    RZMyMainWindow window;
-    window.DispUserInfo();
-    QCOMPARE(part(window, "label")->text(), QString("一二三四五六七八..."));
-    QTextDocument shown;
-    shown.setHtml(part(window, "label")->toolTip());
-    QCOMPARE(shown.toPlainText(), name);
+    QTest::addColumn<QString>("name");   // the microblog's screen name
+    QTest::addColumn<QString>("label");  // what the name label shows
+    QTest::addColumn<QString>("tip");    // its tool tip as read; "" for a long name: bounded
+    QTest::newRow("short") << "微博用户" << "微博用户" << "微博用户";
+    QTest::newRow("long: shortened, whole in the tip")
+        << "一二三四五六七八九十" << "一二三四五六七八..." << "一二三四五六七八九十";
+    QTest::newRow("markup stays text") << "<b>x</b>&amp;" << "<b>x</b>..." << "<b>x</b>&amp;";
+    QTest::newRow("override and controls shown, not obeyed")
+        << QString::fromUtf8("a\u202Eb\x01\x7F") << "a\\u202Eb..." << "a\\u202Eb\\u0001\\u007F";
+    QTest::newRow("100,000 characters with an override")
+        << QString(100'000, 'n') + QString::fromUtf8("\u202Etxt") << "nnnnnnnn..." << "";
 }
 
-void TestMainWindow::profileNameToolTipIsPlainText()
+void TestMainWindow::profileNameShown()
 {
-    const QString name = "<b>x</b>&amp;";
-    (*service)->addAccount("markup@rezmo.test", "Markup-Pass-1", "", {rzdev::MicroblogAccount, rzdev::RezmoAccount},
-                           name.toStdString());
+    QFETCH(QString, name);
+    QFETCH(QString, label);
+    QFETCH(QString, tip);
+    static int accounts = 0;
+    QString account = QString("named%1@rezmo.test").arg(++accounts), password = "Named-Pass-1";
+    (*service)->addAccount(account.toStdString(), password.toStdString(), "",
+                           {rzdev::MicroblogAccount, rzdev::RezmoAccount}, name.toStdString());
     RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
-    QString acc = "markup@rezmo.test", pass = "Markup-Pass-1";
     settings->SetAccountType(AccountType_Brixo);
-    settings->SetUserInfo(acc, pass);
-    QCOMPARE(RZHttpMgr::InitInstance()->GetToken(acc.toStdString(), pass.toStdString()), 0);
+    settings->SetUserInfo(account, password);
+    QCOMPARE(RZHttpMgr::InitInstance()->GetToken(account.toStdString(), password.toStdString()), 0);
     RZMyMainWindow window;
     window.DispUserInfo();
-    // A tool tip shows what it was given as markup when it looks like markup.
-    QTextDocument shown;
-    shown.setHtml(part(window, "label")->toolTip());
-    QCOMPARE(shown.toPlainText(), name);
+    QLabel* shown = part(window, "label");
+    QCOMPARE(shown->textFormat(), Qt::PlainText);
+    QCOMPARE(shown->text(), label);
+    // A tool tip that looks like markup is shown as markup: read it as the user sees it.
+    QTextDocument tipShown;
+    tipShown.setHtml(shown->toolTip());
+    const QString read = tipShown.toPlainText();
+    if (!tip.isEmpty()) {
+        QCOMPARE(read, tip);
+    } else {
+        QVERIFY2(read.size() <= RZFileTexts::kMaxShownNameLength, qPrintable(QString::number(read.size())));
+        QVERIFY(read.contains(QChar(0x2026)));
+        QVERIFY2(read.endsWith("\\u202Etxt"), qPrintable(read.right(20)));  // the end kept, escaped
+    }
 }
 
 RZ_TEST_MAIN(TestMainWindow)

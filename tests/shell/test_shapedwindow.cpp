@@ -1,8 +1,14 @@
 // Dialogs drawn from artwork on a screen without a compositing manager: cut to their outline,
 // never translucent (which would show black boxes).
 #include "CRZLogInDlg.h"
+#include "QMoveFileDlg.h"
+#include "RZAboutWidget.h"
 #include "RZFileContolMessageDlg.h"
+#include "RZMessageDlg.h"
 #include "RZShapedWindow.h"
+#include "RZShareFileDlg.h"
+#include "RZUserSetDlg.h"
+#include "RZWelcomWidget.h"
 #include "rztest.h"
 
 #include <QBitmap>
@@ -26,6 +32,36 @@ private slots:
             [] { return new RZFileContolMessageDlg("是否退出Rezmo帐户?", MessageIcon_Ask); });
         QTest::newRow("notice") << Maker(
             [] { return new RZFileContolMessageDlg("名字不能为空", MessageIcon_Notice); });
+        QTest::newRow("settings") << Maker([] {
+            auto* dlg = new RZUserSetDlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+            dlg->LoadAllSet();
+            return dlg;
+        });
+        QTest::newRow("share") << Maker([] {
+            _FileInfo file;
+            file.name = "a.txt";
+            file.id = "1";
+            file.shareUrl = "http://127.0.0.1/s/a";
+            return new RZShareFileDlg(file);
+        });
+        QTest::newRow("share result") << Maker([] {
+            auto* box = new RZMessageDlg("文件已成功分享到Brixo!");
+            box->setStatus(RZMessageDlg::Status_Ok);
+            return box;
+        });
+        QTest::newRow("about") << Maker([] { return new RZAboutWidget; });
+        QTest::newRow("move destination") << Maker([] { return new QMoveFileDlg; });
+    }
+
+    // The splash is one instance for the process, so it is not owned here.
+    void splashCutToArtwork()
+    {
+        RZWelcomWidget* splash = RZWelcomWidget::InitInstance();
+        splash->show();
+        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        QVERIFY(!splash->testAttribute(Qt::WA_TranslucentBackground));
+        QVERIFY(!splash->mask().isEmpty());
+        splash->hide();
     }
 
     void cutToArtwork()

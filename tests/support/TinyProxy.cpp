@@ -16,7 +16,7 @@ bool TinyProxy::start()
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
         file.write(QStringLiteral("Port %1\nListen 127.0.0.1\nAllow 127.0.0.1\nTimeout 30\nMaxClients 20\n"
-                                  "LogLevel Critical\nLogFile \"%2\"\n")
+                                  "LogLevel Connect\nLogFile \"%2\"\n")
                        .arg(port)
                        .arg(dir.filePath(QStringLiteral("tinyproxy.log")))
                        .toUtf8());
@@ -40,6 +40,12 @@ void TinyProxy::stop()
             process.waitForFinished(5000);
         }
     }
+}
+
+QString TinyProxy::log() const
+{
+    QFile file(dir.filePath(QStringLiteral("tinyproxy.log")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 bool TinyProxy::waitListening()

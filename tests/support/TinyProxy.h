@@ -12,6 +12,9 @@ public:
     bool start();
     void stop();
 
+    // What tinyproxy logged so far: a line per connection and per request it carried.
+    QString log() const;
+
     quint16 port = 0;
 
 private:

@@ -1,14 +1,17 @@
 #pragma once
-// Helpers for the transfer tests: an empty engine, queued requests, one worker attempt run in
-// the test's own thread, and the state a task ended in.
+// Helpers for the transfer tests: a signed-in engine, an empty one, queued requests, one worker
+// attempt run in the test's own thread, and the state a task ended in.
 #include "CRZDataMgr.h"
 #include "CRZTaskQueMgr.h"
 #include "CTaskDispModel.h"
 #include "DevServer.h"
 #include "QDownLoadThread.h"
+#include "QRZWorkingThreadMgr.h"
 #include "QUploadThread.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZHttpMgr.h"
+#include "SignedIn.h"
+#include "TestService.h"
 
 #include <QFileInfo>
 #include <QMetaType>
@@ -18,6 +21,21 @@
 Q_DECLARE_METATYPE(rzdev::Fault)
 
 namespace xfer {
+
+// Once per test program: the stand-in's default account signed in and the dispatcher ready.
+// Finished downloads are not handed to the desktop (there is none here; tests spy on the
+// request), and with holdTicks the dispatcher takes nothing until the test ticks it by hand.
+// Null when the stand-in did not start or the sign-in failed.
+inline QRZWorkingThreadMgr* SignInTransferEngine(TestService& service, bool holdTicks)
+{
+    if (!service.isValid() || SignedIn::signIn(service) != 0)
+        return nullptr;
+    QRZWorkingThreadMgr* mgr = QRZWorkingThreadMgr::InitStatnce();
+    if (holdTicks)
+        mgr->HoldTicks(true);
+    QObject::disconnect(mgr, &QRZWorkingThreadMgr::SigOpenFile, mgr, nullptr);
+    return mgr;
+}
 
 // Empties both lists (moves too) and the active rows; seeds the disk model with the root only.
 inline void ResetEngine()
@@ -31,6 +49,14 @@ inline void ResetEngine()
     CTaskDispModel::Instance()->ClearAllUpLoadTask();
     CTaskDispModel::Instance()->ClearAllDownLoadTask();
     CRZDataMgr::InitInstance()->ClearAllMapData();
+}
+
+// Per test: no faults armed, an empty request log and an empty engine.
+inline void StartCase(TestService& service)
+{
+    service->clearFaults();
+    service->clearLog();
+    ResetEngine();
 }
 
 // Queues a request and returns its task number.

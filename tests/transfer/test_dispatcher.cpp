@@ -28,20 +28,15 @@ class TestDispatcher : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(service.isValid(), qPrintable(service.error()));
-        QCOMPARE(SignedIn::signIn(service), 0);
-        uid = service.uid().toStdString();
-        mgr = QRZWorkingThreadMgr::InitStatnce();
         // The tests tick by hand, so each tick is one step of the case.
-        mgr->HoldTicks(true);
-        disconnect(mgr, &QRZWorkingThreadMgr::SigOpenFile, mgr, nullptr);
+        mgr = SignInTransferEngine(service, true);
+        QVERIFY2(mgr, qPrintable(service.error()));
+        uid = service.uid().toStdString();
     }
 
     void init()
     {
-        service->clearFaults();
-        service->clearLog();
-        ResetEngine();
+        StartCase(service);
     }
 
     void cleanup()

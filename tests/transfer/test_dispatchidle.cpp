@@ -2,7 +2,6 @@
 // waiting again (queued here or by a worker, requeued, retried) starts them again, so no task
 // is left behind by the idle pause.
 #include "QRZWorkingThreadMgr.h"
-#include "SignedIn.h"
 #include "TestService.h"
 #include "TransferFixture.h"
 #include "rztest.h"
@@ -22,10 +21,8 @@ class TestDispatchIdle : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(service.isValid(), qPrintable(service.error()));
-        QCOMPARE(SignedIn::signIn(service), 0);
-        mgr = QRZWorkingThreadMgr::InitStatnce();
-        disconnect(mgr, &QRZWorkingThreadMgr::SigOpenFile, mgr, nullptr);
+        mgr = SignInTransferEngine(service, false);
+        QVERIFY2(mgr, qPrintable(service.error()));
     }
 
     void init()

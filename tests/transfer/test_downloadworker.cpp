@@ -2,7 +2,6 @@
 // must leave an existing file alone, a failed rename, hostile names, cancel and retry.
 #include "QRZWorkingThreadMgr.h"
 #include "RZHttpMgr.h"
-#include "SignedIn.h"
 #include "TestService.h"
 #include "TransferFixture.h"
 #include "rztest.h"
@@ -39,19 +38,15 @@ class TestDownloadWorker : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(service.isValid(), qPrintable(service.error()));
-        QCOMPARE(SignedIn::signIn(service), 0);
+        // Attempts run by hand: no tick may take a task the test has just queued.
+        mgr = SignInTransferEngine(service, true);
+        QVERIFY2(mgr, qPrintable(service.error()));
         uid = service.uid().toStdString();
-        mgr = QRZWorkingThreadMgr::InitStatnce();
-        // No desktop handler in the tests: the open requests are only counted.
-        disconnect(mgr, &QRZWorkingThreadMgr::SigOpenFile, mgr, nullptr);
     }
 
     void init()
     {
-        service->clearFaults();
-        service->clearLog();
-        ResetEngine();
+        StartCase(service);
         ++row;
         dir = service.localDir() + QStringLiteral("/row%1").arg(row);
         QVERIFY(QDir().mkpath(dir));

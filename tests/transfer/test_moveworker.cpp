@@ -8,7 +8,6 @@
 #include "RZFolderTree.h"
 #include "RZMyMainWindow.h"
 #include "RZTreeView.h"
-#include "SignedIn.h"
 #include "TestService.h"
 #include "TransferFixture.h"
 #include "rztest.h"
@@ -99,18 +98,16 @@ class TestMoveWorker : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(service.isValid(), qPrintable(service.error()));
-        QCOMPARE(SignedIn::signIn(service), 0);
+        // Ticked by hand; a stopped timer alone would be woken by the next queued move.
+        mgr = SignInTransferEngine(service, true);
+        QVERIFY2(mgr, qPrintable(service.error()));
         uid = service.uid().toStdString();
-        mgr = QRZWorkingThreadMgr::InitStatnce();
-        mgr->DispatchTimer()->stop();  // ticked by hand
     }
 
     void init()
     {
-        service->clearFaults();
+        StartCase(service);
         service->setMoveGivesNewId(false);
-        ResetEngine();
         c = service->addFolder(uid, "0", "case" + std::to_string(++caseNumber));
         s = service->addFolder(uid, c, "S");
         m = service->addFolder(uid, s, "M");

@@ -31,16 +31,15 @@ class TestUploadWorker : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(service.isValid(), qPrintable(service.error()));
-        QCOMPARE(SignedIn::signIn(service), 0);
+        // Attempts run by hand: no tick may take a task the test has just queued.
+        mgr = SignInTransferEngine(service, true);
+        QVERIFY2(mgr, qPrintable(service.error()));
         uid = service.uid().toStdString();
     }
 
     void init()
     {
-        service->clearFaults();
-        service->clearLog();
-        ResetEngine();
+        StartCase(service);
     }
 
     void fileOutcomes_data()
@@ -131,8 +130,6 @@ private slots:
     {
         // The cancel link: the task and its row go, and the running transfer is stopped. The
         // worker ends at its next progress report, with nothing stored and nothing to mark.
-        QRZWorkingThreadMgr* mgr = QRZWorkingThreadMgr::InitStatnce();
-        mgr->HoldTicks(true);
         const QString local = service.makeFileOfSize("cancel.bin", 2 << 20);
         service->setFault(kStorage, Fault::after(Fault::Gate, 128 * 1024, 1));
         const int id = QueueFile(local, "0");
@@ -147,7 +144,6 @@ private slots:
         QCOMPARE(service->requestCount(kConfirm), 0);
         QVERIFY(!service->disk(uid).file("0", "cancel.bin"));
         QVERIFY(!CRZTaskQueMgr::InitInstance()->IsFileUpLoading(local));
-        mgr->HoldTicks(false);
     }
 
     void replacesTheModelsEntryOfThatPath()
@@ -306,6 +302,7 @@ private slots:
 private:
     TestService service;
     std::string uid;
+    QRZWorkingThreadMgr* mgr = nullptr;
 };
 
 RZ_TEST_MAIN(TestUploadWorker)

@@ -1,0 +1,151 @@
+// An inline rename left open in either file view while its window is destroyed: the window's
+// teardown takes the focus, and no rename (nor its refusal notice) may run inside it. Focus
+// lost otherwise still renames the item the editor was opened on.
+#include "PaneFixture.h"
+#include "RZListView.h"
+#include "rztest.h"
+
+#include <QLineEdit>
+#include <QMenu>
+
+using namespace fixture;
+
+class RenameOpenTest : public QObject {
+    Q_OBJECT
+
+    PaneFixture f;
+    rzdev::DevServer& server() { return f.server(); }
+
+    QAbstractItemView* View(bool icons) const
+    {
+        return icons ? static_cast<QAbstractItemView*>(f.pane()->GetIconView()) : f.rows();
+    }
+
+    QPoint PointOf(QAbstractItemView* view, const QString& name) const
+    {
+        return view->visualRect(view->model()->index(RowOf(view->model(), name), 0)).center();
+    }
+
+    // Opens the rename of `name` from its menu in the chosen view and types a new name, with
+    // the editor holding the focus as it does for a user.
+    QLineEdit* OpenRename(bool icons, const QString& name)
+    {
+        QAbstractItemView* view = View(icons);
+        const int row = RowOf(view->model(), name);
+        if (row < 0)
+            return nullptr;
+        view->clearSelection();
+        view->selectionModel()->select(view->model()->index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QMenu* menu = icons ? f.pane()->GetIconView()->BuildMenu(PointOf(view, name))
+                            : f.rows()->BuildMenu(PointOf(view, name));
+        QAction* rename = MenuItem(menu, "改名");
+        if (!rename || !rename->isEnabled())
+            return nullptr;
+        rename->trigger();
+        auto* editor = qobject_cast<QLineEdit*>(icons ? f.pane()->GetIconView()->GetEditor() : f.rows()->GetEditor());
+        if (!editor)
+            return nullptr;
+        editor->setText("renamed");
+        editor->setFocus();
+        return editor;
+    }
+
+    static void BothViews()
+    {
+        QTest::addColumn<bool>("icons");
+        QTest::newRow("rows") << false;
+        QTest::newRow("icons") << true;
+    }
+
+private slots:
+    void initTestCase() { f.Start(); }
+
+    void init()
+    {
+        f.NewCase();
+        server().addFile(f.uid, f.caseFolder.toStdString(), "a.txt", "abc");
+        server().addFile(f.uid, f.caseFolder.toStdString(), "b.txt", "bcd");
+        server().addFolder(f.uid, f.caseFolder.toStdString(), "F");
+        f.Reload();
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    }
+
+    void cleanup() { f.EndCase(); }
+
+    void windowGoesWithTheEditorOpen_data()
+    {
+        QTest::addColumn<bool>("icons");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("rows, a file") << false << "a.txt";
+        QTest::newRow("rows, a folder") << false << "F";
+        QTest::newRow("icons, a file") << true << "a.txt";
+        QTest::newRow("icons, a folder") << true << "F";
+    }
+    void windowGoesWithTheEditorOpen()
+    {
+        QFETCH(bool, icons);
+        QFETCH(QString, item);
+        f.pane()->ChangeShowType(icons ? ViewShow_Icons : ViewShow_Rows);
+        QPointer<QLineEdit> editor = OpenRename(icons, item);
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->hasFocus());  // its loss is what commits during the teardown
+        f.window.reset();
+        QVERIFY(!editor);
+        QCoreApplication::processEvents();
+        QCOMPARE(server().requestCount("file/rename_file") + server().requestCount("dir/rename_dir"), 0);
+    }
+
+    // Focus going elsewhere still renames, a turn later, the item the editor was opened on,
+    // although a press has made another item the target since.
+    void focusLostRenamesItsOwnItem_data() { BothViews(); }
+    void focusLostRenamesItsOwnItem()
+    {
+        QFETCH(bool, icons);
+        f.pane()->ChangeShowType(icons ? ViewShow_Icons : ViewShow_Rows);
+        QAbstractItemView* view = View(icons);
+        const QString renamedId = f.IdOfRow("a.txt");
+        QPointer<QLineEdit> editor = OpenRename(icons, "a.txt");
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->hasFocus());
+        editor->clearFocus();
+        if (icons)
+            f.pane()->GetIconView()->BuildMenu(PointOf(view, "b.txt"));
+        else
+            f.rows()->BuildMenu(PointOf(view, "b.txt"));
+        QTRY_COMPARE(server().requestCount("file/rename_file"), 1);
+        QCOMPARE(Part(server().requests("file/rename_file").at(0), "fid"), renamedId);
+        QTRY_VERIFY(RowOf(view->model(), "renamed") >= 0);
+        QVERIFY(RowOf(view->model(), "b.txt") >= 0);
+        QVERIFY(!editor || !editor->isVisible());
+    }
+
+    // The status line named the selected item before the rename; it names it after it too.
+    void statusLineFollowsTheName_data()
+    {
+        QTest::addColumn<bool>("icons");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("rows, a file") << false << "a.txt" << "文件名:renamed 文件大小:0.00K ";
+        QTest::newRow("rows, a folder") << false << "F" << "文件夹名:renamed ";
+        QTest::newRow("icons, a file") << true << "a.txt" << "文件名:renamed 文件大小:0.00K ";
+    }
+    void statusLineFollowsTheName()
+    {
+        QFETCH(bool, icons);
+        QFETCH(QString, item);
+        QFETCH(QString, expected);
+        f.pane()->ChangeShowType(icons ? ViewShow_Icons : ViewShow_Rows);
+        QPointer<QLineEdit> editor = OpenRename(icons, item);
+        QVERIFY(editor);
+        QVERIFY(f.pane()->LastSelFileInfo().contains(item));
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClick(editor.data(), Qt::Key_Return);
+        QTRY_VERIFY(RowOf(View(icons)->model(), "renamed") >= 0);
+        QCOMPARE(f.pane()->LastSelFileInfo(), expected);
+    }
+};
+
+RZ_TEST_MAIN(RenameOpenTest)
+#include "test_renameopen.moc"
