@@ -3,9 +3,10 @@
 # the median of each side, the median of the per-pair ratios (client / baseline) and the
 # larger peak resident memory of each side.
 #
-#   bash bench/run.sh [--smoke] [--build DIR]
+#   bash bench/run.sh [--smoke] [--build DIR] [--only "GROUP..."]
 #
-# --smoke runs each measurement once at its smallest size (CI). Sizes and pairs can be set:
+# --smoke runs each measurement once at its smallest size (CI). --only runs just the groups
+# named: transfer, treeload, rows, icons, foldertree, queue, idle. Sizes and pairs can be set:
 #   BENCH_PAIRS=3 BENCH_TRANSFER_MIB="64 1024" BENCH_FOLDERS="2000 20000"
 #   BENCH_ROWS="1000 5000 20000 50000" BENCH_TREE_FOLDERS="10000 50000" BENCH_IDLE_SECONDS=60
 #   BENCH_QUEUE_FILES="1000 10000 100000"
@@ -14,14 +15,18 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build"
 smoke=0
+only=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --smoke) smoke=1 ;;
     --build) build="$2"; shift ;;
-    *) echo "usage: bench/run.sh [--smoke] [--build DIR]" >&2; exit 2 ;;
+    --only) only="$2"; shift ;;
+    *) echo "usage: bench/run.sh [--smoke] [--build DIR] [--only \"GROUP...\"]" >&2; exit 2 ;;
   esac
   shift
 done
+# want GROUP: whether the run includes it.
+want() { [ -z "$only" ] || [[ " $only " == *" $1 "* ]]; }
 
 if [ "$smoke" -eq 1 ]; then
   pairs=1 transfer_mib="64" folders="2000" rows="1000" tree_folders="1000" idle_seconds=1 queue_files="1000"
@@ -130,6 +135,7 @@ sign_upload() {
 }
 
 upload="$work/upload.bin"
+want transfer || transfer_mib=""
 for mib in $transfer_mib; do
   bytes=$((mib * 1024 * 1024))
   start_server 0 "$bytes"
@@ -147,6 +153,7 @@ for mib in $transfer_mib; do
   rm -f "$upload"
 done
 
+want treeload || folders=""
 for count in $folders; do
   start_server "$count" 0
   pair "tree load, $count folders vs bare libcurl loop" s \
@@ -154,10 +161,18 @@ for count in $folders; do
 done
 stop_server
 
-for count in $rows; do
+row_counts="$rows" icon_counts="$rows"
+want rows || row_counts=""
+want icons || icon_counts=""
+for count in $row_counts; do
   pair "row listing, $count rows vs bare Qt fill" s \
     "\"\$bin/rz-bench-listing\" rows client $count" "\"\$bin/rz-bench-listing\" rows bare $count"
 done
+for count in $icon_counts; do
+  pair "icon listing, $count icons vs bare Qt icon view" s \
+    "\"\$bin/rz-bench-listing\" icons client $count" "\"\$bin/rz-bench-listing\" icons bare $count"
+done
+want foldertree || tree_folders=""
 for count in $tree_folders; do
   pair "folder tree build, $count folders vs bare QTreeWidget" s \
     "\"\$bin/rz-bench-listing\" tree client $count" "\"\$bin/rz-bench-listing\" tree bare $count"
@@ -175,6 +190,7 @@ make_local_tree() {
     left=$((left - count))
   done
 }
+want queue || queue_files=""
 for count in $queue_files; do
   local_tree="$work/local/picked"
   make_local_tree "$local_tree" "$count"
@@ -183,10 +199,12 @@ for count in $queue_files; do
   rm -rf "$work/local"
 done
 
-start_server 200 0
-pair "idle CPU over ${idle_seconds} s vs bare Qt window" "% of a core" \
-  "\"\$bin/rz-bench-idle\" client $idle_seconds" "\"\$bin/rz-bench-idle\" bare $idle_seconds"
-stop_server
+if want idle; then
+  start_server 200 0
+  pair "idle CPU over ${idle_seconds} s vs bare Qt window" "% of a core" \
+    "\"\$bin/rz-bench-idle\" client $idle_seconds" "\"\$bin/rz-bench-idle\" bare $idle_seconds"
+  stop_server
+fi
 
 echo
 echo "Pairs: $pairs; $(nproc) cores; $(date -u '+%Y-%m-%d %H:%M UTC')"

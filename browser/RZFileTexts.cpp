@@ -128,7 +128,9 @@ QString TimeText(const QString& ltime)
     static const QTimeZone zone = QTimeZone::systemTimeZone();
     const quint32 seconds = static_cast<quint32>(ltime.toLongLong());
     const QDateTime when = QDateTime::fromSecsSinceEpoch(seconds, zone);
-    return QLocale().toString(when, QLocale::ShortFormat);
+    // The short format asked of the system once: asked per row, it was most of a listing's time.
+    static const QString format = QLocale().dateTimeFormat(QLocale::ShortFormat);
+    return QLocale().toString(when, format);
 }
 
 QString TypeText(const QString& name)

@@ -164,7 +164,7 @@ RZFileView::~RZFileView() = default;
 
 void RZFileView::SetMainWidget(RZMyMainWindow* window) { mainWindow = window; }
 
-const QIcon& RZFileView::FileIcon(const QString& name) { return icons.Icon(iconReader.GetIconResource(name)); }
+const QIcon& RZFileView::FileIcon(const QString& name) { return icons.FileIcon(name, iconReader); }
 
 bool RZFileView::ShowsOwnFiles() const { return viewType == ViewShow_Rows || viewType == ViewShow_Icons; }
 

@@ -5,6 +5,7 @@
 #include "CRZDataMgr.h"
 #include "QToolBarWidgetTop.h"
 #include "RZBrowserKeys.h"
+#include "RZFileItem.h"
 #include "RZFileTexts.h"
 #include "RZHelpers.h"
 #include "RZListView.h"
@@ -117,17 +118,12 @@ QString ShownPath(const QString& path)
     return names.join(QLatin1Char('\\'));
 }
 
-QString TimeTextOf(const FileInfo& info) { return info.isDir ? QString() : RZFileTexts::TimeText(info.ltime); }
-
 }  // namespace
 
 QStandardItem* RZFileView::BuildNameItem(const FileInfo& info, const QString& shownName, const QString& timeText)
 {
     static const QString folderIcon = QString::fromLatin1(kFolderIcon);
-    auto* item = new QStandardItem(icons.Icon(info.isDir ? folderIcon : iconReader.GetIconResource(info.name)),
-                                   shownName);
-    item->setData(info.id, kIdRole);
-    item->setData(EntryTip(info, shownName, timeText), Qt::ToolTipRole);
+    auto* item = new RZFileItem(info.isDir ? icons.Icon(folderIcon) : FileIcon(info.name), info, shownName, timeText);
     return item;  // a new item is draggable already
 }
 
@@ -182,8 +178,7 @@ void RZFileView::ListFolder(const QString& id, bool asRows)
         if (asRows)
             rowModel->appendRow(BuildRow(record, RZFileTexts::DisplayName(record.name)));
         else
-            iconModel->appendRow(
-                BuildNameItem(record, RZFileTexts::DisplayName(record.name), TimeTextOf(record)));
+            iconModel->appendRow(BuildNameItem(record, RZFileTexts::DisplayName(record.name), QString()));
     }
 }
 
@@ -212,7 +207,7 @@ void RZFileView::AddFileItem(FileInfo info)
         if (QStandardItem* found = iconView->FindItemByName(shownName))
             UpdateEntry(found, info, shownName);
         else
-            iconModel->appendRow(BuildNameItem(info, shownName, TimeTextOf(info)));
+            iconModel->appendRow(BuildNameItem(info, shownName, QString()));
     }
 }
 

@@ -31,6 +31,16 @@ const char kClearRecycleKey[] = "清空回收站";
 const char kFreshFailed[] = "刷新失败,显示的仍是刷新前的内容,请稍后重试.";
 const char kHotFilesFailed[] = "热门文件列表获取失败,请稍后重试.";
 
+// The name cell of a bin or hot-file row: neither renamed nor dragged.
+QStandardItem* ListedNameItem(const QIcon& icon, const QString& name, const QString& id)
+{
+    auto* item = new QStandardItem(icon, RZFileTexts::DisplayName(name));
+    item->setData(id, RZTreeView::kIdRole);
+    item->setEditable(false);
+    item->setDragEnabled(false);
+    return item;
+}
+
 }  // namespace
 
 void RZFileView::Notify(const QString& text)
@@ -86,13 +96,10 @@ void RZFileView::LoadRacycleFiles()
             continue;
         const RacycleFileInfo& entry = found->second;
         const bool isDir = entry.size.isEmpty();
-        QString name = entry.name;
-        auto* nameItem = new QStandardItem(icons.Icon(isDir ? QString(kFolderIcon) : GetFileIconName(name)), RZFileTexts::DisplayName(entry.name));
-        nameItem->setData(entry.id, RZTreeView::kIdRole);
-        nameItem->setEditable(false);
-        nameItem->setDragEnabled(false);
+        QStandardItem* nameItem =
+            ListedNameItem(isDir ? icons.Icon(QString(kFolderIcon)) : FileIcon(entry.name), entry.name, entry.id);
         rowModel->appendRow({nameItem, RZTreeView::FixedItem(entry.size),
-                             RZTreeView::FixedItem(isDir ? QString::fromUtf8(kFolderType) : RZFileTexts::DisplayName(GetFileType(name))),
+                             RZTreeView::FixedItem(isDir ? QString::fromUtf8(kFolderType) : RZFileTexts::DisplayName(RZFileTexts::TypeText(entry.name))),
                              RZTreeView::FixedItem(RZFileTexts::TimeText(entry.dtime))});
     }
     if (ids.empty())
@@ -140,11 +147,7 @@ void RZFileView::LoadHotFiles()
         if (found == files.end())
             continue;
         const HotFileInfo& hot = found->second;
-        QString name = hot.name;
-        auto* nameItem = new QStandardItem(icons.Icon(GetFileIconName(name)), RZFileTexts::DisplayName(hot.name));
-        nameItem->setData(hot.id, RZTreeView::kIdRole);
-        nameItem->setEditable(false);
-        nameItem->setDragEnabled(false);
+        QStandardItem* nameItem = ListedNameItem(FileIcon(hot.name), hot.name, hot.id);
         rowModel->appendRow({nameItem, RZTreeView::FixedItem(hot.size), RZTreeView::FixedItem(hot.count),
                              RZTreeView::FixedItem(RZFileTexts::TimeText(hot.ctime)), RZTreeView::FixedItem(QString())});
 

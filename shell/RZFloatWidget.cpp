@@ -6,6 +6,7 @@
 #include "RZFileView.h"
 #include "RZMyMainWindow.h"
 #include "RZShapedWindow.h"
+#include "RZTaskDispTicker.h"
 #include "RZUploadIntake.h"
 #include "ui_RZFloatWidget.h"
 
@@ -30,7 +31,7 @@ QPixmap Image(const char* name) { return QPixmap(QLatin1String(kImages) + QLatin
 }  // namespace
 
 RZFloatWidget::RZFloatWidget(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui_RZFloatWidget>()), freshTimer(new QTimer(this))
+    : QWidget(parent), ui(std::make_unique<Ui_RZFloatWidget>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint);
@@ -44,12 +45,19 @@ RZFloatWidget::RZFloatWidget(QWidget* parent)
     ui->label_DownLoadPic->setPixmap(Image("DownLoadNums.png"));
     setAcceptDrops(true);
     ShowCounters(false);
-    freshTimer->setInterval(kFreshIntervalMs);
-    connect(freshTimer, &QTimer::timeout, this, &RZFloatWidget::FreshShowTask);
-    freshTimer->start();
+    ticker = new RZTaskDispTicker(
+        kFreshIntervalMs,
+        [] { return CTaskDispModel::Instance()->UpLoadRevision() + CTaskDispModel::Instance()->DownLoadRevision(); },
+        [this] {
+            FreshShowTask();
+            return false;
+        },
+        this);
 }
 
 RZFloatWidget::~RZFloatWidget() = default;
+
+QTimer* RZFloatWidget::FreshTimer() const { return ticker->Timer(); }
 
 void RZFloatWidget::FreshShowTask()
 {

@@ -14,6 +14,7 @@
 
 class QTimer;
 class RZMyMainWindow;
+class RZTaskDispTicker;
 class Ui_RZFloatWidget;
 struct RZUploadRoot;
 
@@ -30,7 +31,8 @@ public:
 
     QString DropDirId() const { return dropDirId; }
     QMenu* ContextMenu() const { return contextMenu; }
-    QTimer* FreshTimer() const { return freshTimer; }
+    // Ticks only while the listed transfers change.
+    QTimer* FreshTimer() const;
 
 public slots:
     void FreshShowTask();
@@ -56,7 +58,7 @@ private:
     QString dropDirId = QStringLiteral("0");
     QPoint pressGlobalPos;
     QPoint pressWindowPos;
-    QTimer* freshTimer = nullptr;
+    RZTaskDispTicker* ticker = nullptr;
     QPointer<QMenu> contextMenu;
     QList<QUrl> pendingDrop;
 };

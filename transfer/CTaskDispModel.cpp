@@ -8,15 +8,35 @@ CTaskDispModel* CTaskDispModel::Instance()
     return &instance;
 }
 
-bool CTaskDispModel::Changed(bool result)
+void CTaskDispModel::Changed(std::atomic<quint64>& mapRevision)
 {
-    if (result)
-        revision.fetch_add(1, std::memory_order_acq_rel);
-    return result;
+    mapRevision.fetch_add(1);
+    // Held while calling, so a watcher that is being removed is never called after it went.
+    QMutexLocker lock(&watchMutex);
+    for (const auto& watcher : watchers)
+        watcher.second();
 }
 
-bool CTaskDispModel::Insert(TaskDispMap& map, QMutex& mutex, const QString& key, const QString& name,
-                            const QString& sizeText, EnumTaskType type, EnumTaskStatus status)
+int CTaskDispModel::AddWatcher(std::function<void()> changed)
+{
+    QMutexLocker lock(&watchMutex);
+    watchers.emplace_back(++lastWatchId, std::move(changed));
+    return lastWatchId;
+}
+
+void CTaskDispModel::RemoveWatcher(int id)
+{
+    QMutexLocker lock(&watchMutex);
+    for (auto it = watchers.begin(); it != watchers.end(); ++it) {
+        if (it->first == id) {
+            watchers.erase(it);
+            return;
+        }
+    }
+}
+
+bool CTaskDispModel::Insert(Side side, const QString& key, const QString& name, const QString& sizeText,
+                            EnumTaskType type, EnumTaskStatus status)
 {
     _TaskDispModelItem item;
     item.name = name;
@@ -24,44 +44,71 @@ bool CTaskDispModel::Insert(TaskDispMap& map, QMutex& mutex, const QString& key,
     item.key = key;
     item.type = type;
     item.status = status;
-    QMutexLocker lock(&mutex);
-    return Changed(map.emplace(key, std::move(item)).second);
+    {
+        QMutexLocker lock(&side.mutex);
+        if (!side.map.emplace(key, std::move(item)).second)
+            return false;
+    }
+    Changed(side.revision);
+    return true;
 }
 
-bool CTaskDispModel::UpdateProcess(TaskDispMap& map, QMutex& mutex, const QString& key, float progress,
-                                   const QString& sizeText)
+bool CTaskDispModel::UpdateProcess(Side side, const QString& key, float progress, const QString& sizeText)
 {
-    QMutexLocker lock(&mutex);
-    const auto it = map.find(key);
-    if (it == map.end())
-        return false;
-    it->second.progress = progress;
-    if (!sizeText.isEmpty() && it->second.sizeText != sizeText)
-        it->second.sizeText = sizeText;
-    return Changed(true);
+    bool changed = false;
+    {
+        QMutexLocker lock(&side.mutex);
+        const auto it = side.map.find(key);
+        if (it == side.map.end())
+            return false;
+        _TaskDispModelItem& item = it->second;
+        changed = item.progress != progress;
+        item.progress = progress;
+        if (!sizeText.isEmpty() && item.sizeText != sizeText) {
+            item.sizeText = sizeText;
+            changed = true;
+        }
+    }
+    if (changed)
+        Changed(side.revision);
+    return true;
 }
 
-bool CTaskDispModel::UpdateStatus(TaskDispMap& map, QMutex& mutex, const QString& key, EnumTaskStatus status)
+bool CTaskDispModel::UpdateStatus(Side side, const QString& key, EnumTaskStatus status)
 {
-    QMutexLocker lock(&mutex);
-    const auto it = map.find(key);
-    if (it == map.end())
-        return false;
-    it->second.status = status;
-    return Changed(true);
+    {
+        QMutexLocker lock(&side.mutex);
+        const auto it = side.map.find(key);
+        if (it == side.map.end())
+            return false;
+        if (it->second.status == status)
+            return true;
+        it->second.status = status;
+    }
+    Changed(side.revision);
+    return true;
 }
 
-bool CTaskDispModel::Erase(TaskDispMap& map, QMutex& mutex, const QString& key)
+bool CTaskDispModel::Erase(Side side, const QString& key)
 {
-    QMutexLocker lock(&mutex);
-    return Changed(map.erase(key) > 0);
+    {
+        QMutexLocker lock(&side.mutex);
+        if (side.map.erase(key) == 0)
+            return false;
+    }
+    Changed(side.revision);
+    return true;
 }
 
-void CTaskDispModel::Clear(TaskDispMap& map, QMutex& mutex)
+void CTaskDispModel::Clear(Side side)
 {
-    QMutexLocker lock(&mutex);
-    Changed(!map.empty());
-    map.clear();
+    {
+        QMutexLocker lock(&side.mutex);
+        if (side.map.empty())
+            return;
+        side.map.clear();
+    }
+    Changed(side.revision);
 }
 
 void CTaskDispModel::Copy(const TaskDispMap& map, QMutex& mutex, TaskDispMap& out)
@@ -76,83 +123,89 @@ size_t CTaskDispModel::Count(const TaskDispMap& map, QMutex& mutex)
     return map.size();
 }
 
-bool CTaskDispModel::MoveToSuc(TaskDispMap& from, QMutex& fromMutex, const QString& key)
+bool CTaskDispModel::MoveToSuc(Side from, const QString& key)
 {
     _TaskDispModelItem item;
     {
-        QMutexLocker lock(&fromMutex);
-        const auto it = from.find(key);
-        if (it == from.end())
+        QMutexLocker lock(&from.mutex);
+        const auto it = from.map.find(key);
+        if (it == from.map.end())
             return false;
         item = it->second;
-        from.erase(it);
+        from.map.erase(it);
     }
     // The source lock is released first, so no two of the model's mutexes are ever held together.
-    QMutexLocker lock(&sucMutex);
-    sucItemMap.emplace(key, item);
-    return Changed(true);
+    bool added = false;
+    {
+        QMutexLocker lock(&sucMutex);
+        added = sucItemMap.emplace(key, item).second;
+    }
+    if (added)
+        sucRevision.fetch_add(1);
+    Changed(from.revision);
+    return true;
 }
 
 bool CTaskDispModel::InsertUploadItem(const QString& key, const QString& name, const QString& sizeText,
                                       EnumTaskType type, EnumTaskStatus status)
 {
-    return Insert(upLoadItemMap, upLoadMutex, key, name, sizeText, type, status);
+    return Insert(UpLoad(), key, name, sizeText, type, status);
 }
 
 bool CTaskDispModel::InsertDownLoadItem(const QString& key, const QString& name, const QString& sizeText,
                                         EnumTaskType type, EnumTaskStatus status)
 {
-    return Insert(downLoadItemMap, downLoadMutex, key, name, sizeText, type, status);
+    return Insert(DownLoad(), key, name, sizeText, type, status);
 }
 
 bool CTaskDispModel::UpdateUploadItemProcess(const QString& key, float progress, const QString& sizeText)
 {
-    return UpdateProcess(upLoadItemMap, upLoadMutex, key, progress, sizeText);
+    return UpdateProcess(UpLoad(), key, progress, sizeText);
 }
 
 bool CTaskDispModel::UpdateDownLoadItemProcess(const QString& key, float progress, const QString& sizeText)
 {
-    return UpdateProcess(downLoadItemMap, downLoadMutex, key, progress, sizeText);
+    return UpdateProcess(DownLoad(), key, progress, sizeText);
 }
 
 bool CTaskDispModel::UpdateUploadTaskStatus(const QString& key, EnumTaskStatus status)
 {
-    return UpdateStatus(upLoadItemMap, upLoadMutex, key, status);
+    return UpdateStatus(UpLoad(), key, status);
 }
 
 bool CTaskDispModel::UpdateDownloadTaskStatus(const QString& key, EnumTaskStatus status)
 {
-    return UpdateStatus(downLoadItemMap, downLoadMutex, key, status);
+    return UpdateStatus(DownLoad(), key, status);
 }
 
 bool CTaskDispModel::EraseUpLoadItem(const QString& key)
 {
-    return Erase(upLoadItemMap, upLoadMutex, key);
+    return Erase(UpLoad(), key);
 }
 
 bool CTaskDispModel::EraseDownLoadItem(const QString& key)
 {
-    return Erase(downLoadItemMap, downLoadMutex, key);
+    return Erase(DownLoad(), key);
 }
 
 bool CTaskDispModel::MoveUpLoadItemToSuc(const QString& key)
 {
-    return MoveToSuc(upLoadItemMap, upLoadMutex, key);
+    return MoveToSuc(UpLoad(), key);
 }
 
 bool CTaskDispModel::MoveDownLoadItemToSuc(const QString& key)
 {
-    return MoveToSuc(downLoadItemMap, downLoadMutex, key);
+    return MoveToSuc(DownLoad(), key);
 }
 
 void CTaskDispModel::ClearAllUpLoadTask()
 {
-    Clear(upLoadItemMap, upLoadMutex);
+    Clear(UpLoad());
 }
 
 void CTaskDispModel::ClearAllDownLoadTask()
 {
-    Clear(downLoadItemMap, downLoadMutex);
+    Clear(DownLoad());
 }
 
 void CTaskDispModel::GetUpLoadTaskDispMap(TaskDispMap& out)

@@ -7,7 +7,9 @@
 #include <QMutex>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <map>
+#include <vector>
 
 struct _TaskDispModelItem {
     QString name;      // local path of an upload, file name of a download
@@ -50,25 +52,44 @@ public:
     size_t UpLoadItemCount();
     size_t DownLoadItemCount();
 
-    // Goes up with every change of any map, so a list can skip a refresh when nothing changed.
-    quint64 Revision() const { return revision.load(std::memory_order_acquire); }
+    // Each goes up with every change of its map (a value stored again is no change), so a view
+    // can skip a refresh, and stop its timer, when nothing changed.
+    quint64 UpLoadRevision() const { return upLoadRevision.load(); }
+    quint64 DownLoadRevision() const { return downLoadRevision.load(); }
+    // Moves with every change of any map.
+    quint64 Revision() const { return upLoadRevision.load() + downLoadRevision.load() + sucRevision.load(); }
+
+    // `changed` is called after every change, on the thread that made it, after the revision
+    // moved and with no map's mutex held. It must be short and must not call the model.
+    int AddWatcher(std::function<void()> changed);
+    // Once it returns, the watcher is not called any more, also not from another thread.
+    void RemoveWatcher(int id);
 
 private:
     CTaskDispModel() = default;
     CTaskDispModel(const CTaskDispModel&) = delete;
     CTaskDispModel& operator=(const CTaskDispModel&) = delete;
 
-    bool Insert(TaskDispMap& map, QMutex& mutex, const QString& key, const QString& name, const QString& sizeText,
-                EnumTaskType type, EnumTaskStatus status);
-    bool UpdateProcess(TaskDispMap& map, QMutex& mutex, const QString& key, float progress, const QString& sizeText);
-    bool UpdateStatus(TaskDispMap& map, QMutex& mutex, const QString& key, EnumTaskStatus status);
-    bool Erase(TaskDispMap& map, QMutex& mutex, const QString& key);
-    void Clear(TaskDispMap& map, QMutex& mutex);
-    // Passes result through, counting a change when it is true.
-    bool Changed(bool result);
+    // One active map with its lock and revision.
+    struct Side {
+        TaskDispMap& map;
+        QMutex& mutex;
+        std::atomic<quint64>& revision;
+    };
+    Side UpLoad() { return {upLoadItemMap, upLoadMutex, upLoadRevision}; }
+    Side DownLoad() { return {downLoadItemMap, downLoadMutex, downLoadRevision}; }
+
+    bool Insert(Side side, const QString& key, const QString& name, const QString& sizeText, EnumTaskType type,
+                EnumTaskStatus status);
+    bool UpdateProcess(Side side, const QString& key, float progress, const QString& sizeText);
+    bool UpdateStatus(Side side, const QString& key, EnumTaskStatus status);
+    bool Erase(Side side, const QString& key);
+    void Clear(Side side);
+    bool MoveToSuc(Side from, const QString& key);
+    // Called once the change is made and its lock released: moves the revision, tells the watchers.
+    void Changed(std::atomic<quint64>& mapRevision);
     static void Copy(const TaskDispMap& map, QMutex& mutex, TaskDispMap& out);
     static size_t Count(const TaskDispMap& map, QMutex& mutex);
-    bool MoveToSuc(TaskDispMap& from, QMutex& fromMutex, const QString& key);
 
     TaskDispMap upLoadItemMap;
     QMutex upLoadMutex;
@@ -76,5 +97,12 @@ private:
     QMutex downLoadMutex;
     TaskDispMap sucItemMap;
     QMutex sucMutex;
-    std::atomic<quint64> revision{0};
+    // Sequentially consistent: a view that stops its timer reads them after saying it sleeps.
+    std::atomic<quint64> upLoadRevision{0};
+    std::atomic<quint64> downLoadRevision{0};
+    std::atomic<quint64> sucRevision{0};
+
+    QMutex watchMutex;  // never held together with a map's mutex
+    std::vector<std::pair<int, std::function<void()>>> watchers;
+    int lastWatchId = 0;
 };

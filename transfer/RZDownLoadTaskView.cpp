@@ -28,6 +28,8 @@ void RZDownLoadTaskView::CopyMap(CTaskDispModel::TaskDispMap& out)
     CTaskDispModel::Instance()->GetDownLoadTaskDispMap(out);
 }
 
+quint64 RZDownLoadTaskView::MapRevision() const { return CTaskDispModel::Instance()->DownLoadRevision(); }
+
 void RZDownLoadTaskView::ResetProgress(const QString& key)
 {
     CTaskDispModel::Instance()->UpdateDownLoadItemProcess(key, 0, QString());

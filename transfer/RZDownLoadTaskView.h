@@ -1,5 +1,6 @@
 #pragma once
-// The download page of the task panel: one row per queued download, refreshed every 200 ms.
+// The download page of the task panel: one row per queued download, refreshed every 200 ms while
+// it changes.
 #include "RZTaskListView.h"
 
 class RZDownLoadTaskView : public RZTaskListView {
@@ -12,6 +13,7 @@ public:
 
 protected:
     void CopyMap(CTaskDispModel::TaskDispMap& out) override;
+    quint64 MapRevision() const override;
     void ResetProgress(const QString& key) override;
     void CheckNewFailure(const _TaskDispModelItem& item) override;
     void ShowCount(int count) override;

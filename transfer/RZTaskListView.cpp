@@ -4,6 +4,7 @@
 #include "RZFileTexts.h"
 #include "RZFileView.h"
 #include "RZScrollBarStyle.h"
+#include "RZTaskDispTicker.h"
 #include "RZTaskViewWidget.h"
 
 #include <QHeaderView>
@@ -33,7 +34,7 @@ int PercentOf(float progress) { return static_cast<int>(progress * 100); }
 const char RZTaskListView::kHeaderText[] = "待处理的任务";
 
 RZTaskListView::RZTaskListView(const Direction& direction, QWidget* parent)
-    : QTreeWidget(parent), direction(direction), refreshTimer(new QTimer(this))
+    : QTreeWidget(parent), direction(direction)
 {
     setColumnCount(4);
     setHeaderLabels({"文件路径", "文件大小", "状态", "操作"});
@@ -50,9 +51,16 @@ RZTaskListView::RZTaskListView(const Direction& direction, QWidget* parent)
     ApplySharedScrollBarStyle(this);
     BuildHeaderRow();
 
-    connect(refreshTimer, &QTimer::timeout, this, &RZTaskListView::FreshShowTask);
-    refreshTimer->start(direction.refreshMs);
+    ticker = new RZTaskDispTicker(
+        direction.refreshMs, [this] { return MapRevision(); },
+        [this] {
+            FreshShowTask();
+            return rowsPending;
+        },
+        this);
 }
+
+QTimer* RZTaskListView::RefreshTimer() const { return ticker->Timer(); }
 
 RZFileView* RZTaskListView::Pane() const { return panel ? panel->GetFileView() : nullptr; }
 
@@ -157,12 +165,15 @@ void RZTaskListView::FreshShowTask()
     CopyMap(current);
 
     int added = 0;
+    rowsPending = false;
     for (const auto& entry : current) {
         const _TaskDispModelItem& item = entry.second;
         QTreeWidgetItem* row = RowOfKey(entry.first);
         if (!row) {
-            if (added == kMaxRowsAddedPerRefresh)
+            if (added == kMaxRowsAddedPerRefresh) {
+                rowsPending = true;
                 continue;
+            }
             row = AddRow(item);
             ++added;
         }

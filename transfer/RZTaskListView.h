@@ -1,7 +1,8 @@
 #pragma once
 // The one mechanism behind the upload and download lists: a list that redraws itself from a
-// copy of its map in the task display model on its own timer. Rows are found by task key, so a
-// refresh costs time linear in the rows; the first row is the header row, found by position.
+// copy of its map in the task display model on its own timer, which ticks only while the map
+// changes or rows are still to be added. Rows are found by task key, so a refresh costs time
+// linear in the rows; the first row is the header row, found by position.
 #include "CTaskDispModel.h"
 
 #include <QSize>
@@ -12,6 +13,7 @@
 class QProgressBar;
 class QTaskContrlLabel;
 class QTimer;
+class RZTaskDispTicker;
 class RZFileView;
 class RZMyMainWindow;
 class RZTaskViewWidget;
@@ -39,7 +41,9 @@ public:
     };
 
     void SetTabWidgetPtr(RZTaskViewWidget* panel) { this->panel = panel; }
-    QTimer* RefreshTimer() const { return refreshTimer; }
+    QTimer* RefreshTimer() const;
+    // Items of the map that have no row yet: the cap held them back.
+    bool RowsPending() const { return rowsPending; }
 
     // The row of a task key, null when it has none.
     QTreeWidgetItem* RowOfKey(const QString& key) const;
@@ -53,6 +57,7 @@ protected:
     RZTaskListView(const Direction& direction, QWidget* parent);
 
     virtual void CopyMap(CTaskDispModel::TaskDispMap& out) = 0;
+    virtual quint64 MapRevision() const = 0;
     virtual void ResetProgress(const QString& key) = 0;
     // Runs once per failure, at the refresh that first shows it.
     virtual void CheckNewFailure(const _TaskDispModelItem& item) = 0;
@@ -74,7 +79,8 @@ private:
     QString IconFile(const QString& name) const;
 
     const Direction direction;
-    QTimer* refreshTimer = nullptr;
+    RZTaskDispTicker* ticker = nullptr;
+    bool rowsPending = false;
     RZTaskViewWidget* panel = nullptr;
     std::map<QString, QTreeWidgetItem*> rows;  // by task key
 };

@@ -23,6 +23,8 @@ RZUpLoadTaskView::RZUpLoadTaskView(QWidget* parent) : RZTaskListView(kUpload, pa
 
 void RZUpLoadTaskView::CopyMap(CTaskDispModel::TaskDispMap& out) { CTaskDispModel::Instance()->GetUpLoadTaskDispMap(out); }
 
+quint64 RZUpLoadTaskView::MapRevision() const { return CTaskDispModel::Instance()->UpLoadRevision(); }
+
 void RZUpLoadTaskView::ResetProgress(const QString& key)
 {
     CTaskDispModel::Instance()->UpdateUploadItemProcess(key, 0, QString());

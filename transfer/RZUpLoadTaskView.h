@@ -1,5 +1,6 @@
 #pragma once
-// The upload page of the task panel: one row per queued file upload, refreshed every 500 ms.
+// The upload page of the task panel: one row per queued file upload, refreshed every 500 ms while
+// it changes.
 #include "RZTaskListView.h"
 
 class RZUpLoadTaskView : public RZTaskListView {
@@ -12,6 +13,7 @@ public:
 
 protected:
     void CopyMap(CTaskDispModel::TaskDispMap& out) override;
+    quint64 MapRevision() const override;
     void ResetProgress(const QString& key) override;
     void CheckNewFailure(const _TaskDispModelItem& item) override;
     void ShowCount(int count) override;

@@ -1,6 +1,8 @@
 // rz-bench-listing: fills of the file pane and the folder tree, against bare Qt fills.
 //   rows client|bare N   N files in one folder: the pane's row view, or a bare
 //                        QStandardItemModel + QTreeView with the same four columns
+//   icons client|bare N  the same folder in the pane's icon view, or a bare
+//                        QStandardItemModel + QListView in icon mode
 //   tree client|bare N   N folders: the folder tree's build, or a bare QTreeWidget
 //   queue client|bare DIR  the local folder DIR queued for upload through the pane's intake
 //                        (tasks and their rows), or a bare QDirIterator walk into a list
@@ -8,6 +10,8 @@
 // its rows already (the root's, as after sign-in); what is timed is its listing of a folder,
 // not the rebuild of its tool bar that a folder click also does.
 #include "BenchSupport.h"
+#include "IconListing.h"
+#include "ListingFill.h"
 #include "CRZDataMgr.h"
 #include "CRZTaskQueMgr.h"
 #include "RZFileView.h"
@@ -29,40 +33,12 @@
 #include <array>
 #include <map>
 
+using namespace listing;
+
 namespace {
 
-const char kUsage[] = "rz-bench-listing rows|tree client|bare N | queue client|bare DIR";
-const qint64 kFirstTime = 1700000000;
+const char kUsage[] = "rz-bench-listing rows|icons|tree client|bare N | queue client|bare DIR";
 const int kFanOut = 100;  // folders: N/100 below the root, the rest below those
-
-// Names of a few common types, so the rows show several icons as a real folder does.
-const std::array<const char*, 6> kSuffixes{".txt", ".jpg", ".zip", ".pdf", ".mp3", ""};
-
-// Files are listed in folder kListedFolder; the root holds only that folder.
-const char kListedFolder[] = "1";
-
-FileInfo FileRecord(int i)
-{
-    FileInfo info;
-    info.id = QString::number(i + 2);
-    info.pid = QString::fromLatin1(kListedFolder);
-    info.name = QStringLiteral("file%1").arg(i) + QLatin1String(kSuffixes[size_t(i) % kSuffixes.size()]);
-    info.length = QString::number(1000 + 37 * qint64(i));
-    info.ltime = QString::number(kFirstTime + 60 * qint64(i));
-    info.sha1 = QStringLiteral("da39a3ee5e6b4b0d3255bfef95601890afd80709");
-    return info;
-}
-
-FileInfo FolderRecord(int i, const QString& pid)
-{
-    FileInfo info;
-    info.id = QString::number(i + 1);
-    info.pid = pid;
-    info.name = QStringLiteral("folder%1").arg(i);
-    info.isDir = true;
-    info.ltime = QString::number(kFirstTime);
-    return info;
-}
 
 std::vector<FileInfo> Folders(int count)
 {
@@ -71,28 +47,6 @@ std::vector<FileInfo> Folders(int count)
     for (int i = 0; i < count; ++i)
         folders.push_back(FolderRecord(i, i < top ? QStringLiteral("0") : QString::number((i - top) % top + 1)));
     return folders;
-}
-
-void Seed(const std::vector<FileInfo>& records)
-{
-    CRZDataMgr* model = CRZDataMgr::InitInstance();
-    model->ClearAllMapData();
-    model->SetCurrentDirID("0");
-    for (const FileInfo& record : records)
-        model->AddFileInfo(record.id, record.pid, record);
-}
-
-// `shown` is the window, `view` the list that the fill paints into.
-template <typename Fill>
-double TimedUntilPainted(QWidget& shown, QWidget& view, Fill&& fill)
-{
-    shown.resize(900, 600);
-    shown.show();
-    QApplication::processEvents();
-    return bench::Seconds([&] {
-        fill();
-        view.repaint();
-    });
 }
 
 double ClientRows(int count)
@@ -234,6 +188,8 @@ int main(int argc, char* argv[])
     double seconds = -1;
     if (args[0] == "rows")
         seconds = client ? ClientRows(count) : BareRows(count);
+    else if (args[0] == "icons")
+        seconds = client ? ClientIcons(count) : BareIcons(count);
     else if (args[0] == "tree")
         seconds = client ? ClientTree(count) : BareTree(count);
     else

@@ -5,6 +5,7 @@
 #include "RZIconCache.h"
 #include "RZListView.h"
 #include "RZTreeView.h"
+#include "RZXmlReader.h"
 #include "rztest.h"
 
 using namespace fixture;
@@ -32,6 +33,26 @@ private slots:
         QCOMPARE(cache.Size(), 2);
         QVERIFY(!cache.Icon(kText).isNull());
         QCOMPARE(cache.Icon(kText).pixmap(QSize(25, 25)).toImage(), QIcon(kText).pixmap(QSize(25, 25)).toImage());
+    }
+
+    // Looked up by extension, a name gets the icon the map names for it, whatever names came
+    // before; names the cache does not keep (no extension, an overlong one, too many) too.
+    void fileIconsFollowTheMap()
+    {
+        RZXmlReader map;
+        QVERIFY(map.openXml(QCoreApplication::applicationDirPath() + "/iconXml/FileExt.xml"));
+        map.readXmlIconInfo();
+        RZIconCache cache;  // its icons by path are the ones expected
+        QStringList names = {"a.txt", "b.jpg", "c.TXT", "d.Jpg", "e.txt", "archive.tar.gz", "README",
+                             "readme.txt", "noext.", QString("x.") + QString(RZIconCache::kMaxExtensionLength + 1, 'j'),
+                             "f.jpg", "g.unknown", "same.txt", "same.jpg", "same.zip"};
+        for (int i = 0; i < RZIconCache::kMaxExtensions + 8; ++i)
+            names << QString("h%1.e%1").arg(i);
+        names << "last.txt" << "last.jpg";
+        for (const QString& name : names)
+            QVERIFY2(cache.FileIcon(name, map).cacheKey() == cache.Icon(map.GetIconResource(name)).cacheKey(),
+                     qPrintable(name));
+        QVERIFY(cache.FileIcon("a.txt", map).cacheKey() != cache.FileIcon("b.jpg", map).cacheKey());
     }
 
     // Rows of one type show one shared icon, other types their own; a refill keeps them.

@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QTimer>
+#include <functional>
 #include <QLabel>
 #include <QPainterPath>
 #include <QHash>
@@ -64,7 +66,10 @@ void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& global, Qt::Mou
     QCoreApplication::sendEvent(widget, &event);
 }
 
+typedef std::function<void(CTaskDispModel*)> DisplayOp;
+
 }  // namespace
+Q_DECLARE_METATYPE(DisplayOp)
 
 class FloatBadgeTest : public QObject {
     Q_OBJECT
@@ -106,6 +111,8 @@ private slots:
     void counters_data();
     void counters();
     void countersFollowTheQueue();
+    void countersFollowEveryChange_data();
+    void countersFollowEveryChange();
     void drops_data();
     void drops();
     void questionComesAfterTheDrop();
@@ -167,6 +174,48 @@ void FloatBadgeTest::countersFollowTheQueue()
     QTRY_COMPARE_WITH_TIMEOUT(Shown(badge()), QString("1/1"), 5000);
     ClearTransfers();
     QTRY_COMPARE_WITH_TIMEOUT(Shown(badge()), QString("drop"), 5000);
+}
+
+void FloatBadgeTest::countersFollowEveryChange_data()
+{
+    // Each case starts from uploads "901", "902" and downloads "903", "904": "2/2".
+    QTest::addColumn<DisplayOp>("change");
+    QTest::addColumn<QString>("shown");
+    using M = CTaskDispModel;
+    QTest::newRow("upload added") << DisplayOp([](M* m) { m->InsertUploadItem("905", "/e", "1", TaskType_UpLoad, TaskStatus_Waiting); }) << "3/2";
+    QTest::newRow("download added") << DisplayOp([](M* m) { m->InsertDownLoadItem("905", "e", "1", TaskType_DownLoad, TaskStatus_Waiting); }) << "2/3";
+    QTest::newRow("upload finished") << DisplayOp([](M* m) { m->MoveUpLoadItemToSuc("901"); }) << "1/2";
+    QTest::newRow("download finished") << DisplayOp([](M* m) { m->MoveDownLoadItemToSuc("903"); }) << "2/1";
+    QTest::newRow("download cancelled") << DisplayOp([](M* m) { m->EraseDownLoadItem("904"); }) << "2/1";
+    QTest::newRow("uploads cleared") << DisplayOp([](M* m) { m->ClearAllUpLoadTask(); }) << "0/2";
+    QTest::newRow("everything cleared") << DisplayOp([](M* m) { m->ClearAllUpLoadTask(); m->ClearAllDownLoadTask(); }) << "drop";
+    QTest::newRow("failed upload still counted") << DisplayOp([](M* m) { m->UpdateUploadTaskStatus("902", TaskStatus_UpLoadFailed); }) << "2/2";
+}
+
+// The badge's timer runs only while the counted rows change: it is still once they stay as
+// they are, and every change starts it again.
+void FloatBadgeTest::countersFollowEveryChange()
+{
+    QFETCH(DisplayOp, change);
+    QFETCH(QString, shown);
+    CTaskDispModel* model = CTaskDispModel::Instance();
+    QTimer* timer = badge()->FreshTimer();
+    QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 10000);
+    QVERIFY(!QTest::qWaitFor([timer] { return timer->isActive(); }, 3 * RZFloatWidget::kFreshIntervalMs));
+
+    for (const char* key : {"901", "902"})
+        model->InsertUploadItem(key, QString("/up/") + key, "1", TaskType_UpLoad, TaskStatus_Waiting);
+    for (const char* key : {"903", "904"})
+        model->InsertDownLoadItem(key, key, "1", TaskType_DownLoad, TaskStatus_Waiting);
+    QTRY_COMPARE_WITH_TIMEOUT(Shown(badge()), QString("2/2"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 10000);
+
+    change(model);
+    QTRY_COMPARE_WITH_TIMEOUT(Shown(badge()), shown, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 10000);
+    QCOMPARE(Shown(badge()), shown);
+    model->ClearAllUpLoadTask();
+    model->ClearAllDownLoadTask();
 }
 
 void FloatBadgeTest::drops_data()

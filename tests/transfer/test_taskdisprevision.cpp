@@ -30,8 +30,12 @@ private slots:
         QTest::newRow("insert") << ModelOp([](M* m) { m->InsertUploadItem("3", "n", "", TaskType_UpLoad, TaskStatus_Waiting); }) << true;
         QTest::newRow("insert taken key") << ModelOp([](M* m) { m->InsertUploadItem("1", "n", "", TaskType_UpLoad, TaskStatus_Waiting); }) << false;
         QTest::newRow("progress") << ModelOp([](M* m) { m->UpdateDownLoadItemProcess("2", 0.5f, ""); }) << true;
+        // A list resets a failed row's progress at every refresh: storing a value again is no change.
+        QTest::newRow("progress stored again") << ModelOp([](M* m) { m->UpdateDownLoadItemProcess("2", 0, ""); }) << false;
+        QTest::newRow("size text only") << ModelOp([](M* m) { m->UpdateDownLoadItemProcess("2", 0, "30"); }) << true;
         QTest::newRow("progress of a cancelled key") << ModelOp([](M* m) { m->UpdateDownLoadItemProcess("9", 0.5f, ""); }) << false;
         QTest::newRow("status") << ModelOp([](M* m) { m->UpdateUploadTaskStatus("1", TaskStatus_UpLoadFailed); }) << true;
+        QTest::newRow("status stored again") << ModelOp([](M* m) { m->UpdateUploadTaskStatus("1", TaskStatus_Waiting); }) << false;
         QTest::newRow("status, wrong map") << ModelOp([](M* m) { m->UpdateUploadTaskStatus("2", TaskStatus_UpLoadFailed); }) << false;
         QTest::newRow("erase") << ModelOp([](M* m) { m->EraseUpLoadItem("1"); }) << true;
         QTest::newRow("erase missing") << ModelOp([](M* m) { m->EraseDownLoadItem("1"); }) << false;
