@@ -1,7 +1,7 @@
 // rz-bench-idle: CPU used while nothing happens, as a percentage of one core.
 //   client SECONDS   the client signed in through its login dialog, main window up, tree loaded
 //   bare SECONDS     a bare Qt window
-// Both settle first, then measure their own CPU time over SECONDS of event loop; the timer
+// Both settle first (past the worker pools' thread expiry), then measure their own CPU time over SECONDS of event loop; the timer
 // events seen in that time go to stderr as wake-ups per second.
 #include "BenchSupport.h"
 #include "CRZLogInDlg.h"
@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <map>
 #include <sys/resource.h>
@@ -24,7 +25,9 @@
 namespace {
 
 const char kUsage[] = "rz-bench-idle client|bare SECONDS";
-const int kSettleMs = 2000;
+// Worker pools retire their idle threads once, this long after the sign-in's work; that
+// clean-up is not what an idle client does for hours, so both sides settle past it.
+int SettleMs() { return QThreadPool().expiryTimeout() + 2000; }
 const int kSignInLimitMs = 60000;
 
 double CpuSeconds()
@@ -69,7 +72,7 @@ void RunLoopFor(int ms)
 // CPU percent of one core over `seconds` of an idle event loop, after settling.
 double MeasureIdle(int seconds)
 {
-    RunLoopFor(kSettleMs);
+    RunLoopFor(SettleMs());
     TimerEventCounter counter;
     qApp->installEventFilter(&counter);
     const double before = CpuSeconds();
