@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
-  clang libclang-rt-dev
+  build-essential cmake ninja-build pkg-config
+  clang lld libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools qt6-5compat-dev qt6-qpa-plugins libgl-dev
   libcurl4-openssl-dev libssl-dev libjsoncpp-dev
   qtkeychain-qt6-dev libcpp-httplib-dev

@@ -2,29 +2,56 @@
 # Sets up a fresh Debian machine, builds the client twice (plain, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs the whole test suite in both builds; then the fuzz targets
 # for a bounded time each, and the threaded tests under ThreadSanitizer (both with clang).
+# Each later build reuses the plain build's drawing tools and builds only what its step runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 jobs=$(nproc)
+root=$(pwd)
 
-run_build() {
-  local dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 900
+# Line tables (-g1) are all that test failures and sanitizer reports need, and build far faster
+# than full debug information; the sanitized builds also compile at -O1, as the sanitizers advise.
+plain_flags="-O2 -g1 -DNDEBUG"
+sanitized_flags="-O1 -g1 -DNDEBUG"
+
+# configure <dir> <compile flags> <cmake options...>
+configure() {
+  local dir=$1 flags=$2; shift 2
+  local generator=()
+  # Ninja where the folder is new; a folder configured before keeps its generator.
+  [ -e "$dir/CMakeCache.txt" ] || generator=(-G Ninja)
+  cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" "$@" >/dev/null
 }
 
-echo "== plain build"
-run_build build
-echo "== sanitizer build"
-run_build build-asan -DREZMO_SANITIZE=ON
-echo "== fuzz smoke runs"
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DREZMO_FUZZ=ON -DREZMO_BUILD_TESTS=OFF >/dev/null
+step() {
+  echo "== $1 (at $((SECONDS / 60))m$((SECONDS % 60))s)"
+}
+
+run_suite() {
+  ctest --test-dir "$1" -j "$jobs" --output-on-failure --timeout 900 "${@:2}"
+}
+
+step "plain build"
+configure build "$plain_flags"
+cmake --build build -j "$jobs"
+run_suite build
+
+step "sanitizer build"
+configure build-asan "$sanitized_flags" -DREZMO_SANITIZE=ON -DREZMO_BUILD_BENCH=OFF -DREZMO_HOST_BUILD="$root/build"
+cmake --build build-asan -j "$jobs"
+run_suite build-asan
+
+step "fuzz smoke runs"
+configure build-fuzz "$sanitized_flags" -DCMAKE_CXX_COMPILER=clang++ -DREZMO_FUZZ=ON -DREZMO_BUILD_TESTS=OFF \
+  -DREZMO_HOST_BUILD="$root/build"
 cmake --build build-fuzz -j "$jobs" --target rezmo_fuzz
 bash scripts/fuzz-smoke.sh build-fuzz 20
-echo "== thread sanitizer build (threaded tests)"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DREZMO_TSAN=ON >/dev/null
+
+step "thread sanitizer build (threaded tests)"
+configure build-tsan "$sanitized_flags" -DCMAKE_CXX_COMPILER=clang++ -DREZMO_TSAN=ON -DREZMO_BUILD_BENCH=OFF \
+  -DREZMO_HOST_BUILD="$root/build"
 cmake --build build-tsan -j "$jobs" --target rezmo_threaded_tests
-ctest --test-dir build-tsan -L threads -j "$jobs" --output-on-failure --timeout 900
+run_suite build-tsan -L threads
+step "done"
