@@ -118,19 +118,29 @@ private slots:
                 }
             }
         });
+        // The interleaving is made, not left to the scheduler: the writers start after the
+        // reader's first copy, and each waits half-way for a further copy to finish.
+        const auto waitForCopyAfter = [&](int count) {
+            while (copies <= count)
+                std::this_thread::yield();
+        };
         std::vector<std::thread> writers;
         for (int w = 0; w < 4; ++w) {
             writers.emplace_back([&, w] {
-                for (int step = 1; step <= 1000; ++step)
+                waitForCopyAfter(0);
+                for (int step = 1; step <= 1000; ++step) {
+                    if (step == 500)
+                        waitForCopyAfter(copies);
                     model->UpdateUploadItemProcess(QString::number(w * 10 + step % 10), step / 1000.0f,
                                                    QString::number(step));
+                }
             });
         }
         for (auto& t : writers)
             t.join();
         done = true;
         reader.join();
-        QVERIFY(copies > 0);
+        QVERIFY(copies >= 2);
         QCOMPARE(torn.load(), 0);
         CTaskDispModel::TaskDispMap rows;
         model->GetUpLoadTaskDispMap(rows);
