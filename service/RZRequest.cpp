@@ -58,8 +58,8 @@ RZRequest::RZRequest(const RZServiceConfig& config)
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(config.stallTimeout));
     curl_easy_setopt(curl, CURLOPT_PROXY, "");     // direct unless a proxy is set
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &RZRequest::WriteMemoryCallback);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &RZRequest::CollectBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &RZRequest::Progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -232,6 +232,16 @@ size_t RZRequest::WriteMemoryCallback(void* data, size_t size, size_t count, voi
     if (bytes > kMaxBodyBytes - body->size())
         return 0;  // libcurl ends the transfer: no answer is this large
     body->append(static_cast<const char*>(data), bytes);
+    return bytes;
+}
+
+size_t RZRequest::CollectBody(void* data, size_t size, size_t count, void* context)
+{
+    RZRequest* self = static_cast<RZRequest*>(context);
+    const size_t bytes = size * count;
+    if (bytes > self->bodyLimit - self->body.size())
+        return 0;  // libcurl ends the transfer: no answer of this kind is this large
+    self->body.append(static_cast<const char*>(data), bytes);
     return bytes;
 }
 
