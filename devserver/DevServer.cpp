@@ -170,6 +170,7 @@ void DevServer::stop()
         d->stopping = true;
     }
     d->gateChanged.notify_all();
+    d->connections.stop();
     if (d->http)
         d->http->stop();
     if (d->https)
@@ -332,6 +333,15 @@ void DevServer::setMoveGivesNewId(bool on)
 }
 
 void DevServer::setProxyAuthRequired(bool on) { d->proxyAuthRequired = on; }
+
+void DevServer::setKeepAliveDrops(int answers, int idleMs) { d->connections.configure(answers, idleMs); }
+
+bool DevServer::waitConnectionClosed(int peerPort, int timeoutMs) const
+{
+    return d->connections.waitClosed(peerPort, timeoutMs);
+}
+
+int DevServer::connectionAnswers(int peerPort) const { return d->connections.answers(peerPort); }
 
 void DevServer::setMoveIntoItselfAccepted(bool on)
 {

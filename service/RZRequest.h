@@ -64,13 +64,23 @@ public:
     static constexpr size_t kMaxListingBodyBytes = size_t(64) << 20;
     void SetBodyLimit(size_t bytes) { bodyLimit = bytes; }
 
-    // Runs the transfer. A POST without fields sends an empty body. Every transfer has the
+    // Runs the transfer. A POST without fields sends an empty body. A transfer that died on a
+    // reused kept-alive connection before any byte of its answer came (the server had just
+    // closed it) runs once more on a fresh connection; nothing else is repeated. Every transfer has the
     // configured connect and stall limits; on the GUI thread, or when a window waits for it, also
     // the configured overall limit, except a storage transfer (progress reports: the user can stop).
     CURLcode Perform(const std::string& url, Method method = Post);
     // The HTTP status, or -1 when it cannot be read.
     long Status() const;
     const std::string& Body() const { return body; }
+
+    // True when a finished transfer of handle failed only because its reused connection was
+    // dead: a send or receive failure or an empty reply, on a connection it did not open, with
+    // not one byte of an answer received. Also for transfers driven by a multi handle, which
+    // then run it once more after FreshConnection.
+    static bool DiedOnReusedConnection(CURL* handle, CURLcode code);
+    // The next run of handle opens a connection of its own.
+    static void FreshConnection(CURL* handle);
 
     // The body receiver: appends each chunk to the std::string that context points to.
     static size_t WriteMemoryCallback(void* data, size_t size, size_t count, void* context);
