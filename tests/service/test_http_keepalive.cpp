@@ -11,6 +11,7 @@
 #include "rztest.h"
 
 #include <QDir>
+#include <atomic>
 #include <future>
 #include <mutex>
 #include <set>
@@ -52,10 +53,15 @@ private:
             std::lock_guard<std::mutex> lock(self->mutex);
             reused = !self->ports.insert(localPort).second;
         }
-        if (reused)
-            self->server.waitConnectionClosed(localPort, kCloseWaitMs);
+        if (reused && self->server.waitConnectionClosed(localPort, kCloseWaitMs))
+            ++self->races;
         return CURL_PREREQFUNC_OK;
     }
+
+public:
+    std::atomic<int> races{0};  // requests sent into a connection the stand-in had closed
+
+private:
 
     rzdev::DevServer& server;
     std::mutex mutex;
@@ -113,6 +119,7 @@ private slots:
     void treeLoadAcrossClosedConnections_data() { addDropRows(); }
     void treeLoadAcrossClosedConnections()
     {
+        QFETCH(int, idleMs);
         const int kTop = 20, kInner = 2;
         const std::string row = QTest::currentDataTag();
         for (int i = 0; i < kTop; ++i) {
@@ -135,12 +142,11 @@ private slots:
         for (const auto& r : listings)
             answered += r.hungUp ? 0 : 1;
         QCOMPARE(answered, folders + 1);
-        // Each listing after the first found its connection closed and went on a fresh one.
-        std::set<int> ports;
-        for (const auto& r : listings)
-            if (!r.hungUp)
-                ports.insert(r.peerPort);
-        QCOMPARE(int(ports.size()), folders + 1);
+        // Each listing after the first found its connection closed (or given up) first.
+        if (idleMs > 0)
+            QVERIFY2(racing.races >= folders, qPrintable(QString::number(racing.races)));
+        else
+            QCOMPARE(int(listings.size()), 2 * folders + 1);
         RZAnswerSource::Replace(nullptr);
         service->setKeepAliveDrops(0, 0);
         std::map<QString, _FileInfo> files;
