@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,8 +95,18 @@ bool DevServer::Impl::startListeners()
         lastError = "could not bind the listeners on " + options.bindHost;
         return false;
     }
-    httpThread = std::thread([this] { http->listen_after_bind(); });
-    httpsThread = std::thread([this] { https->listen_after_bind(); });
+    // The HTTP library writes without MSG_NOSIGNAL: a write to a connection the peer (or the
+    // stand-in itself) has closed raises SIGPIPE in the writing thread. Blocked in the listener
+    // threads, and so in the workers they start, it only fails the write.
+    auto serve = [](httplib::Server& server) {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        server.listen_after_bind();
+    };
+    httpThread = std::thread([this, serve] { serve(*http); });
+    httpsThread = std::thread([this, serve] { serve(*https); });
     const auto deadline = std::chrono::steady_clock::now() + kListenerStartTimeout;
     while (!(http->is_running() && https->is_running())) {
         if (std::chrono::steady_clock::now() > deadline) {
@@ -170,6 +181,7 @@ void DevServer::stop()
         d->stopping = true;
     }
     d->gateChanged.notify_all();
+    d->connections.stop();
     if (d->http)
         d->http->stop();
     if (d->https)
@@ -332,6 +344,15 @@ void DevServer::setMoveGivesNewId(bool on)
 }
 
 void DevServer::setProxyAuthRequired(bool on) { d->proxyAuthRequired = on; }
+
+void DevServer::setKeepAliveDrops(int answers, int idleMs) { d->connections.configure(answers, idleMs); }
+
+bool DevServer::waitConnectionClosed(int peerPort, int timeoutMs) const
+{
+    return d->connections.waitClosed(peerPort, timeoutMs);
+}
+
+int DevServer::connectionAnswers(int peerPort) const { return d->connections.answers(peerPort); }
 
 void DevServer::setMoveIntoItselfAccepted(bool on)
 {

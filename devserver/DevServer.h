@@ -63,6 +63,7 @@ struct LoggedRequest {
     bool tls = false;
     bool viaProxy = false;    // absolute-form target or a "Via" header
     int peerPort = 0;         // the client's port: the same on one kept-alive connection
+    bool hungUp = false;      // met by a hang-up: the connection closed without an answer byte
 
     std::string header(const std::string& name) const;  // first match, case-insensitive
     std::vector<std::string> partNames() const;
@@ -85,6 +86,8 @@ struct Fault {
         StallAfterBytes, // status 200: afterBytes of `body` (blanks past its end), then held
                          // without a byte more until releaseGate() or stop()
         Throttle,        // storage transfer at a fixed rate of bytesPerSecond
+        HangUp,          // the connection closed once the request's head is read: no answer
+                         // byte (plain listener; over TLS it is a Drop)
     };
     Kind kind = ErrCode;
     int errCode = 0;
@@ -240,6 +243,15 @@ public:
     // The listeners as a proxy that wants credentials: every request sent to them as a proxy
     // (an absolute target or CONNECT) is answered 407, whatever it carries.
     void setProxyAuthRequired(bool on);
+    // Kept-alive connections of the plain listener closed as servers do on their own, never with
+    // a "Connection: close" answer: after `answers` answers the connection's next request finds
+    // it given up and is hung up on (no answer byte); idle `idleMs` after an answer, it is
+    // closed. Zero for both (the default): the HTTP library keeps them as it does.
+    void setKeepAliveDrops(int answers, int idleMs);
+    // True once that switch closed the connection from the client's port (LoggedRequest::peerPort).
+    bool waitConnectionClosed(int peerPort, int timeoutMs) const;
+    // Answers written on the connection from the client's port since the switch was set.
+    int connectionAnswers(int peerPort) const;
     // True once `waiters` transfers wait at a gate or stall.
     bool waitGateReached(int timeoutMs, int waiters = 1);
 

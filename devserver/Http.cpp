@@ -167,7 +167,17 @@ void DevServer::Impl::install(httplib::Server& server, bool tlsListener)
     // Headers and body go out in separate writes; without this a kept-alive request waits on
     // the peer's delayed ACK, and benchmarks of connection reuse would measure the server.
     server.set_tcp_nodelay(true);
+    if (!tlsListener)
+        server.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+            connections.onAnswered(req.remote_port);
+        });
     server.set_pre_routing_handler([this, tlsListener](const httplib::Request& req, httplib::Response& res) {
+        if (!tlsListener && connections.onRequest(req.local_port, req.remote_port)) {
+            LoggedRequest entry = describe(req, false);
+            entry.endpoint = endpointKey(entry);
+            hangUp(req, res, entry, false);
+            return httplib::Server::HandlerResponse::Handled;
+        }
         const bool asProxy =
             req.method == "CONNECT" || startsWith(req.target, "http://") || startsWith(req.target, "https://");
         if (!proxyAuthRequired || !asProxy)
@@ -223,6 +233,21 @@ void DevServer::Impl::record(const LoggedRequest& entry)
         log.push_back(entry);
     }
     logChanged.notify_all();
+}
+
+void DevServer::Impl::hangUp(const httplib::Request& req, httplib::Response& res, LoggedRequest& entry, bool tls)
+{
+    if (tls) {
+        record(entry);
+        Fault drop = Fault::of(Fault::Drop);
+        respond(res, Answer{}, &drop, false);
+        return;
+    }
+    entry.hungUp = true;
+    record(entry);
+    // Shut down before the library writes anything: whatever it writes next fails.
+    connections.hangUp(req.local_port, req.remote_port);
+    res.status = 500;
 }
 
 bool DevServer::Impl::holdAtGate()
@@ -316,6 +341,10 @@ void DevServer::Impl::onPost(const httplib::Request& req, httplib::Response& res
     call.log.endpoint = key;
     Fault fault;
     bool faulted = takeFault(key, call.log.target, fault);
+    if (faulted && fault.kind == Fault::HangUp) {
+        hangUp(req, res, call.log, tls);
+        return;
+    }
     const bool upload = key == endpoint::StorageUpload;
     const bool transferFault = faulted && upload
         && (fault.kind == Fault::Gate || fault.kind == Fault::DropAfterBytes || fault.kind == Fault::Drop
@@ -440,6 +469,10 @@ void DevServer::Impl::onGet(const httplib::Request& req, httplib::Response& res,
     call.log.endpoint = key;
     Fault fault;
     const bool faulted = takeFault(key, call.log.target, fault);
+    if (faulted && fault.kind == Fault::HangUp) {
+        hangUp(req, res, call.log, tls);
+        return;
+    }
     record(call.log);
 
     if (faulted && fault.kind == Fault::Stall)

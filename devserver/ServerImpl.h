@@ -3,6 +3,7 @@
 // server's shared state behind one mutex.
 #include "DevServer.h"
 #include "Store.h"
+#include "Connections.h"
 #include "Crypto.h"
 #include "TlsIdentity.h"
 
@@ -60,6 +61,8 @@ struct DevServer::Impl {
     std::vector<LoggedRequest> log;
     mutable std::condition_variable logChanged;
 
+    Connections connections;  // the plain listener's
+
     std::mutex gateMutex;
     std::condition_variable gateChanged;
     uint64_t gateGeneration = 0;
@@ -79,6 +82,8 @@ struct DevServer::Impl {
     bool takeFault(const std::string& key, const std::string& target, Fault& fault,
                    const LoggedRequest* form = nullptr);
     void record(const LoggedRequest& entry);
+    // Closes the request's connection without an answer byte (a Drop over TLS); logged as such.
+    void hangUp(const httplib::Request& req, httplib::Response& res, LoggedRequest& entry, bool tls);
     bool holdAtGate();  // false when the server stops meanwhile
     void respond(httplib::Response& res, const Answer& answer, const Fault* fault, bool microblog);
 };

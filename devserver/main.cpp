@@ -13,17 +13,25 @@ void usage()
 {
     std::cout << "usage: rezmo-devserver [--demo] [--data DIR] [--http-port N] [--https-port N]"
                  " [--write-config FILE]\n"
-                 "Runs the local stand-in of the Rezmo service on 127.0.0.1 until SIGINT or SIGTERM.\n";
+                 "       [--drop-after-answers N] [--drop-idle-ms MS]\n"
+                 "Runs the local stand-in of the Rezmo service on 127.0.0.1 until SIGINT or SIGTERM.\n"
+                 "The --drop options close kept-alive connections without \"Connection: close\", as\n"
+                 "servers do on their own: after N answers, or idle MS milliseconds.\n";
+}
+
+bool parseNumber(const char* text, int& number, long max)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (!*text || *end || value < 0 || value > max)
+        return false;
+    number = static_cast<int>(value);
+    return true;
 }
 
 bool parsePort(const char* text, int& port)
 {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (!*text || *end || value < 0 || value > 65535)
-        return false;
-    port = static_cast<int>(value);
-    return true;
+    return parseNumber(text, port, 65535);
 }
 }  // namespace
 
@@ -33,6 +41,7 @@ int main(int argc, char* argv[])
     options.testAccount = false;  // only the demo account, whose password is made at start
     bool demo = false;
     std::string configPath;
+    int dropAfterAnswers = 0, dropIdleMs = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -43,6 +52,10 @@ int main(int argc, char* argv[])
         } else if (arg == "--http-port" && hasValue && parsePort(argv[i + 1], options.httpPort)) {
             ++i;
         } else if (arg == "--https-port" && hasValue && parsePort(argv[i + 1], options.httpsPort)) {
+            ++i;
+        } else if (arg == "--drop-after-answers" && hasValue && parseNumber(argv[i + 1], dropAfterAnswers, 1000000)) {
+            ++i;
+        } else if (arg == "--drop-idle-ms" && hasValue && parseNumber(argv[i + 1], dropIdleMs, 3600000)) {
             ++i;
         } else if (arg == "--write-config" && hasValue) {
             configPath = argv[++i];
@@ -64,6 +77,7 @@ int main(int argc, char* argv[])
         std::cerr << "rezmo-devserver: " << server.lastError() << "\n";
         return 1;
     }
+    server.setKeepAliveDrops(dropAfterAnswers, dropIdleMs);
     std::cout << "http port: " << server.httpPort() << "\n"
               << "https port: " << server.httpsPort() << "\n"
               << "ca file: " << server.caFile() << "\n";

@@ -48,6 +48,12 @@ RZApiCall& RZApiCall::WindowWaits()
     return *this;
 }
 
+RZApiCall& RZApiCall::ListingAnswer()
+{
+    listingAnswer = true;
+    return *this;
+}
+
 const Json::Value& RZApiCall::Data() const
 {
     return rzjson::Member(root, "data");
@@ -70,6 +76,8 @@ int RZApiCall::Send()
         else if (windowWaits)
             request.SetWindowWaits();
         request.SetProxy(proxy);
+        if (listingAnswer)
+            request.SetBodyLimit(RZRequest::kMaxListingBodyBytes);
         // Any status with a body is read: the service's JSON counts, not the HTTP status.
         long status = -1;
         const std::string* body = RZAnswerSource::Current().Fetch(request, url, RZRequest::Post, status);

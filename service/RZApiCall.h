@@ -25,6 +25,8 @@ public:
     RZApiCall& Bytes(const char* name, const std::string& value);
     RZApiCall& LongTimeout();
     RZApiCall& WindowWaits();
+    // A listing of a folder or the bin: its answer may be as large as the disk's largest folder.
+    RZApiCall& ListingAnswer();
 
     // 99 when no usable answer came; otherwise "err_code" (absent: 0).
     int Send();
@@ -48,6 +50,7 @@ private:
     TokenRenewal renewal;
     bool longTimeout = false;
     bool windowWaits = false;
+    bool listingAnswer = false;
     std::vector<Field> fields;
     Json::Value root;
     bool answered = false;

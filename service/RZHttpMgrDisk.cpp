@@ -141,7 +141,7 @@ int RZHttpMgr::GetRacycleFileList(QString page, QString pageSize, std::map<QStri
                                   std::vector<QString>& ids)
 {
     RZApiCall call = ApiCall("/?m=recycle&a=get_list", DoesNotRenew);
-    const int result = call.Token().Local8("page_size", pageSize).Local8("page", page).Send();
+    const int result = call.Token().Local8("page_size", pageSize).Local8("page", page).ListingAnswer().Send();
     if (!call.Answered())
         return rzresult::kNoAnswer;
     ReadList(call.Data(), entries, ids, &ReadRecycleEntry);

@@ -94,7 +94,7 @@ int ListingWalk::Open(const QString& dirId)
 {
     listed.insert(dirId);
     RZApiCall call = listCall();
-    const int result = call.Token().Local8("dir_id", dirId).Send();
+    const int result = call.Token().Local8("dir_id", dirId).ListingAnswer().Send();
     if (result != rzresult::kOk)
         return result;
     onPath.insert(dirId);

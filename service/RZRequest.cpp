@@ -58,8 +58,8 @@ RZRequest::RZRequest(const RZServiceConfig& config)
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(config.stallTimeout));
     curl_easy_setopt(curl, CURLOPT_PROXY, "");     // direct unless a proxy is set
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &RZRequest::WriteMemoryCallback);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &RZRequest::CollectBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &RZRequest::Progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -235,6 +235,16 @@ size_t RZRequest::WriteMemoryCallback(void* data, size_t size, size_t count, voi
     return bytes;
 }
 
+size_t RZRequest::CollectBody(void* data, size_t size, size_t count, void* context)
+{
+    RZRequest* self = static_cast<RZRequest*>(context);
+    const size_t bytes = size * count;
+    if (bytes > self->bodyLimit - self->body.size())
+        return 0;  // libcurl ends the transfer: no answer of this kind is this large
+    self->body.append(static_cast<const char*>(data), bytes);
+    return bytes;
+}
+
 CURLcode RZRequest::Perform(const std::string& url, Method method)
 {
     if (!curl)
@@ -256,7 +266,39 @@ CURLcode RZRequest::Perform(const std::string& url, Method method)
     if (!stoppable && (windowWaits || OnGuiThread()) && (limit == 0 || limit > guiTimeoutSecs))
         limit = guiTimeoutSecs;
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, limit);
+    const CURLcode code = curl_easy_perform(curl);
+    if (!DiedOnReusedConnection(curl, code) || Abandoned())
+        return code;
+    // The one repeat keeps the request's overall limit: it gets what the first run left of it.
+    if (limit > 0) {
+        curl_off_t spentUs = 0;
+        curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME_T, &spentUs);
+        const long left = limit - long(spentUs / 1000000);
+        if (left <= 0)
+            return code;
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, left);
+    }
+    FreshConnection(curl);
     return curl_easy_perform(curl);
+}
+
+bool RZRequest::DiedOnReusedConnection(CURL* handle, CURLcode code)
+{
+    if (code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR && code != CURLE_GOT_NOTHING)
+        return false;
+    long connects = -1;
+    long headerBytes = -1;
+    curl_off_t bodyBytes = -1;
+    if (curl_easy_getinfo(handle, CURLINFO_NUM_CONNECTS, &connects) != CURLE_OK
+        || curl_easy_getinfo(handle, CURLINFO_HEADER_SIZE, &headerBytes) != CURLE_OK
+        || curl_easy_getinfo(handle, CURLINFO_SIZE_DOWNLOAD_T, &bodyBytes) != CURLE_OK)
+        return false;
+    return connects == 0 && headerBytes == 0 && bodyBytes == 0;
+}
+
+void RZRequest::FreshConnection(CURL* handle)
+{
+    curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
 }
 
 long RZRequest::Status() const

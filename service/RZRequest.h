@@ -45,7 +45,7 @@ public:
     void SetBasicAuth(const std::string& user, const std::string& password);
     // Only http and https, also for redirects: for addresses the service hands out.
     void RestrictToHttp();
-    // Replaces the body collection (WriteMemoryCallback into Body()) with the caller's receiver.
+    // Replaces the body collection (into Body(), up to the body bound) with the caller's receiver.
     void SetWriter(Writer writer, void* context);
     // Progress reports with libcurl's 64-bit counters.
     void SetProgress(curl_xferinfo_callback progress, void* context);
@@ -57,10 +57,16 @@ public:
     void SetUploadBufferSize(long bytes);
     void SetDownloadBufferSize(long bytes);
 
-    // Collected bodies (API and microblog answers) beyond this end the transfer: no usable answer.
+    // Collected bodies (API and microblog answers) beyond the request's bound end the transfer:
+    // no usable answer. Small answers keep the small bound; folder and bin listings grow with the
+    // disk (100,000 entries are about 15 MB) and get the large one.
     static constexpr size_t kMaxBodyBytes = size_t(4) << 20;
+    static constexpr size_t kMaxListingBodyBytes = size_t(64) << 20;
+    void SetBodyLimit(size_t bytes) { bodyLimit = bytes; }
 
-    // Runs the transfer. A POST without fields sends an empty body. Every transfer has the
+    // Runs the transfer. A POST without fields sends an empty body. A transfer that died on a
+    // reused kept-alive connection before any byte of its answer came (the server had just
+    // closed it) runs once more on a fresh connection; nothing else is repeated. Every transfer has the
     // configured connect and stall limits; on the GUI thread, or when a window waits for it, also
     // the configured overall limit, except a storage transfer (progress reports: the user can stop).
     CURLcode Perform(const std::string& url, Method method = Post);
@@ -68,10 +74,19 @@ public:
     long Status() const;
     const std::string& Body() const { return body; }
 
+    // True when a finished transfer of handle failed only because its reused connection was
+    // dead: a send or receive failure or an empty reply, on a connection it did not open, with
+    // not one byte of an answer received. Also for transfers driven by a multi handle, which
+    // then run it once more after FreshConnection.
+    static bool DiedOnReusedConnection(CURL* handle, CURLcode code);
+    // The next run of handle opens a connection of its own.
+    static void FreshConnection(CURL* handle);
+
     // The body receiver: appends each chunk to the std::string that context points to.
     static size_t WriteMemoryCallback(void* data, size_t size, size_t count, void* context);
 
 private:
+    static size_t CollectBody(void* data, size_t size, size_t count, void* context);
     static int Trace(CURL* handle, curl_infotype type, char* data, size_t size, void* context);
     static int Progress(void* context, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow);
     bool Abandoned() const;
@@ -93,4 +108,5 @@ private:
     curl_slist* connectTo = nullptr;
     bool proxyMissing = false;
     std::string body;
+    size_t bodyLimit = kMaxBodyBytes;
 };
