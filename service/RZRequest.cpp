@@ -5,12 +5,25 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <strings.h>
 
 namespace {
 const char kHttpOnly[] = "http,https";
 // Bumped by AbortRunning: a request made under an older value is abandoned.
 std::atomic<unsigned> abortGeneration{0};
+
+struct AbortWatches {
+    std::mutex mutex;  // held while a watcher is woken, so none goes away meanwhile
+    std::map<int, std::pair<void (*)(void*), void*>> byId;
+    int lastId = 0;
+};
+AbortWatches& Watches()
+{
+    static AbortWatches watches;
+    return watches;
+}
 
 bool OnGuiThread()
 {
@@ -68,6 +81,25 @@ RZRequest::RZRequest(const RZServiceConfig& config)
 void RZRequest::AbortRunning()
 {
     ++abortGeneration;
+    AbortWatches& watches = Watches();
+    std::lock_guard<std::mutex> lock(watches.mutex);
+    for (const auto& [id, watch] : watches.byId)
+        watch.first(watch.second);
+}
+
+int RZRequest::WatchAbort(void (*wake)(void* context), void* context)
+{
+    AbortWatches& watches = Watches();
+    std::lock_guard<std::mutex> lock(watches.mutex);
+    watches.byId.emplace(++watches.lastId, std::make_pair(wake, context));
+    return watches.lastId;
+}
+
+void RZRequest::UnwatchAbort(int watch)
+{
+    AbortWatches& watches = Watches();
+    std::lock_guard<std::mutex> lock(watches.mutex);
+    watches.byId.erase(watch);
 }
 
 bool RZRequest::Abandoned() const
@@ -237,6 +269,12 @@ size_t RZRequest::WriteMemoryCallback(void* data, size_t size, size_t count, voi
 
 CURLcode RZRequest::Perform(const std::string& url, Method method)
 {
+    const CURLcode ready = Prepare(url, method);
+    return ready == CURLE_OK ? curl_easy_perform(curl) : ready;
+}
+
+CURLcode RZRequest::Prepare(const std::string& url, Method method)
+{
     if (!curl)
         return CURLE_FAILED_INIT;
     if (proxyMissing)
@@ -256,7 +294,7 @@ CURLcode RZRequest::Perform(const std::string& url, Method method)
     if (!stoppable && (windowWaits || OnGuiThread()) && (limit == 0 || limit > guiTimeoutSecs))
         limit = guiTimeoutSecs;
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, limit);
-    return curl_easy_perform(curl);
+    return CURLE_OK;
 }
 
 long RZRequest::Status() const

@@ -54,6 +54,12 @@ public:
     // report (libcurl reports about once a second also while nothing arrives) or, not yet sent,
     // is never sent. Requests made afterwards are not touched.
     static void AbortRunning();
+    // Drivers of several requests at once (a multi handle) are told of AbortRunning at once
+    // rather than at the next progress report; wake runs on the aborting thread.
+    static int WatchAbort(void (*wake)(void* context), void* context);
+    static void UnwatchAbort(int watch);
+    // True once AbortRunning was called after this request was made.
+    bool Abandoned() const;
     void SetUploadBufferSize(long bytes);
     void SetDownloadBufferSize(long bytes);
 
@@ -64,6 +70,9 @@ public:
     // configured connect and stall limits; on the GUI thread, or when a window waits for it, also
     // the configured overall limit, except a storage transfer (progress reports: the user can stop).
     CURLcode Perform(const std::string& url, Method method = Post);
+    // Everything Perform does but the transfer itself, for a driver that runs the handle (a
+    // multi handle); CURLE_OK when the handle is ready to run.
+    CURLcode Prepare(const std::string& url, Method method = Post);
     // The HTTP status, or -1 when it cannot be read.
     long Status() const;
     const std::string& Body() const { return body; }
@@ -74,7 +83,6 @@ public:
 private:
     static int Trace(CURL* handle, curl_infotype type, char* data, size_t size, void* context);
     static int Progress(void* context, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow);
-    bool Abandoned() const;
 
     const bool traceAllowed;
     const long timeoutSecs;
