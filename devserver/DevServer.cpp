@@ -458,21 +458,6 @@ bool DevServer::waitForRequests(const std::string& endpointKey, int count, int t
     });
 }
 
-int DevServer::openConnections() const
-{
-    return d->openConnections.load();
-}
-
-int DevServer::peakConnections() const
-{
-    return d->peakConnections.load();
-}
-
-void DevServer::resetConnectionPeak()
-{
-    d->peakConnections.store(d->openConnections.load());
-}
-
 void DevServer::clearLog()
 {
     std::lock_guard<std::mutex> lock(d->mutex);

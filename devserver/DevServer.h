@@ -63,7 +63,8 @@ struct LoggedRequest {
     bool tls = false;
     bool viaProxy = false;    // absolute-form target or a "Via" header
     int peerPort = 0;         // the client's port: the same on one kept-alive connection
-    uint64_t connection = 0;  // serial number of the connection it came on, from 1
+    uint64_t connection = 0;  // serial number of the connection it came on, from 1: the
+                              // connections a client used and how many it kept at once
 
     std::string header(const std::string& name) const;  // first match, case-insensitive
     std::vector<std::string> partNames() const;
@@ -243,11 +244,6 @@ public:
     void setProxyAuthRequired(bool on);
     // True once `waiters` transfers wait at a gate or stall.
     bool waitGateReached(int timeoutMs, int waiters = 1);
-
-    // Connections being served now, and the most at once since start or resetConnectionPeak().
-    int openConnections() const;
-    int peakConnections() const;
-    void resetConnectionPeak();
 
     // Request log, oldest first; an empty key gives every request.
     std::vector<LoggedRequest> requests(const std::string& endpointKey = {}) const;

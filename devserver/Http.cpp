@@ -41,19 +41,15 @@ bool replacesAnswer(Fault::Kind kind)
 // The connection the current thread serves: the library runs each on one pool thread.
 thread_local uint64_t servedConnection = 0;
 
-// The listener's thread pool, counting the connections it serves.
-class CountingPool : public httplib::TaskQueue {
+// The listener's thread pool, numbering the connections it serves.
+class NumberingPool : public httplib::TaskQueue {
 public:
-    explicit CountingPool(DevServer::Impl& s) : s(s), pool(kThreads) {}
+    explicit NumberingPool(DevServer::Impl& s) : s(s), pool(kThreads) {}
     void enqueue(std::function<void()> serve) override
     {
         pool.enqueue([this, serve = std::move(serve)] {
             servedConnection = ++s.lastConnection;
-            const int open = ++s.openConnections;
-            for (int peak = s.peakConnections.load(); open > peak && !s.peakConnections.compare_exchange_weak(peak, open);) {
-            }
             serve();
-            --s.openConnections;
             servedConnection = 0;
         });
     }
@@ -186,7 +182,7 @@ std::string endpointKey(const LoggedRequest& log)
 
 void DevServer::Impl::install(httplib::Server& server, bool tlsListener)
 {
-    server.new_task_queue = [this] { return new CountingPool(*this); };
+    server.new_task_queue = [this] { return new NumberingPool(*this); };
     server.set_keep_alive_timeout(kKeepAliveSeconds);
     server.set_keep_alive_max_count(kKeepAliveRequests);
     server.set_read_timeout(kReadTimeoutSeconds);

@@ -60,8 +60,6 @@ struct DevServer::Impl {
     std::vector<LoggedRequest> log;
     mutable std::condition_variable logChanged;
 
-    std::atomic<int> openConnections{0};
-    std::atomic<int> peakConnections{0};
     std::atomic<uint64_t> lastConnection{0};
 
     std::mutex gateMutex;
