@@ -200,7 +200,12 @@ for count in $net_folders; do
   start_server "$count" 0
   requests=$((count + 1))  # the root and every folder
   for rtt in $rtts; do
-    start_relay "$(awk -v r="$rtt" 'BEGIN { print r / 2 }')"
+    # No delay is plain loopback, as the tree load group measures it.
+    if [ "$rtt" = 0 ]; then
+      export REZMO_SERVICE_CONFIG="$work/server/service.ini"
+    else
+      start_relay "$(awk -v r="$rtt" 'BEGIN { print r / 2 }')"
+    fi
     values_c=() values_b=()
     for _ in $(seq 1 "$pairs"); do
       measure "$bin/rz-bench-net" tree client -; values_c+=("$value")
