@@ -107,23 +107,39 @@ void RZApiBatch::CancelAll()
     running.clear();
 }
 
-bool RZApiBatch::Next(size_t& tag, int& result)
+void RZApiBatch::Run()
 {
-    while (ended.empty() && !running.empty()) {
-        int still = 0;
-        curl_multi_perform(multi, &still);
-        Collect();
-        // Each request knows whether an abort came after it was made.
-        if (stopped || (!running.empty() && running.front().request->Abandoned()))
-            CancelAll();
-        if (!ended.empty())
-            break;
-        curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
-    }
+    int still = 0;
+    curl_multi_perform(multi, &still);
+    Collect();
+    // Each request knows whether an abort came after it was made.
+    if (stopped || (!running.empty() && running.front().request->Abandoned()))
+        CancelAll();
+}
+
+bool RZApiBatch::TakeEnded(size_t& tag, int& result)
+{
     if (ended.empty())
         return false;
     tag = ended.front().tag;
     result = ended.front().result;
     ended.pop_front();
     return true;
+}
+
+bool RZApiBatch::Ready(size_t& tag, int& result)
+{
+    if (ended.empty() && !running.empty())
+        Run();
+    return TakeEnded(tag, result);
+}
+
+bool RZApiBatch::Next(size_t& tag, int& result)
+{
+    while (ended.empty() && !running.empty()) {
+        Run();
+        if (ended.empty())
+            curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+    }
+    return TakeEnded(tag, result);
 }

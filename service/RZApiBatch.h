@@ -27,6 +27,8 @@ public:
     void Start(RZApiCall& call, size_t tag);
     // Waits for the next call to end: its tag and result. False when no call is under way.
     bool Next(size_t& tag, int& result);
+    // The same without waiting: false when no call has ended yet.
+    bool Ready(size_t& tag, int& result);
     // True once an abort cancelled the calls: every call ends with 99 from then on.
     bool Stopped() const { return stopped; }
 
@@ -44,6 +46,8 @@ private:
     static void Wake(void* context);
     void Collect();
     void CancelAll();
+    void Run();
+    bool TakeEnded(size_t& tag, int& result);
 
     const size_t maxInFlight;
     CURLM* multi = nullptr;

@@ -198,6 +198,12 @@ int ListingFetcher::Take(const QString& dirId, int depth, std::vector<_FileInfo>
         SendAhead();
         WaitForOne();
     }
+    // What has come meanwhile frees its slot for the next folder before the walk reads on.
+    size_t endedTag = 0;
+    int result = 0;
+    while (batch.Ready(endedTag, result))
+        Ended(endedTag, result);
+    SendAhead();
     entries = std::move(listings[tag].entries);
     return listings[tag].result;
 }

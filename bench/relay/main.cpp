@@ -167,7 +167,7 @@ int main(int argc, char* argv[])
             // A socket with nothing to wait for is left out: a closed one would wake poll at once.
             const short upEvents = Events(link.up, link.down, now), downEvents = Events(link.down, link.up, now);
             fds.push_back({upEvents ? link.up.from : -1, upEvents, 0});
-            fds.push_back({downEvents ? link.down.from : -1, downEvents, 0});
+            fds.push_back({downEvents && link.down.from >= 0 ? link.down.from : -1, downEvents, 0});
             owners.push_back(&link);
             owners.push_back(&link);
             for (const Direction* d : {&link.up, &link.down})
@@ -181,16 +181,9 @@ int main(int argc, char* argv[])
 
         if (fds[0].revents & POLLIN) {
             for (int client; (client = accept(listener, nullptr, nullptr)) >= 0;) {
-                const int service = ConnectTarget(target);
-                if (service < 0) {
-                    close(client);
-                    continue;
-                }
                 Tune(client);
-                Tune(service);
                 links.emplace_back();
                 links.back().up.from = links.back().down.to = client;
-                links.back().up.to = links.back().down.from = service;
             }
         }
         for (size_t i = 1; i < fds.size(); ++i) {
@@ -199,14 +192,32 @@ int main(int argc, char* argv[])
             if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
                 if (!in.readDone)
                     ReadInto(in, link, delay);
+            // The service is called once the client has something to say, as a client's own
+            // connection would reach it: a connection it waits on first may time out there.
+            if (&in == &link.up && link.up.to < 0 && !link.up.queue.empty()) {
+                if (link.up.queue.front().bytes.empty()) {
+                    link.up.closedOn = link.down.closedOn = true;  // closed before a word
+                    continue;
+                }
+                const int service = ConnectTarget(target);
+                if (service < 0) {
+                    link.broken = true;
+                    continue;
+                }
+                Tune(service);
+                link.up.to = link.down.from = service;
+            }
         }
         const Clock::time_point after = Clock::now();
         for (auto it = links.begin(); it != links.end();) {
-            WriteOut(it->up, *it, after);
-            WriteOut(it->down, *it, after);
+            if (it->up.to >= 0) {
+                WriteOut(it->up, *it, after);
+                WriteOut(it->down, *it, after);
+            }
             if (it->Done()) {
                 close(it->up.from);
-                close(it->up.to);
+                if (it->up.to >= 0)
+                    close(it->up.to);
                 it = links.erase(it);
             } else {
                 ++it;
