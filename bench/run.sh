@@ -6,8 +6,10 @@
 #   bash bench/run.sh [--smoke] [--build DIR] [--only "GROUP..."]
 #
 # --smoke runs each measurement once at its smallest size (CI). --only runs just the groups
-# named: transfer, treeload, rows, icons, foldertree, queue, idle. Sizes and pairs can be set:
+# named: transfer, treeload, treenet, rows, icons, foldertree, queue, idle. Sizes and pairs can
+# be set:
 #   BENCH_PAIRS=3 BENCH_TRANSFER_MIB="64 1024" BENCH_FOLDERS="2000 20000"
+#   BENCH_NET_FOLDERS="200 2000" BENCH_RTT_MS="0 20"
 #   BENCH_ROWS="1000 5000 20000 50000" BENCH_TREE_FOLDERS="10000 50000" BENCH_IDLE_SECONDS=60
 #   BENCH_QUEUE_FILES="1000 10000 100000"
 set -euo pipefail
@@ -30,6 +32,7 @@ want() { [ -z "$only" ] || [[ " $only " == *" $1 "* ]]; }
 
 if [ "$smoke" -eq 1 ]; then
   pairs=1 transfer_mib="64" folders="2000" rows="1000" tree_folders="1000" idle_seconds=1 queue_files="1000"
+  net_folders="200" rtts="20"
 else
   pairs="${BENCH_PAIRS:-3}"
   transfer_mib="${BENCH_TRANSFER_MIB:-64 1024}"
@@ -38,10 +41,12 @@ else
   tree_folders="${BENCH_TREE_FOLDERS:-10000 50000}"
   idle_seconds="${BENCH_IDLE_SECONDS:-60}"
   queue_files="${BENCH_QUEUE_FILES:-1000 10000 100000}"
+  net_folders="${BENCH_NET_FOLDERS:-200 2000}"
+  rtts="${BENCH_RTT_MS:-0 20}"
 fi
 
 bin="$build/bin"
-for program in rz-bench-net rz-bench-listing rz-bench-idle; do
+for program in rz-bench-net rz-bench-listing rz-bench-idle rz-bench-relay; do
   [ -x "$bin/$program" ] || { echo "run.sh: $bin/$program is missing; build first" >&2; exit 1; }
 done
 command -v curl >/dev/null || { echo "run.sh: the curl program is missing (scripts/setup.sh)" >&2; exit 1; }
@@ -49,11 +54,16 @@ command -v curl >/dev/null || { echo "run.sh: the curl program is missing (scrip
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/rezmo-bench.XXXXXX")"
 server_pid=""
+relay_pid=""
 stop_server() {
   if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
   server_pid=""
 }
-cleanup() { stop_server; rm -rf "$work"; }
+stop_relay() {
+  if [ -n "$relay_pid" ]; then kill "$relay_pid" 2>/dev/null || true; wait "$relay_pid" 2>/dev/null || true; fi
+  relay_pid=""
+}
+cleanup() { stop_relay; stop_server; rm -rf "$work"; }
 trap cleanup EXIT
 
 # Every program runs offscreen with a home of its own, never touching the user's data.
@@ -78,6 +88,25 @@ start_server() {
   fid="$(sed -n 's/^fid: //p' "$dir/log")"
   token="$(sed -n 's/^token: //p' "$dir/log")"
   export REZMO_SERVICE_CONFIG="$dir/service.ini"
+}
+
+# start_relay DELAY_MS: the latency relay in front of the stand-in's HTTP listener, delaying
+# each direction by DELAY_MS; the cloud API requests (the listings) then go through it.
+start_relay() {
+  stop_relay
+  local dir="$work/server" http port
+  http="$(sed -n 's/.*:80:127\.0\.0\.1:\([0-9]*\).*/\1/p' "$dir/service.ini")"
+  "$bin/rz-bench-relay" "$http" "$1" >"$work/relay.log" 2>&1 &
+  relay_pid=$!
+  for _ in $(seq 1 100); do
+    grep -q '^ready' "$work/relay.log" && break
+    kill -0 "$relay_pid" 2>/dev/null || { cat "$work/relay.log" >&2; echo "run.sh: the relay did not start" >&2; exit 1; }
+    sleep 0.05
+  done
+  port="$(sed -n 's/^port: //p' "$work/relay.log")"
+  [ -n "$port" ] || { echo "run.sh: the relay did not get ready" >&2; exit 1; }
+  sed "s/:80:127\.0\.0\.1:[0-9]*/:80:127.0.0.1:$port/" "$dir/service.ini" >"$work/relay.ini"
+  export REZMO_SERVICE_CONFIG="$work/relay.ini"
 }
 
 # measure CMD...: runs it once; sets value (its "result:" line) and rss (peak KiB).
@@ -161,6 +190,40 @@ for count in $folders; do
 done
 stop_server
 
+# The sign-in tree load over a network: the client and the bare loop through the relay, against
+# the bounds of one listing per round trip (requests x RTT) and of IN_FLIGHT listings per round
+# trip (requests x RTT / IN_FLIGHT). Its own table: the bounds are computed, not run.
+net_table="$work/net_table"
+in_flight=""
+want treenet || net_folders=""
+for count in $net_folders; do
+  start_server "$count" 0
+  requests=$((count + 1))  # the root and every folder
+  for rtt in $rtts; do
+    # No delay is plain loopback, as the tree load group measures it.
+    if [ "$rtt" = 0 ]; then
+      export REZMO_SERVICE_CONFIG="$work/server/service.ini"
+    else
+      start_relay "$(awk -v r="$rtt" 'BEGIN { print r / 2 }')"
+    fi
+    values_c=() values_b=()
+    for _ in $(seq 1 "$pairs"); do
+      measure "$bin/rz-bench-net" tree client -; values_c+=("$value")
+      in_flight="$(sed -n 's/^in flight: //p' "$work/out")"
+      measure "$bin/rz-bench-net" tree bare "$token"; values_b+=("$value")
+    done
+    mc="$(printf '%s\n' "${values_c[@]}" | median)"
+    mb="$(printf '%s\n' "${values_b[@]}" | median)"
+    awk -v n="$count" -v q="$requests" -v rtt="$rtt" -v c="$mc" -v b="$mb" -v f="$in_flight" 'BEGIN {
+      seq = q * rtt / 1000; par = seq / f
+      printf "| tree load, %d folders, %g ms RTT | %d | %.4g | %.4g | %.4g | %.4g | %s |\n", n, rtt, q, c, b, seq, par,
+        (par > 0) ? sprintf("%.2f", c / par) : "-" }' >>"$net_table"
+    echo "done: tree load, $count folders, $rtt ms RTT" >&2
+    stop_relay
+  done
+done
+stop_server
+
 row_counts="$rows" icon_counts="$rows"
 want rows || row_counts=""
 want icons || icon_counts=""
@@ -210,3 +273,9 @@ echo
 echo "Pairs: $pairs; $(nproc) cores; $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo
 cat "$table"
+if [ -s "$net_table" ]; then
+  echo
+  printf '| measurement | requests | client | bare libcurl loop | requests x RTT | requests x RTT / %s | client / bound |\n' "$in_flight"
+  printf '|---|---:|---:|---:|---:|---:|---:|\n'
+  cat "$net_table"
+fi

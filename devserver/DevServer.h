@@ -64,6 +64,8 @@ struct LoggedRequest {
     bool viaProxy = false;    // absolute-form target or a "Via" header
     int peerPort = 0;         // the client's port: the same on one kept-alive connection
     bool hungUp = false;      // met by a hang-up: the connection closed without an answer byte
+    uint64_t connection = 0;  // serial number of the connection it came on, from 1: the
+                              // connections a client used and how many it kept at once
 
     std::string header(const std::string& name) const;  // first match, case-insensitive
     std::vector<std::string> partNames() const;

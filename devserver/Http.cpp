@@ -38,6 +38,28 @@ bool replacesAnswer(Fault::Kind kind)
     }
 }
 
+// The connection the current thread serves: the library runs each on one pool thread.
+thread_local uint64_t servedConnection = 0;
+
+// The listener's thread pool, numbering the connections it serves.
+class NumberingPool : public httplib::TaskQueue {
+public:
+    explicit NumberingPool(DevServer::Impl& s) : s(s), pool(kThreads) {}
+    void enqueue(std::function<void()> serve) override
+    {
+        pool.enqueue([this, serve = std::move(serve)] {
+            servedConnection = ++s.lastConnection;
+            serve();
+            servedConnection = 0;
+        });
+    }
+    void shutdown() override { pool.shutdown(); }
+
+private:
+    DevServer::Impl& s;
+    httplib::ThreadPool pool;
+};
+
 const char* kHtmlError =
     "<!DOCTYPE html>\n<html><head><title>500 Internal Server Error</title></head>"
     "<body><h1>Internal Server Error</h1><p>The server met an error.</p></body></html>\n";
@@ -113,6 +135,7 @@ LoggedRequest describe(const httplib::Request& req, bool tls)
     log.target = req.target;
     log.tls = tls;
     log.peerPort = req.remote_port;
+    log.connection = servedConnection;
     std::string target = req.target;
     // A proxy that forwards as it got it leaves the absolute form; tinyproxy rewrites it and
     // adds "Via" instead.
@@ -159,7 +182,7 @@ std::string endpointKey(const LoggedRequest& log)
 
 void DevServer::Impl::install(httplib::Server& server, bool tlsListener)
 {
-    server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+    server.new_task_queue = [this] { return new NumberingPool(*this); };
     server.set_keep_alive_timeout(kKeepAliveSeconds);
     server.set_keep_alive_max_count(kKeepAliveRequests);
     server.set_read_timeout(kReadTimeoutSeconds);

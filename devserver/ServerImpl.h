@@ -62,6 +62,7 @@ struct DevServer::Impl {
     mutable std::condition_variable logChanged;
 
     Connections connections;  // the plain listener's
+    std::atomic<uint64_t> lastConnection{0};
 
     std::mutex gateMutex;
     std::condition_variable gateChanged;

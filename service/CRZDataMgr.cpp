@@ -158,15 +158,9 @@ CRZDataMgr* CRZDataMgr::InitInstance()
 
 int CRZDataMgr::WalkServerDisk(FileMap& byId, DirMap& dirs)
 {
+    // The walk renews an expired token itself and sends again what met it.
     bool deeperNotListed = false;
-    RZHttpMgr* http = RZHttpMgr::InitInstance();
-    int result = http->GetFileList(kRootId, byId, dirs, &deeperNotListed);
-    if (result == rzresult::kTokenExpired) {
-        // The failing listing renewed the token; one more walk with it, from scratch.
-        byId.clear();
-        dirs.clear();
-        result = http->GetFileList(kRootId, byId, dirs, &deeperNotListed);
-    }
+    const int result = RZHttpMgr::InitInstance()->GetFileList(kRootId, byId, dirs, &deeperNotListed);
     lastLoad = result != 0 ? LoadFailed : deeperNotListed ? LoadDeeperNotListed : LoadComplete;
     return result;
 }

@@ -21,8 +21,8 @@ public:
     // How the last LoadServerFileMap ended, for the views to tell the user.
     enum LoadOutcome { LoadComplete, LoadDeeperNotListed, LoadFailed };
 
-    // Loading and clearing the disk. A load whose listing met an expired token (which renewed
-    // it) is walked once more.
+    // Loading and clearing the disk. The walk renews an expired token once and sends again the
+    // listings that met it.
     int LoadServerFileMap();
     LoadOutcome LastLoadOutcome() const { return lastLoad; }
     void ClearAllMapData();

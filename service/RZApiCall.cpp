@@ -59,37 +59,66 @@ const Json::Value& RZApiCall::Data() const
     return rzjson::Member(root, "data");
 }
 
+std::unique_ptr<RZRequest> RZApiCall::MakeRequest() const
+{
+    auto request = std::make_unique<RZRequest>(config);
+    if (!request->IsValid())
+        return nullptr;
+    for (const Field& field : fields)
+        request->AddField(field.name, field.value);
+    request->EnableTrace();
+    if (longTimeout)
+        request->SetLongTimeout();
+    else if (windowWaits)
+        request->SetWindowWaits();
+    request->SetProxy(proxy);
+    if (listingAnswer)
+        request->SetBodyLimit(RZRequest::kMaxListingBodyBytes);
+    return request;
+}
+
+int RZApiCall::Read(const std::string* body, long status)
+{
+    root = Json::Value();
+    answered = false;
+    // Any status with a body is read: the service's JSON counts, not the HTTP status.
+    if (!body || body->empty() || status < 0)
+        return rzresult::kNoAnswer;
+    if (!rzjson::Parse(*body, root))
+        return rzresult::kNoAnswer;
+    answered = true;
+    return rzjson::Code(rzjson::Member(root, "err_code"));
+}
+
+int RZApiCall::Renew(int code)
+{
+    if (code == rzresult::kTokenExpired && renewal)
+        renewal();
+    return code;
+}
+
+int RZApiCall::Finish(std::unique_ptr<RZRequest> request, CURLcode code)
+{
+    int result = rzresult::kNoAnswer;
+    if (request)
+        result = Read(code == CURLE_OK ? &request->Body() : nullptr, code == CURLE_OK ? request->Status() : -1);
+    request.reset();
+    return Renew(result);
+}
+
 int RZApiCall::Send()
 {
     root = Json::Value();
     answered = false;
     int code = rzresult::kNoAnswer;
     {
-        RZRequest request(config);
-        if (!request.IsValid())
+        std::unique_ptr<RZRequest> request = MakeRequest();
+        if (!request)
             return rzresult::kNoAnswer;
-        for (const Field& field : fields)
-            request.AddField(field.name, field.value);
-        request.EnableTrace();
-        if (longTimeout)
-            request.SetLongTimeout();
-        else if (windowWaits)
-            request.SetWindowWaits();
-        request.SetProxy(proxy);
-        if (listingAnswer)
-            request.SetBodyLimit(RZRequest::kMaxListingBodyBytes);
-        // Any status with a body is read: the service's JSON counts, not the HTTP status.
         long status = -1;
-        const std::string* body = RZAnswerSource::Current().Fetch(request, url, RZRequest::Post, status);
-        if (!body || body->empty() || status < 0)
-            return rzresult::kNoAnswer;
-        if (!rzjson::Parse(*body, root))
-            return rzresult::kNoAnswer;
-        answered = true;
-        code = rzjson::Code(rzjson::Member(root, "err_code"));
+        const std::string* body = RZAnswerSource::Current().Fetch(*request, url, RZRequest::Post, status);
+        code = Read(body, status);
     }
     // The renewal is a request of its own; this one's handle is already released.
-    if (code == rzresult::kTokenExpired && renewal)
-        renewal();
-    return code;
+    return Renew(code);
 }

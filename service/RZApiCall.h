@@ -7,10 +7,14 @@
 #include "RZServiceConfig.h"
 
 #include <QString>
+#include <curl/curl.h>
 #include <functional>
 #include <json/json.h>
+#include <memory>
 #include <string>
 #include <vector>
+
+class RZRequest;
 
 class RZApiCall {
 public:
@@ -31,6 +35,13 @@ public:
     // 99 when no usable answer came; otherwise "err_code" (absent: 0).
     int Send();
 
+    // Send() in two halves, for a driver of several calls at once: the request to run against
+    // Url() (null when no handle could be made), then, once it ran with the result `code`, the
+    // reading of what it brought; the request is released before the renewal on 702.
+    std::unique_ptr<RZRequest> MakeRequest() const;
+    const std::string& Url() const { return url; }
+    int Finish(std::unique_ptr<RZRequest> request, CURLcode code);
+
     // True when the last Send() read a parsed answer.
     bool Answered() const { return answered; }
     const Json::Value& Root() const { return root; }
@@ -38,6 +49,9 @@ public:
     const Json::Value& Data() const;
 
 private:
+    int Read(const std::string* body, long status);
+    int Renew(int code);
+
     struct Field {
         std::string name;
         std::string value;

@@ -32,10 +32,15 @@ public:
     int GetToken(std::string account, std::string password);
     std::string GetUID();
 
+    // Listings of the folder walk on their way at once, each on its own connection.
+    static constexpr int kListingsInFlight = 8;
     // Remote folder listing: the whole tree below dirId, depth first, down to kMaxFolderDepth
     // levels; deeperNotListed (when given) tells whether folders below that were left unlisted.
+    // Up to inFlight listings run at once; the maps come out as from one listing at a time. A
+    // 702 renews the token once and sends again the listings it met.
     int GetFileList(QString dirId, std::map<QString, _FileInfo>& fileById,
-                    std::map<QString, std::vector<QString>>& childrenOfDir, bool* deeperNotListed = nullptr);
+                    std::map<QString, std::vector<QString>>& childrenOfDir, bool* deeperNotListed = nullptr,
+                    int inFlight = kListingsInFlight);
 
     // File and folder operations.
     int CreateDir(QString path, QString parentName, QString parentId, QString& newId);

@@ -5,12 +5,25 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <strings.h>
 
 namespace {
 const char kHttpOnly[] = "http,https";
 // Bumped by AbortRunning: a request made under an older value is abandoned.
 std::atomic<unsigned> abortGeneration{0};
+
+struct AbortWatches {
+    std::mutex mutex;  // held while a watcher is woken, so none goes away meanwhile
+    std::map<int, std::pair<void (*)(void*), void*>> byId;
+    int lastId = 0;
+};
+AbortWatches& Watches()
+{
+    static AbortWatches watches;
+    return watches;
+}
 
 bool OnGuiThread()
 {
@@ -68,6 +81,25 @@ RZRequest::RZRequest(const RZServiceConfig& config)
 void RZRequest::AbortRunning()
 {
     ++abortGeneration;
+    AbortWatches& watches = Watches();
+    std::lock_guard<std::mutex> lock(watches.mutex);
+    for (const auto& [id, watch] : watches.byId)
+        watch.first(watch.second);
+}
+
+int RZRequest::WatchAbort(void (*wake)(void* context), void* context)
+{
+    AbortWatches& watches = Watches();
+    std::lock_guard<std::mutex> lock(watches.mutex);
+    watches.byId.emplace(++watches.lastId, std::make_pair(wake, context));
+    return watches.lastId;
+}
+
+void RZRequest::UnwatchAbort(int watch)
+{
+    AbortWatches& watches = Watches();
+    std::lock_guard<std::mutex> lock(watches.mutex);
+    watches.byId.erase(watch);
 }
 
 bool RZRequest::Abandoned() const
@@ -247,6 +279,15 @@ size_t RZRequest::CollectBody(void* data, size_t size, size_t count, void* conte
 
 CURLcode RZRequest::Perform(const std::string& url, Method method)
 {
+    const CURLcode ready = Prepare(url, method);
+    if (ready != CURLE_OK)
+        return ready;
+    const CURLcode code = curl_easy_perform(curl);
+    return PrepareRepeat(code) ? curl_easy_perform(curl) : code;
+}
+
+CURLcode RZRequest::Prepare(const std::string& url, Method method)
+{
     if (!curl)
         return CURLE_FAILED_INIT;
     if (proxyMissing)
@@ -266,39 +307,39 @@ CURLcode RZRequest::Perform(const std::string& url, Method method)
     if (!stoppable && (windowWaits || OnGuiThread()) && (limit == 0 || limit > guiTimeoutSecs))
         limit = guiTimeoutSecs;
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, limit);
-    const CURLcode code = curl_easy_perform(curl);
-    if (!DiedOnReusedConnection(curl, code) || Abandoned())
-        return code;
-    // The one repeat keeps the request's overall limit: it gets what the first run left of it.
-    if (limit > 0) {
-        curl_off_t spentUs = 0;
-        curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME_T, &spentUs);
-        const long left = limit - long(spentUs / 1000000);
-        if (left <= 0)
-            return code;
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, left);
-    }
-    FreshConnection(curl);
-    return curl_easy_perform(curl);
+    appliedLimitSecs = limit;
+    return CURLE_OK;
 }
 
-bool RZRequest::DiedOnReusedConnection(CURL* handle, CURLcode code)
+bool RZRequest::DiedOnReusedConnection(CURLcode code) const
 {
     if (code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR && code != CURLE_GOT_NOTHING)
         return false;
     long connects = -1;
     long headerBytes = -1;
     curl_off_t bodyBytes = -1;
-    if (curl_easy_getinfo(handle, CURLINFO_NUM_CONNECTS, &connects) != CURLE_OK
-        || curl_easy_getinfo(handle, CURLINFO_HEADER_SIZE, &headerBytes) != CURLE_OK
-        || curl_easy_getinfo(handle, CURLINFO_SIZE_DOWNLOAD_T, &bodyBytes) != CURLE_OK)
+    if (curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &connects) != CURLE_OK
+        || curl_easy_getinfo(curl, CURLINFO_HEADER_SIZE, &headerBytes) != CURLE_OK
+        || curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &bodyBytes) != CURLE_OK)
         return false;
     return connects == 0 && headerBytes == 0 && bodyBytes == 0;
 }
 
-void RZRequest::FreshConnection(CURL* handle)
+bool RZRequest::PrepareRepeat(CURLcode code)
 {
-    curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
+    if (!curl || !DiedOnReusedConnection(code) || Abandoned())
+        return false;
+    // The one repeat keeps the request's overall limit: it gets what the first run left of it.
+    if (appliedLimitSecs > 0) {
+        curl_off_t spentUs = 0;
+        curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME_T, &spentUs);
+        const long left = appliedLimitSecs - long(spentUs / 1000000);
+        if (left <= 0)
+            return false;
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, left);
+    }
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+    return true;
 }
 
 long RZRequest::Status() const

@@ -54,6 +54,12 @@ public:
     // report (libcurl reports about once a second also while nothing arrives) or, not yet sent,
     // is never sent. Requests made afterwards are not touched.
     static void AbortRunning();
+    // Drivers of several requests at once (a multi handle) are told of AbortRunning at once
+    // rather than at the next progress report; wake runs on the aborting thread.
+    static int WatchAbort(void (*wake)(void* context), void* context);
+    static void UnwatchAbort(int watch);
+    // True once AbortRunning was called after this request was made.
+    bool Abandoned() const;
     void SetUploadBufferSize(long bytes);
     void SetDownloadBufferSize(long bytes);
 
@@ -70,32 +76,35 @@ public:
     // configured connect and stall limits; on the GUI thread, or when a window waits for it, also
     // the configured overall limit, except a storage transfer (progress reports: the user can stop).
     CURLcode Perform(const std::string& url, Method method = Post);
+    // Everything Perform does but the transfer itself, for a driver that runs the handle (a
+    // multi handle); CURLE_OK when the handle is ready to run.
+    CURLcode Prepare(const std::string& url, Method method = Post);
     // The HTTP status, or -1 when it cannot be read.
     long Status() const;
     const std::string& Body() const { return body; }
 
-    // True when a finished transfer of handle failed only because its reused connection was
-    // dead: a send or receive failure or an empty reply, on a connection it did not open, with
-    // not one byte of an answer received. Also for transfers driven by a multi handle, which
-    // then run it once more after FreshConnection.
-    static bool DiedOnReusedConnection(CURL* handle, CURLcode code);
-    // The next run of handle opens a connection of its own.
-    static void FreshConnection(CURL* handle);
+    // After a finished transfer: true when it died only because its reused connection was dead
+    // (a send or receive failure or an empty reply, on a connection it did not open, with not
+    // one byte of an answer received), and the handle is now set to run once more on a fresh
+    // connection within what is left of its overall limit. Perform repeats by itself; a driver
+    // of several handles (a multi handle) calls this and re-runs the handle, once.
+    bool PrepareRepeat(CURLcode code);
 
     // The body receiver: appends each chunk to the std::string that context points to.
     static size_t WriteMemoryCallback(void* data, size_t size, size_t count, void* context);
 
 private:
+    bool DiedOnReusedConnection(CURLcode code) const;
     static size_t CollectBody(void* data, size_t size, size_t count, void* context);
     static int Trace(CURL* handle, curl_infotype type, char* data, size_t size, void* context);
     static int Progress(void* context, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow);
-    bool Abandoned() const;
 
     const bool traceAllowed;
     const long timeoutSecs;
     const long connectSecs;
     const long guiTimeoutSecs;
     long overallSecs = 0;  // 0: none
+    long appliedLimitSecs = 0;  // the overall limit Prepare set, 0: none
     bool stoppable = false;
     const unsigned generation;
     curl_xferinfo_callback callerProgress = nullptr;

@@ -103,6 +103,7 @@ int Tree(bool client, const std::string& token)
         std::map<QString, FileInfo> folders;
         model->GetServerDirsTree(folders);
         entries = long(folders.size());
+        std::cout << "in flight: " << RZHttpMgr::kListingsInFlight << "\n";
     } else {
         const RZServiceConfig config = RZServiceConfig::Load();
         bench::BareListingTarget target;

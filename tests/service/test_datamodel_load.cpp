@@ -42,8 +42,8 @@ private slots:
     void hotFilesAndCategories();
     void failingCategoryRequestLeavesTheMapEmpty();
     // These two seed a disk of their own making: last, so the counts above stay as they are.
-    void expiredTokenInASubFolderWalksAgainOnce_data();
-    void expiredTokenInASubFolderWalksAgainOnce();
+    void expiredTokenInASubFolderIsRenewedOnce_data();
+    void expiredTokenInASubFolderIsRenewedOnce();
     void deepTreeStopsAtTheDepthBound();
 
 private:
@@ -291,25 +291,22 @@ void TestDataModelLoad::failingCategoryRequestLeavesTheMapEmpty()
 }
 
 RZ_TEST_MAIN(TestDataModelLoad)
-void TestDataModelLoad::expiredTokenInASubFolderWalksAgainOnce_data()
+void TestDataModelLoad::expiredTokenInASubFolderIsRenewedOnce_data()
 {
     QTest::addColumn<int>("faultCount");
     QTest::addColumn<int>("loaded");
     QTest::addColumn<int>("outcome");
-    QTest::addColumn<int>("renewals");
-    QTest::addColumn<int>("listings");
-    // The second listing (a sub-folder's) answers 702 once, or from then on.
-    QTest::newRow("once: renewed, walked again") << 1 << 1 << int(CRZDataMgr::LoadComplete) << 1 << -1;
-    QTest::newRow("for good: the load fails") << -1 << 0 << int(CRZDataMgr::LoadFailed) << 2 << 3;
+    // The second listing (a sub-folder's) answers 702 once, or from then on every listing does:
+    // the token is renewed once, and only what met 702 before it is sent again.
+    QTest::newRow("once: renewed, sent again") << 1 << 1 << int(CRZDataMgr::LoadComplete);
+    QTest::newRow("for good: the load fails") << -1 << 0 << int(CRZDataMgr::LoadFailed);
 }
 
-void TestDataModelLoad::expiredTokenInASubFolderWalksAgainOnce()
+void TestDataModelLoad::expiredTokenInASubFolderIsRenewedOnce()
 {
     QFETCH(int, faultCount);
     QFETCH(int, loaded);
     QFETCH(int, outcome);
-    QFETCH(int, renewals);
-    QFETCH(int, listings);
     rzdev::DevServer& s = service->server();
     const std::string folder = s.addFolder(uid, "0", QString("Renewed%1").arg(faultCount).toStdString());
     const std::string inner = s.addFile(uid, folder, "inner.txt", "i");
@@ -319,9 +316,22 @@ void TestDataModelLoad::expiredTokenInASubFolderWalksAgainOnce()
     (*service)->setFault(kListing, fault);
     QCOMPARE(model->LoadServerFileMap(), loaded);
     QCOMPARE(int(model->LastLoadOutcome()), outcome);
-    QCOMPARE((*service)->requestCount(rzdev::endpoint::Token), renewals);
-    if (listings >= 0)
-        QCOMPARE((*service)->requestCount(kListing), listings);
+    QCOMPARE((*service)->requestCount(rzdev::endpoint::Token), 1);
+    // A folder is asked for twice at most: first with the old token, then with the renewed one.
+    std::map<std::string, std::vector<std::string>> tokensOf;
+    for (const auto& r : (*service)->requests(kListing))
+        tokensOf[r.part("dir_id")->value].push_back(r.part("token")->value);
+    int again = 0;
+    for (const auto& [dirId, tokens] : tokensOf) {
+        QVERIFY2(tokens.size() <= 2, dirId.c_str());
+        if (tokens.size() == 2) {
+            QVERIFY(tokens[0] != tokens[1]);
+            ++again;
+        }
+    }
+    QVERIFY(again >= 1);
+    if (faultCount == 1)
+        QCOMPARE(again, 1);  // only the listing that met it
     _FileInfo info;
     QCOMPARE(model->GetFileInfo(q(inner), info), loaded == 1);
     if (loaded == 1)

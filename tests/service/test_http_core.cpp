@@ -27,6 +27,7 @@ struct ApiOperation {
     std::function<int()> run;
     const char* path;                 // the path before the query, as sent
     std::vector<std::string> fields;  // form fields in order
+    int sends = 1;                    // requests made when every answer is 702
 };
 
 const std::vector<ApiOperation>& apiOperations()
@@ -38,7 +39,7 @@ const std::vector<ApiOperation>& apiOperations()
                          std::map<QString, _FileInfo> files;
                          std::map<QString, std::vector<QString>> children;
                          return http->GetFileList("0", files, children);
-                     }, "/index.php", {"token", "dir_id"}});
+                     }, "/index.php", {"token", "dir_id"}, 2});  // the folder walk sends it again once
         v.push_back({"GetSpaceInfo", "file/get_quota", true, [http] {
                          qint64 used = 0, total = 0;
                          return http->GetSpaceInfo(used, total);
@@ -229,14 +230,14 @@ private slots:
     }
 
     // 702 renews the token once, with the stored account, for exactly the requests that renew;
-    // no request is repeated.
+    // only the folder walk sends its listing again, once.
     void renewalOn702()
     {
         QFETCH(int, op);
         const ApiOperation& operation = apiOperations()[size_t(op)];
         service->setFault(operation.endpoint, Fault::err(702));
         QCOMPARE(operation.run(), kTokenExpired);
-        QCOMPARE(service->requestCount(operation.endpoint), 1);
+        QCOMPARE(service->requestCount(operation.endpoint), operation.sends);
         const auto tokens = service->requests(rzdev::endpoint::Token);
         QCOMPARE(int(tokens.size()), operation.renews ? 1 : 0);
         if (operation.renews) {

@@ -6,6 +6,7 @@
 #include "TestService.h"
 #include "rztest.h"
 
+#include <algorithm>
 #include <limits>
 
 using rzdev::Fault;
@@ -37,9 +38,18 @@ class TestHttpDisk : public ServiceTest {
     Q_OBJECT
 
 private slots:
-    // Depth first, one request per folder, children in the server's order.
+    void listingOfSeededTree_data()
+    {
+        QTest::addColumn<int>("inFlight");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("several at once") << int(RZHttpMgr::kListingsInFlight);
+    }
+
+    // Depth first, one request per folder, children in the server's order; one listing at a
+    // time sends them in the walk's order.
     void listingOfSeededTree()
     {
+        QFETCH(int, inFlight);
         TestService fresh;  // a disk of its own
         QVERIFY(fresh.isValid());
         QCOMPARE(SignedIn::signIn(fresh), 0);
@@ -53,7 +63,7 @@ private slots:
 
         std::map<QString, _FileInfo> files;
         std::map<QString, std::vector<QString>> children;
-        QCOMPARE(RZHttpMgr::InitInstance()->GetFileList("0", files, children), 0);
+        QCOMPARE(RZHttpMgr::InitInstance()->GetFileList("0", files, children, nullptr, inFlight), 0);
         QCOMPARE(int(files.size()), 6);
         QCOMPARE(files[QString::fromStdString(a)].length, QString("5"));
         QCOMPARE(files[QString::fromStdString(b)].length, QString("0"));  // empty file: "0", not ""
@@ -70,7 +80,12 @@ private slots:
         std::vector<std::string> order;
         for (const auto& r : fresh->requests("dir/getlist"))
             order.push_back(r.part("dir_id")->value);
-        QCOMPARE(order, std::vector<std::string>({"0", top, inner, empty}));
+        std::vector<std::string> walked{"0", top, inner, empty};
+        if (inFlight > 1) {
+            std::sort(order.begin(), order.end());
+            std::sort(walked.begin(), walked.end());
+        }
+        QCOMPARE(order, walked);
         fresh->stop();
         SignedIn::signIn(service);
     }
@@ -134,7 +149,8 @@ private slots:
                  {"id":"2","dir_id":"0","name":"b","sha1":"x"}]}})")
             << 1 << int(rzdev::errc::NotFound) << "1:a:0:f:" << "0=1,999" << 2;
         QTest::newRow("service error") << QByteArray(R"({"err_code":5})") << 1 << 5 << "" << "" << 1;
-        QTest::newRow("token expired") << QByteArray(R"({"err_code":702})") << 1 << kTokenExpired << "" << "" << 1;
+        // Renewed once, sent again once, and then the walk gives up.
+        QTest::newRow("token expired") << QByteArray(R"({"err_code":702})") << -1 << kTokenExpired << "" << "" << 2;
         QTest::newRow("not json") << QByteArray("<html>") << 1 << kNoAnswer << "" << "" << 1;
     }
 
