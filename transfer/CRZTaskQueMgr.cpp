@@ -107,8 +107,9 @@ void CRZTaskQueMgr::Unindex(const RZQueuedTask& task)
         CountDown(downloadingIds, task.FileId());
 }
 
-void CRZTaskQueMgr::EraseAt(const Place& place)
+void CRZTaskQueMgr::EraseAt(Place place)
 {
+    // By value: Unindex drops the index entry that a caller's reference would point into.
     Unindex(*place.it);
     place.list->erase(place.it);
 }

@@ -78,7 +78,7 @@ private:
     bool TakeFirstAllowed(TaskList& list, _TaskInfo& out);
     void Append(TaskList& list, RZQueuedTask&& task, const QString& folderPath = QString());
     void Unindex(const RZQueuedTask& task);
-    void EraseAt(const Place& place);
+    void EraseAt(Place place);
     void ClearType(TaskList& list, EnumTaskType type);
     static bool IsPassedOver(EnumTaskStatus status);
     void Wake();
