@@ -4,6 +4,11 @@
 // run at a time, folder moves start as they come. The tree loader runs in the same pool.
 // A tick that finds nothing to take stops the ticking; the queue wakes it, from any thread, as
 // soon as a task is waiting again, so an idle client does not wake twice a second for nothing.
+// The end of an upload or a download takes the next one at once, not at the next tick, so small
+// files go at the speed of their own requests.
+//
+// The pool is sized from what runs at once, not from the machine's cores: on a small machine a
+// running upload and download must not leave a move or the tree loader waiting behind them.
 //
 // Workers never touch a widget: what they have for the file pane goes through this object's
 // signals, delivered to the pane on the GUI thread, so a pane that has gone is simply not called.
@@ -29,6 +34,13 @@ class QRZWorkingThreadMgr : public QThreadPool {
 
 public:
     static constexpr int kDispatchIntervalMs = 500;
+    // What the pool runs at once: the upload, the download, the folder moves (more wait their turn
+    // in the pool's queue) and the other jobs (the tree loader and a spare).
+    static constexpr int kUploadThreads = 1;
+    static constexpr int kDownloadThreads = 1;
+    static constexpr int kMoveThreads = 4;
+    static constexpr int kOtherJobThreads = 2;
+    static constexpr int kPoolThreads = kUploadThreads + kDownloadThreads + kMoveThreads + kOtherJobThreads;
 
     // The one dispatcher, created on first use and owned by the application object.
     static QRZWorkingThreadMgr* InitStatnce();
@@ -100,6 +112,8 @@ private:
     template <typename Worker, typename Map>
     void StartOnePerDirection(Map& running, const _TaskInfo& task);
     bool AnyTaskRow() const;
+    // Any thread: a worker of a direction has gone; the next task of the queue is taken at once.
+    void DirectionFreed();
 
     QTimer* taskTimer = nullptr;
     std::atomic<bool> ticking{true};  // the timer runs, or its start is on its way
