@@ -30,6 +30,8 @@ public:
     int GetServerTime(int& time);
     std::string MakeSignature(std::string key, std::string message);
     int GetToken(std::string account, std::string password);
+    // A new token for the remembered account; GetToken's result.
+    int RenewToken();
     std::string GetUID();
 
     // Remote folder listing: the whole tree below dirId, depth first, down to kMaxFolderDepth
@@ -110,7 +112,6 @@ private:
 
     std::string Token();
     void SetTokenAndUid(const std::string& newToken, const std::string& newUid);
-    void RenewToken();
     // Erases key from the stop set and returns true when it was there.
     bool TakeStopRequest(std::set<QString>& keys, const QString& key);
 

@@ -283,6 +283,7 @@ void QRZWorkingThreadMgr::AbortTransfers()
     CTaskDispModel::Instance()->ClearAllDownLoadTask();
     StopCurrentUpLoadTask();
     StopCurrentDownLoadTask();
+    SignInWorks();  // the next account's expiry is news again
 }
 
 bool QRZWorkingThreadMgr::IsUpLoadRunning() const
@@ -315,6 +316,17 @@ void QRZWorkingThreadMgr::PostFolderAdd(const QString& id, const QString& pid)
 void QRZWorkingThreadMgr::PostNotice(const QString& text)
 {
     emit SigNotice(text);
+}
+
+void QRZWorkingThreadMgr::PostSignInExpired()
+{
+    if (!expiryTold.exchange(true))
+        emit SigNotice(QString::fromUtf8(kSignInExpiredText));
+}
+
+void QRZWorkingThreadMgr::SignInWorks()
+{
+    expiryTold = false;
 }
 
 void QRZWorkingThreadMgr::PostOpenFile(const QString& path)

@@ -40,6 +40,7 @@ public:
     static constexpr int kDownloadThreads = 1;
     static constexpr int kMoveThreads = 4;
     static constexpr int kOtherJobThreads = 2;
+    static constexpr char kSignInExpiredText[] = "登录已过期,请重新登录.";
     static constexpr int kPoolThreads = kUploadThreads + kDownloadThreads + kMoveThreads + kOtherJobThreads;
 
     // The one dispatcher, created on first use and owned by the application object.
@@ -78,6 +79,11 @@ public:
     void PostFolderAdd(const QString& id, const QString& pid);
     // A failure for the user, told by the pane's tray message.
     void PostNotice(const QString& text);
+    // A transfer ended because the sign-in has expired: the user is told once, however many
+    // tasks end so, until a transfer goes through again or the account changes.
+    void PostSignInExpired();
+    // A transfer went through: the sign-in works again.
+    void SignInWorks();
     // Opens a finished download with the desktop's handler, on the GUI thread.
     void PostOpenFile(const QString& path);
 
@@ -117,6 +123,7 @@ private:
 
     QTimer* taskTimer = nullptr;
     std::atomic<bool> ticking{true};  // the timer runs, or its start is on its way
+    std::atomic<bool> expiryTold{false};
     bool held = false;
     QPointer<RZFileView> fileView;
     QPointer<RZFolderTree> folderTree;

@@ -6,7 +6,9 @@
 #include "TransferFixture.h"
 #include "rztest.h"
 
+#include <QSignalSpy>
 #include <QTimer>
+#include <vector>
 
 using rzdev::Fault;
 using namespace xfer;
@@ -105,6 +107,75 @@ private slots:
         }
         // The failure stays listed, so the same path cannot be queued twice.
         QCOMPARE(CRZTaskQueMgr::InitInstance()->IsFileUpLoading(local), state == "failed");
+    }
+
+    // An expired sign-in that renewal cannot mend: each task is renewed a bounded number of
+    // times, then fails with its retry link; the user is told once for all of them.
+    void expiredSignInEnds_data()
+    {
+        QTest::addColumn<QString>("endpoint");  // where 702 comes every time
+        QTest::addColumn<bool>("tokenFails");   // the token request fails too
+        QTest::addColumn<int>("attempts");      // per task
+        QTest::addColumn<int>("tokenRequests"); // per task
+        const int n = QUploadThread::kMaxTokenRenewals;
+        QTest::newRow("702 at the form") << kSign << false << n + 1 << n;
+        // The confirmation renews once itself at every attempt, the worker once more.
+        QTest::newRow("702 at the confirmation") << kConfirm << false << n + 1 << 2 * n + 1;
+        QTest::newRow("702 at the form, renewal fails") << kSign << true << 1 << 1;
+        QTest::newRow("702 at the confirmation, renewal fails") << kConfirm << true << 1 << 2;
+    }
+
+    void expiredSignInEnds()
+    {
+        QFETCH(QString, endpoint);
+        QFETCH(bool, tokenFails);
+        QFETCH(int, attempts);
+        QFETCH(int, tokenRequests);
+        constexpr int kTasks = 3;
+        static int row = 0;
+        ++row;
+        service->setFault(endpoint.toStdString(), Fault::err(702));
+        if (tokenFails)
+            service->setFault(kToken, Fault::of(Fault::HtmlError500));
+        mgr->SignInWorks();  // an episode of its own, whatever the row before left
+        QSignalSpy notices(mgr, &QRZWorkingThreadMgr::SigNotice);
+        std::vector<int> ids;
+        for (int i = 0; i < kTasks; ++i)
+            ids.push_back(QueueFile(service.makeFile(QStringLiteral("expiry%1-%2.txt").arg(row).arg(i), "x"), "0"));
+
+        // Far more runs than the bound allows: the queue must run dry by itself.
+        int runs = 0;
+        while (runs < 10 * kTasks * (attempts + 1) && RunOne<QUploadThread>(mgr) >= 0)
+            ++runs;
+        QCOMPARE(runs, kTasks * attempts);
+        for (int id : ids)
+            QCOMPARE(State(id), QString("failed"));
+        QCOMPARE(service->requestCount(endpoint.toStdString()), kTasks * attempts);
+        QCOMPARE(service->requestCount(kToken), kTasks * tokenRequests);
+        if (endpoint == kConfirm)
+            QCOMPARE(service->requestCount(kStorage), kTasks * attempts);
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.at(0).at(0).toString(), QString::fromUtf8(QRZWorkingThreadMgr::kSignInExpiredText));
+
+        // Signed in again, the retry link stores the file; a later expiry is told again.
+        service->clearFaults();
+        _TaskInfo task;
+        task.id = ids.front();
+        CRZTaskQueMgr::InitInstance()->SetTaskDueStatus(task, TaskStatus_Waiting);
+        CTaskDispModel::Instance()->UpdateUploadTaskStatus(TaskKey(task.id), TaskStatus_Waiting);
+        QCOMPARE(RunOne<QUploadThread>(mgr), task.id);
+        QCOMPARE(State(task.id), QString("done"));
+        service->setFault(endpoint.toStdString(), Fault::err(702));
+        if (tokenFails)
+            service->setFault(kToken, Fault::of(Fault::HtmlError500));
+        task.id = ids.back();
+        CRZTaskQueMgr::InitInstance()->SetTaskDueStatus(task, TaskStatus_Waiting);
+        for (int i = 0; i < 10 * (attempts + 1) && RunOne<QUploadThread>(mgr) >= 0; ++i) {
+        }
+        QCOMPARE(State(task.id), QString("failed"));
+        QCOMPARE(notices.count(), 2);
+        service->clearFaults();
+        QCOMPARE(SignedIn::signIn(service), 0);
     }
 
     void retryAfterFailure()
