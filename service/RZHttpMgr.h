@@ -66,12 +66,13 @@ public:
     int ShareFile(const QString& fid, QString& url);
     int ShareWithEmail(QString& fid, QString& address);
 
-    // Storage upload: sign, multipart POST to the storage, confirmation.
+    // Storage upload: sign, multipart POST to the storage, confirmation. sentSha1 (when given)
+    // receives the hex SHA-1 of the bytes the POST sent, empty unless the whole file went.
     int UpLoadSign(QString& localPath, std::map<QString, QString>& fields);
     int UploadFileToS3(std::map<QString, QString> fields, QString dirId, QString& localPath, QString& fid,
-                       QString& sha1, QString& size, QString& ltime, QString taskKey);
+                       QString& sha1, QString& size, QString& ltime, QString taskKey, QString* sentSha1 = nullptr);
     int CurlPostFileToS3(QString postUrl, std::map<QString, QString> fields, QString localPath,
-                         QString taskKey);
+                         QString taskKey, QString* sentSha1 = nullptr);
     // key points to the task key (a QString).
     static int GetUploadProcess(void* key, double dltotal, double dlnow, double ultotal, double ulnow);
     int CurlCheckFileToS3(QString url, QString dirId, QString& name, QString uploadKey, QString& fid,

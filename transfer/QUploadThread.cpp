@@ -155,15 +155,15 @@ void QUploadThread::UploadFile()
     }
 
     QString uploaded = taskInfo.action.file.name;
-    QString fid, sha1, size, ltime;
-    result = http->UploadFileToS3(form, pid, uploaded, fid, sha1, size, ltime, TaskKeyText());
+    QString fid, sha1, size, ltime, sentSha1;
+    result = http->UploadFileToS3(form, pid, uploaded, fid, sha1, size, ltime, TaskKeyText(), &sentSha1);
     if (result == kTokenExpired) {
         TokenExpired();
         return;
     }
-    // A confirmation without the file's hash cannot be recorded: the task would stay taken and
-    // its local path could never be queued again.
-    if (result != kOk || sha1.isEmpty()) {
+    // Only a confirmation of the bytes that went out is recorded: without the hash, or with
+    // another one, the stored copy is not the user's file.
+    if (result != kOk || sha1.isEmpty() || sha1.compare(sentSha1, Qt::CaseInsensitive) != 0) {
         MarkFailed();
         return;
     }

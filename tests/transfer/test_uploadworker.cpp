@@ -6,6 +6,9 @@
 #include "TransferFixture.h"
 #include "rztest.h"
 
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTimer>
 #include <vector>
@@ -107,6 +110,58 @@ private slots:
         }
         // The failure stays listed, so the same path cannot be queued twice.
         QCOMPARE(CRZTaskQueMgr::InitInstance()->IsFileUpLoading(local), state == "failed");
+    }
+
+    // The confirmation names the stored copy's hash: only the hash of the bytes that went out
+    // makes the upload done, and only then does the record take the service's answer.
+    void confirmedHashMustBeTheFiles_data()
+    {
+        QTest::addColumn<QString>("answered");  // "file": the file's own hash
+        QTest::addColumn<QString>("state");
+        QTest::newRow("the file's hash") << "file" << "done";
+        QTest::newRow("the file's hash in capitals") << "FILE" << "done";
+        QTest::newRow("another file's hash") << "da39a3ee5e6b4b0d3255bfef95601890afd80709" << "failed";
+        QTest::newRow("the hash of a truncated copy") << "truncated" << "failed";
+    }
+
+    void confirmedHashMustBeTheFiles()
+    {
+        QFETCH(QString, answered);
+        QFETCH(QString, state);
+        static int row = 0;
+        const QString name = QStringLiteral("hashed%1.bin").arg(++row);
+        const QByteArray bytes = QByteArray(300 * 1024, 'h') + QByteArray::number(row);
+        const QString local = service.makeFile(name, bytes);
+        QString sha1 = answered;
+        if (answered.compare("file", Qt::CaseInsensitive) == 0) {
+            sha1 = QString::fromLatin1(TestService::sha1OfFile(local));
+            if (answered == "FILE")
+                sha1 = sha1.toUpper();
+        } else if (answered == "truncated") {
+            sha1 = QString::fromLatin1(QCryptographicHash::hash(bytes.left(bytes.size() - 1), QCryptographicHash::Sha1).toHex());
+        }
+        const QJsonObject data{{"fid", QStringLiteral("9%1").arg(row)}, {"sha1", sha1}, {"name", name},
+                               {"size", bytes.size()}, {"ltime", 7}};
+        service->setFault(kConfirm, Confirmation(QJsonDocument(data).toJson(QJsonDocument::Compact).toStdString()));
+
+        const int id = QueueFile(local, "0");
+        QCOMPARE(RunOne<QUploadThread>(mgr), id);
+        QCOMPARE(State(id), state);
+        // The storage got the whole file either way: the hash was taken from what was sent.
+        const auto sent = service->requests(kStorage);
+        QCOMPARE(int(sent.size()), 1);
+        QCOMPARE(QByteArray::fromStdString(sent[0].part("file")->sha1), TestService::sha1OfFile(local));
+        _FileInfo record;
+        const bool recorded = CRZDataMgr::InitInstance()->GetFileInfoFromServerPath("/" + name, record);
+        QCOMPARE(recorded, state == "done");
+        if (recorded)
+            QCOMPARE(record.sha1, sha1);
+        CTaskDispModel::TaskDispMap up;
+        CTaskDispModel::Instance()->GetUpLoadTaskDispMap(up);
+        _TaskDispModelItem row_;
+        QCOMPARE(Row(up, id, &row_), state == "failed");  // the failed row stays, with its retry link
+        if (state == "failed")
+            QCOMPARE(row_.status, TaskStatus_UpLoadFailed);
     }
 
     // An expired sign-in that renewal cannot mend: each task is renewed a bounded number of
@@ -228,7 +283,9 @@ private slots:
         old.name = "same.txt";
         old.sha1 = "0000";
         CRZDataMgr::InitInstance()->AddFileInfo(old.id, old.pid, old);
-        service->setFault(kConfirm, Confirmation(R"({"fid":"555","sha1":"abc","name":"same.txt","size":9,"ltime":5})"));
+        const QJsonObject data{{"fid", "555"}, {"sha1", QString::fromLatin1(TestService::sha1OfFile(local))},
+                               {"name", "same.txt"}, {"size", 9}, {"ltime", 5}};
+        service->setFault(kConfirm, Confirmation(QJsonDocument(data).toJson(QJsonDocument::Compact).toStdString()));
         const int id = QueueFile(local, "0");
         QCOMPARE(RunOne<QUploadThread>(), id);
         _FileInfo record;
