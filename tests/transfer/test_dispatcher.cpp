@@ -20,8 +20,8 @@ using namespace xfer;
 
 namespace {
 const int kWaitMs = 20000;
-// A whole queue of small transfers; a bound for a hang, not a speed goal.
-const int kLongWaitMs = 240000;
+// A queue of small transfers: a bound for a hang, not a speed goal.
+int QueueWaitMs(int tasks) { return 20000 + 100 * tasks; }
 // Longer than any case: the dispatcher's own timer never fires while it is set.
 const int kNoTickMs = 3600 * 1000;
 const char* const kStorageDown = rzdev::endpoint::StorageDownload;
@@ -193,7 +193,8 @@ private slots:
         mgr->DueTask();
 
         CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
-        QTRY_COMPARE_WITH_TIMEOUT(downloads ? queue->DownLoadTaskCount() : queue->UpLoadTaskCount(), 0, kLongWaitMs);
+        const auto left = [&] { return downloads ? queue->DownLoadTaskCount() : queue->UpLoadTaskCount(); };
+        QTRY_COMPARE_WITH_TIMEOUT(left(), 0, QueueWaitMs(count));
         QCOMPARE(ticks.count(), 0);
         CTaskDispModel::TaskDispMap done;
         CTaskDispModel::Instance()->GetSucTaskDispMap(done);
