@@ -6,12 +6,12 @@
 #   bash bench/run.sh [--smoke] [--build DIR] [--only "GROUP..."]
 #
 # --smoke runs each measurement once at its smallest size (CI). --only runs just the groups
-# named: transfer, treeload, treenet, rows, icons, foldertree, queue, idle. Sizes and pairs can
+# named: transfer, treeload, treenet, rows, icons, foldertree, queue, uploads, idle. Sizes and pairs can
 # be set:
 #   BENCH_PAIRS=3 BENCH_TRANSFER_MIB="64 1024" BENCH_FOLDERS="2000 20000"
 #   BENCH_NET_FOLDERS="200 2000" BENCH_RTT_MS="0 20"
 #   BENCH_ROWS="1000 5000 20000 50000" BENCH_TREE_FOLDERS="10000 50000" BENCH_IDLE_SECONDS=60
-#   BENCH_QUEUE_FILES="1000 10000 100000"
+#   BENCH_QUEUE_FILES="1000 10000 100000" BENCH_UPLOAD_FILES="10000"
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -33,6 +33,7 @@ want() { [ -z "$only" ] || [[ " $only " == *" $1 "* ]]; }
 if [ "$smoke" -eq 1 ]; then
   pairs=1 transfer_mib="64" folders="2000" rows="1000" tree_folders="1000" idle_seconds=1 queue_files="1000"
   net_folders="200" rtts="20"
+  upload_files="100"
 else
   pairs="${BENCH_PAIRS:-3}"
   transfer_mib="${BENCH_TRANSFER_MIB:-64 1024}"
@@ -43,6 +44,7 @@ else
   queue_files="${BENCH_QUEUE_FILES:-1000 10000 100000}"
   net_folders="${BENCH_NET_FOLDERS:-200 2000}"
   rtts="${BENCH_RTT_MS:-0 20}"
+  upload_files="${BENCH_UPLOAD_FILES:-10000}"
 fi
 
 bin="$build/bin"
@@ -259,6 +261,21 @@ for count in $queue_files; do
   make_local_tree "$local_tree" "$count"
   pair "upload queueing, $count local files vs bare QDirIterator walk" s \
     "\"\$bin/rz-bench-listing\" queue client \"\$local_tree\"" "\"\$bin/rz-bench-listing\" queue bare \"\$local_tree\""
+  rm -rf "$work/local"
+done
+
+# Small files in one folder, uploaded through the client's queue and workers with the task panel
+# hidden, against the same requests in a bare loop. A fresh stand-in for every run.
+want uploads || upload_files=""
+fresh_server() { start_server 0 0; }
+for count in $upload_files; do
+  small="$work/local/small"
+  rm -rf "$small" && mkdir -p "$small"
+  for n in $(seq 1 "$count"); do printf '%0100d' "$n" >"$small/file$n.bin"; done
+  pair "upload of $count queued 100-byte files, panel hidden, vs bare request loop" s \
+    "\"\$bin/rz-bench-listing\" uploads client \"\$small\"" "\"\$bin/rz-bench-listing\" uploads bare \"\$small\"" \
+    fresh_server
+  stop_server
   rm -rf "$work/local"
 done
 

@@ -21,7 +21,6 @@ const char kFolderIcon[] = ":/RezmoDesk/image/folder_yellow.png";
 const char kFolderType[] = "文件夹";
 const char kIconMapFile[] = "/iconXml/FileExt.xml";
 
-constexpr int kIdRole = RZTreeView::kIdRole;
 constexpr int kSizeColumn = 1;
 constexpr int kTypeColumn = 2;
 constexpr int kTimeColumn = 3;
@@ -139,7 +138,7 @@ void RZFileView::UpdateEntry(QStandardItem* found, const FileInfo& info, const Q
     const RowTexts texts = TextsOf(info);
     found->setData(EntryTip(info, shownName, texts.time), Qt::ToolTipRole);
     found->setDragEnabled(true);
-    found->setData(info.id, kIdRole);
+    found->setData(info.id, RZTreeView::kIdRole);
     if (found->model() != rowModel)
         return;
     const int row = found->row();

@@ -109,7 +109,7 @@ void RZTreeView::RunMenuAction(RZFileActions::Action action)
     case A::Delete: Slot_MenuDel(); break;
     case A::Rename: Slot_MenuReName(); break;
     case A::Move: Slot_MenuMove(); break;
-    case A::Share: Slot_MenuShare(); break;
+    case A::Share: SLot_ShareFiles(); break;
     case A::SaveToDisk: SLot_SaveFileToDisk(); break;
     case A::Purge: Slot_MenuDeleteRacycleFiles(); break;
     case A::Restore: Slot_MenuReStoreRaclFiles(); break;
@@ -168,7 +168,7 @@ bool RZTreeView::viewportEvent(QEvent* event)
     return ShowPlainItemToolTip(this, event) || QTreeView::viewportEvent(event);
 }
 
-void RZTreeView::Slot_MenuShare()
+void RZTreeView::SLot_ShareFiles()
 {
     if (fileView)
         fileView->ShareFile();

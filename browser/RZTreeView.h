@@ -57,7 +57,7 @@ public slots:
     void SLot_MenuUpLoad();
     void Slot_MenuDel();
     void Slot_MenuReName();
-    void Slot_MenuShare();
+    void SLot_ShareFiles();
     void Slot_MenuMove();
     void Slot_MenuFolderAdd();
     void SLot_SaveFileToDisk();

@@ -8,6 +8,7 @@
 #include "RZFileTexts.h"
 #include "RZFileView.h"
 #include "RZHelpers.h"
+#include "RZTreeView.h"
 
 #include <QAbstractItemView>
 #include <QMenu>
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int kIdRole = Qt::UserRole + 1;
 constexpr int kEditorExtraHeight = 5;
 const char kMenuIcons[] = ":/RezmoDesk/image/mainWindow/";
 
@@ -80,7 +80,7 @@ void RZViewActions::GetSelectedIds(std::set<QString>& ids) const
         return;
     for (const QModelIndex& index : view->selectionModel()->selectedIndexes()) {
         if (index.column() == 0 && !index.parent().isValid())
-            ids.insert(index.data(kIdRole).toString());
+            ids.insert(index.data(RZTreeView::kIdRole).toString());
     }
 }
 
@@ -105,7 +105,7 @@ int RZViewActions::RemoveById(const QString& id)
     int removed = 0;
     for (int row = items->rowCount() - 1; row >= 0; --row) {
         QStandardItem* cell = items->item(row, 0);
-        if (cell && cell->data(kIdRole).toString() == id) {
+        if (cell && cell->data(RZTreeView::kIdRole).toString() == id) {
             items->removeRow(row);
             ++removed;
         }
@@ -209,7 +209,7 @@ RZViewActions::Renamed RZViewActions::CommitRename(const RenameTarget& target, c
     if (!item)
         return renamed;
     const QString cut = RZFileItemOps::CutName(item->text());
-    const QString id = item->data(kIdRole).toString();
+    const QString id = item->data(RZTreeView::kIdRole).toString();
     if (cut == target.oldName) {
         item->setText(target.oldName);
         return renamed;

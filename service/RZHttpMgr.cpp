@@ -69,13 +69,12 @@ std::string RZHttpMgr::GetUID()
     return uid;
 }
 
-void RZHttpMgr::RenewToken()
+int RZHttpMgr::RenewToken()
 {
     QString account;
     QString password;
     RZAppStausInfoMgr::InitInstance()->GetUserInfo(account, password);
-    // The renewal's own result is not looked at: the caller sees 702 and decides.
-    GetToken(account.toLocal8Bit().toStdString(), password.toLocal8Bit().toStdString());
+    return GetToken(account.toLocal8Bit().toStdString(), password.toLocal8Bit().toStdString());
 }
 
 std::string RZHttpMgr::ApiUrl(const char* pathAndQuery)
@@ -92,7 +91,7 @@ RZApiCall RZHttpMgr::CallTo(std::string url, Renewal renewal)
 {
     RZApiCall::TokenRenewal renew;
     if (renewal == Renews)
-        renew = [this] { RenewToken(); };
+        renew = [this] { RenewToken(); };  // the caller sees 702 and decides
     return RZApiCall(RZServiceConfig::Current(), UserProxy(), std::move(url), Token(), std::move(renew));
 }
 

@@ -30,6 +30,8 @@ public:
     int GetServerTime(int& time);
     std::string MakeSignature(std::string key, std::string message);
     int GetToken(std::string account, std::string password);
+    // A new token for the remembered account; GetToken's result.
+    int RenewToken();
     std::string GetUID();
 
     // Listings of the folder walk on their way at once, each on its own connection.
@@ -69,12 +71,13 @@ public:
     int ShareFile(const QString& fid, QString& url);
     int ShareWithEmail(QString& fid, QString& address);
 
-    // Storage upload: sign, multipart POST to the storage, confirmation.
+    // Storage upload: sign, multipart POST to the storage, confirmation. sentSha1 (when given)
+    // receives the hex SHA-1 of the bytes the POST sent, empty unless the whole file went.
     int UpLoadSign(QString& localPath, std::map<QString, QString>& fields);
     int UploadFileToS3(std::map<QString, QString> fields, QString dirId, QString& localPath, QString& fid,
-                       QString& sha1, QString& size, QString& ltime, QString taskKey);
+                       QString& sha1, QString& size, QString& ltime, QString taskKey, QString* sentSha1 = nullptr);
     int CurlPostFileToS3(QString postUrl, std::map<QString, QString> fields, QString localPath,
-                         QString taskKey);
+                         QString taskKey, QString* sentSha1 = nullptr);
     // key points to the task key (a QString).
     static int GetUploadProcess(void* key, double dltotal, double dlnow, double ultotal, double ulnow);
     int CurlCheckFileToS3(QString url, QString dirId, QString& name, QString uploadKey, QString& fid,
@@ -115,7 +118,6 @@ private:
 
     std::string Token();
     void SetTokenAndUid(const std::string& newToken, const std::string& newUid);
-    void RenewToken();
     // Erases key from the stop set and returns true when it was there.
     bool TakeStopRequest(std::set<QString>& keys, const QString& key);
 

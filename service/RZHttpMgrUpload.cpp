@@ -4,13 +4,13 @@
 
 #include "CTaskDispModel.h"
 #include "RZApiCall.h"
+#include "RZFileSource.h"
 #include "RZHelpers.h"
 #include "RZJson.h"
 #include "RZRequest.h"
 #include "RZResultCodes.h"
 #include "RZServiceConfig.h"
 
-#include <QFile>
 
 using rzjson::Member;
 
@@ -42,7 +42,7 @@ int RZHttpMgr::UpLoadSign(QString& localPath, std::map<QString, QString>& fields
 }
 
 int RZHttpMgr::UploadFileToS3(std::map<QString, QString> fields, QString dirId, QString& localPath, QString& fid,
-                              QString& sha1, QString& size, QString& ltime, QString taskKey)
+                              QString& sha1, QString& size, QString& ltime, QString taskKey, QString* sentSha1)
 {
     const auto field = [&fields](const char* name) {
         const auto it = fields.find(QLatin1String(name));
@@ -52,7 +52,7 @@ int RZHttpMgr::UploadFileToS3(std::map<QString, QString> fields, QString dirId, 
     fields.emplace(QStringLiteral("success_action_status"), QString::number(rzresult::kStorageStored));
     const QString uploadKey = field("key");
 
-    const int stored = CurlPostFileToS3(postUrl, fields, localPath, taskKey);
+    const int stored = CurlPostFileToS3(postUrl, fields, localPath, taskKey, sentSha1);
     if (stored != rzresult::kStorageStored)
         return stored;
     const QString confirmUrl = QString::fromStdString(ApiUrl("//?m=file&a=upload_back"));
@@ -60,17 +60,22 @@ int RZHttpMgr::UploadFileToS3(std::map<QString, QString> fields, QString dirId, 
 }
 
 int RZHttpMgr::CurlPostFileToS3(QString postUrl, std::map<QString, QString> fields, QString localPath,
-                                QString taskKey)
+                                QString taskKey, QString* sentSha1)
 {
+    if (sentSha1)
+        sentSha1->clear();
     RZRequest request(RZServiceConfig::Current());
     if (!request.IsValid())
         return rzresult::kNoAnswer;
     for (const auto& [name, value] : fields)
         request.AddField(name.toLocal8Bit().toStdString(), value.toLocal8Bit().toStdString());
-    // The file part goes last; libcurl streams it from disk while sending.
-    if (!request.AddFileField("file", QFile::encodeName(localPath).toStdString(),
-                              LastComponent(localPath).toUtf8().toStdString()))
+    // The file part goes last, read from disk in libcurl's chunks while sending and hashed on the
+    // way; lives until the transfer has ended.
+    RZFileSource source(localPath);
+    if (!source.IsOpen())
         return rzresult::kNoAnswer;
+    request.AddStreamField("file", LastComponent(localPath).toUtf8().toStdString(), source.Size(),
+                           &RZFileSource::Read, &RZFileSource::Seek, &source);
 
     QString progressKey = taskKey.isEmpty() ? localPath : taskKey;
     request.RestrictToHttp();
@@ -82,6 +87,8 @@ int RZHttpMgr::CurlPostFileToS3(QString postUrl, std::map<QString, QString> fiel
     if (request.Perform(postUrl.toUtf8().toStdString()) != CURLE_OK)
         return rzresult::kNoAnswer;
     const long status = request.Status();
+    if (sentSha1)
+        *sentSha1 = source.Sha1();
     return status < 0 ? rzresult::kNoAnswer : int(status);
 }
 

@@ -133,18 +133,18 @@ void RZRequest::AddField(const std::string& name, const std::string& value)
     curl_mime_data(part, value.data(), value.size());
 }
 
-bool RZRequest::AddFileField(const std::string& name, const std::string& path, const std::string& fileName)
+void RZRequest::AddStreamField(const std::string& name, const std::string& fileName, curl_off_t size,
+                               curl_read_callback read, curl_seek_callback seek, void* context)
 {
     if (!curl)
-        return false;
+        return;
     if (!form)
         form = curl_mime_init(curl);
     curl_mimepart* part = curl_mime_addpart(form);
     curl_mime_name(part, name.c_str());
-    if (curl_mime_filedata(part, path.c_str()) != CURLE_OK)
-        return false;
+    curl_mime_data_cb(part, size, read, seek, nullptr, context);
     curl_mime_filename(part, fileName.c_str());
-    return true;
+    curl_mime_type(part, "application/octet-stream");
 }
 
 void RZRequest::EnableTrace()

@@ -27,8 +27,10 @@ public:
 
     // Text part of the multipart form; name and value are copied.
     void AddField(const std::string& name, const std::string& value);
-    // File part streamed from disk when the transfer runs; fails when the file cannot be opened.
-    bool AddFileField(const std::string& name, const std::string& path, const std::string& fileName);
+    // File part of `size` bytes that libcurl takes from read (rewinding through seek) while the
+    // transfer runs; context goes to both.
+    void AddStreamField(const std::string& name, const std::string& fileName, curl_off_t size,
+                        curl_read_callback read, curl_seek_callback seek, void* context);
 
     // libcurl's information lines and headers to standard error, when the deployment enables it.
     void EnableTrace();

@@ -96,6 +96,7 @@ void CRZTaskQueMgr::Unindex(const RZQueuedTask& task)
 {
     placeById.remove(task.id);
     refusalsById.remove(task.id);
+    renewalsById.remove(task.id);
     const auto folder = folderPathById.constFind(task.id);
     if (folder != folderPathById.constEnd()) {
         CountDown(pendingFolders, folder.value());
@@ -107,8 +108,9 @@ void CRZTaskQueMgr::Unindex(const RZQueuedTask& task)
         CountDown(downloadingIds, task.FileId());
 }
 
-void CRZTaskQueMgr::EraseAt(const Place& place)
+void CRZTaskQueMgr::EraseAt(Place place)
 {
+    // By value: Unindex drops the index entry that a caller's reference would point into.
     Unindex(*place.it);
     place.list->erase(place.it);
 }
@@ -172,7 +174,10 @@ bool CRZTaskQueMgr::SetTaskDueStatus(_TaskInfo& task, EnumTaskStatus status)
     const auto it = placeById.constFind(task.id);
     if (it == placeById.constEnd())
         return false;
+    const EnumTaskStatus before = it->it->status;
     it->it->status = status;
+    if (status == TaskStatus_Waiting && (before == TaskStatus_UpLoadFailed || before == TaskStatus_DownLoadFailed))
+        renewalsById.remove(task.id);
     lock.unlock();
     if (!IsPassedOver(status))
         Wake();
@@ -288,10 +293,20 @@ bool CRZTaskQueMgr::IsFolderPending(const QString& serverPath)
 
 int CRZTaskQueMgr::CountFolderRefusal(int id)
 {
+    return CountFor(refusalsById, id);
+}
+
+int CRZTaskQueMgr::CountTokenRenewal(int id)
+{
+    return CountFor(renewalsById, id);
+}
+
+int CRZTaskQueMgr::CountFor(QHash<int, int>& counts, int id)
+{
     QMutexLocker lock(&mutex);
     if (!placeById.contains(id))
         return 0;
-    return ++refusalsById[id];
+    return ++counts[id];
 }
 
 int CRZTaskQueMgr::FailUploadsInto(const QString& serverPath)

@@ -57,6 +57,9 @@ public:
     bool IsFolderPending(const QString& serverPath);
     // Counts one refused creation of a folder task; returns the count so far.
     int CountFolderRefusal(int id);
+    // Counts one token renewal for a task; returns the count so far. A retry (a failed task set
+    // waiting again) starts the count afresh.
+    int CountTokenRenewal(int id);
     // A folder that will never be created: every queued upload below serverPath fails (files, with
     // their rows' retry link) or goes (folders). Returns how many tasks were touched.
     int FailUploadsInto(const QString& serverPath);
@@ -78,9 +81,10 @@ private:
     bool TakeFirstAllowed(TaskList& list, _TaskInfo& out);
     void Append(TaskList& list, RZQueuedTask&& task, const QString& folderPath = QString());
     void Unindex(const RZQueuedTask& task);
-    void EraseAt(const Place& place);
+    void EraseAt(Place place);
     void ClearType(TaskList& list, EnumTaskType type);
     static bool IsPassedOver(EnumTaskStatus status);
+    int CountFor(QHash<int, int>& counts, int id);
     void Wake();
 
     TaskList downLoadTaskList;
@@ -92,6 +96,7 @@ private:
     QHash<QString, int> pendingFolders;   // server path a folder task creates -> tasks
     QHash<int, QString> folderPathById;
     QHash<int, int> refusalsById;
+    QHash<int, int> renewalsById;
     std::function<void()> wakeHandler;
     QMutex mutex;
 };

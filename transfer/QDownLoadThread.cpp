@@ -4,6 +4,7 @@
 #include "CTaskDispModel.h"
 #include "QRZWorkingThreadMgr.h"
 #include "RZHttpMgr.h"
+#include "RZResultCodes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +42,8 @@ void QDownLoadThread::Done()
 {
     CTaskDispModel::Instance()->MoveDownLoadItemToSuc(TaskKeyText());
     CRZTaskQueMgr::InitInstance()->EraseDueingTask(taskInfo.id);
+    if (threadMgr)
+        threadMgr->SignInWorks();
 }
 
 void QDownLoadThread::MarkFailed()
@@ -96,6 +99,9 @@ void QDownLoadThread::run()
                                             : http->GetShareFileS3Url(file.id, file.vuid, url);
     if (address != kOk) {
         MarkFailed();
+        // The address request renewed the token once already; the retry link uses the new one.
+        if (address == rzresult::kTokenExpired && threadMgr)
+            threadMgr->PostSignInExpired();
         return;
     }
 

@@ -33,6 +33,7 @@ QRZWorkingThreadMgr::QRZWorkingThreadMgr(QObject* parent)
     RegisterRecordMetaTypes();
     qRegisterMetaType<ActionInfo>("ActionInfo");
     qRegisterMetaType<TaskInfo>("TaskInfo");
+    setMaxThreadCount(kPoolThreads);
     connect(taskTimer, &QTimer::timeout, this, &QRZWorkingThreadMgr::DueTask);
     connect(this, &QRZWorkingThreadMgr::SigOpenFile, this, &QRZWorkingThreadMgr::OpenFile, Qt::QueuedConnection);
     taskTimer->setInterval(kDispatchIntervalMs);
@@ -243,12 +244,25 @@ void QRZWorkingThreadMgr::StopDownLoadTask(const QString& key)
 
 void QRZWorkingThreadMgr::EraseUploadTaskThread(int id)
 {
-    TakeOne(upLoadThreadMap, threadMapMutex, id);
+    if (TakeOne(upLoadThreadMap, threadMapMutex, id))
+        DirectionFreed();
 }
 
 void QRZWorkingThreadMgr::EraseDownloadTaskThread(int id)
 {
-    TakeOne(downLoadThreadMap, threadMapMutex, id);
+    if (TakeOne(downLoadThreadMap, threadMapMutex, id))
+        DirectionFreed();
+}
+
+void QRZWorkingThreadMgr::DirectionFreed()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!held)
+                DueTask();
+        },
+        Qt::QueuedConnection);
 }
 
 void QRZWorkingThreadMgr::MoveFolderFromTree(QString id, QString oldParentId, QString newParentId)
@@ -269,6 +283,7 @@ void QRZWorkingThreadMgr::AbortTransfers()
     CTaskDispModel::Instance()->ClearAllDownLoadTask();
     StopCurrentUpLoadTask();
     StopCurrentDownLoadTask();
+    SignInWorks();  // the next account's expiry is news again
 }
 
 bool QRZWorkingThreadMgr::IsUpLoadRunning() const
@@ -301,6 +316,17 @@ void QRZWorkingThreadMgr::PostFolderAdd(const QString& id, const QString& pid)
 void QRZWorkingThreadMgr::PostNotice(const QString& text)
 {
     emit SigNotice(text);
+}
+
+void QRZWorkingThreadMgr::PostSignInExpired()
+{
+    if (!expiryTold.exchange(true))
+        emit SigNotice(QString::fromUtf8(kSignInExpiredText));
+}
+
+void QRZWorkingThreadMgr::SignInWorks()
+{
+    expiryTold = false;
 }
 
 void QRZWorkingThreadMgr::PostOpenFile(const QString& path)

@@ -4,6 +4,11 @@
 // run at a time, folder moves start as they come. The tree loader runs in the same pool.
 // A tick that finds nothing to take stops the ticking; the queue wakes it, from any thread, as
 // soon as a task is waiting again, so an idle client does not wake twice a second for nothing.
+// The end of an upload or a download takes the next one at once, not at the next tick, so small
+// files go at the speed of their own requests.
+//
+// The pool is sized from what runs at once, not from the machine's cores: on a small machine a
+// running upload and download must not leave a move or the tree loader waiting behind them.
 //
 // Workers never touch a widget: what they have for the file pane goes through this object's
 // signals, delivered to the pane on the GUI thread, so a pane that has gone is simply not called.
@@ -29,6 +34,14 @@ class QRZWorkingThreadMgr : public QThreadPool {
 
 public:
     static constexpr int kDispatchIntervalMs = 500;
+    // What the pool runs at once: the upload, the download, the folder moves (more wait their turn
+    // in the pool's queue) and the other jobs (the tree loader and a spare).
+    static constexpr int kUploadThreads = 1;
+    static constexpr int kDownloadThreads = 1;
+    static constexpr int kMoveThreads = 4;
+    static constexpr int kOtherJobThreads = 2;
+    static constexpr char kSignInExpiredText[] = "登录已过期,请重新登录.";
+    static constexpr int kPoolThreads = kUploadThreads + kDownloadThreads + kMoveThreads + kOtherJobThreads;
 
     // The one dispatcher, created on first use and owned by the application object.
     static QRZWorkingThreadMgr* InitStatnce();
@@ -66,6 +79,11 @@ public:
     void PostFolderAdd(const QString& id, const QString& pid);
     // A failure for the user, told by the pane's tray message.
     void PostNotice(const QString& text);
+    // A transfer ended because the sign-in has expired: the user is told once, however many
+    // tasks end so, until a transfer goes through again or the account changes.
+    void PostSignInExpired();
+    // A transfer went through: the sign-in works again.
+    void SignInWorks();
     // Opens a finished download with the desktop's handler, on the GUI thread.
     void PostOpenFile(const QString& path);
 
@@ -100,9 +118,12 @@ private:
     template <typename Worker, typename Map>
     void StartOnePerDirection(Map& running, const _TaskInfo& task);
     bool AnyTaskRow() const;
+    // Any thread: a worker of a direction has gone; the next task of the queue is taken at once.
+    void DirectionFreed();
 
     QTimer* taskTimer = nullptr;
     std::atomic<bool> ticking{true};  // the timer runs, or its start is on its way
+    std::atomic<bool> expiryTold{false};
     bool held = false;
     QPointer<RZFileView> fileView;
     QPointer<RZFolderTree> folderTree;

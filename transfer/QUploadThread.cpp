@@ -4,20 +4,18 @@
 #include "CRZTaskQueMgr.h"
 #include "CTaskDispModel.h"
 #include "QRZWorkingThreadMgr.h"
-#include "RZAppStausInfoMgr.h"
+#include "RZBrowserKeys.h"
 #include "RZHttpMgr.h"
+#include "RZResultCodes.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <map>
 
-namespace {
-const int kOk = 0;
-const int kNameTaken = 6;
-const int kNoAnswer = 99;
-const int kTokenExpired = 702;
-const char* const kRootName = "我的Rezmo";
-}  // namespace
+using rzresult::kNameTaken;
+using rzresult::kNoAnswer;
+using rzresult::kOk;
+using rzresult::kTokenExpired;
 
 QUploadThread::QUploadThread(QRZWorkingThreadMgr* mgr, const _TaskInfo& task)
     : QRZTaskWorker(mgr, task)
@@ -41,12 +39,18 @@ void QUploadThread::run()
         UploadFile();
 }
 
-void QUploadThread::RenewToken()
+void QUploadThread::TokenExpired()
 {
-    QString account;
-    QString password;
-    RZAppStausInfoMgr::InitInstance()->GetUserInfo(account, password);
-    RZHttpMgr::InitInstance()->GetToken(account.toLocal8Bit().toStdString(), password.toLocal8Bit().toStdString());
+    CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+    // Counted first: once spent, no further renewal is asked for.
+    if (queue->CountTokenRenewal(taskInfo.id) > kMaxTokenRenewals
+        || RZHttpMgr::InitInstance()->RenewToken() != kOk) {
+        MarkFailed();
+        if (threadMgr)
+            threadMgr->PostSignInExpired();
+        return;
+    }
+    queue->MoveTaskToBack(taskInfo.id);
 }
 
 bool QUploadThread::ResolveDestination()
@@ -92,7 +96,7 @@ void QUploadThread::CreateFolder()
     // The destination's name, from the id as queued (empty while it is still to be found).
     QString destinationName;
     if (pid == QLatin1String("0")) {
-        destinationName = QString::fromUtf8(kRootName);
+        destinationName = QString::fromUtf8(RZKeys::RootName);
     } else if (!pid.isEmpty()) {
         _FileInfo parent;
         if (model->GetFileInfo(pid, parent))
@@ -142,8 +146,7 @@ void QUploadThread::UploadFile()
     std::map<QString, QString> form;
     int result = http->UpLoadSign(localPath, form);
     if (result == kTokenExpired) {
-        RenewToken();
-        queue->MoveTaskToBack(taskInfo.id);
+        TokenExpired();
         return;
     }
     if (result != kOk) {
@@ -152,16 +155,15 @@ void QUploadThread::UploadFile()
     }
 
     QString uploaded = taskInfo.action.file.name;
-    QString fid, sha1, size, ltime;
-    result = http->UploadFileToS3(form, pid, uploaded, fid, sha1, size, ltime, TaskKeyText());
+    QString fid, sha1, size, ltime, sentSha1;
+    result = http->UploadFileToS3(form, pid, uploaded, fid, sha1, size, ltime, TaskKeyText(), &sentSha1);
     if (result == kTokenExpired) {
-        RenewToken();
-        queue->MoveTaskToBack(taskInfo.id);
+        TokenExpired();
         return;
     }
-    // A confirmation without the file's hash cannot be recorded: the task would stay taken and
-    // its local path could never be queued again.
-    if (result != kOk || sha1.isEmpty()) {
+    // Only a confirmation of the bytes that went out is recorded: without the hash, or with
+    // another one, the stored copy is not the user's file.
+    if (result != kOk || sha1.isEmpty() || sha1.compare(sentSha1, Qt::CaseInsensitive) != 0) {
         MarkFailed();
         return;
     }
@@ -186,4 +188,6 @@ void QUploadThread::UploadFile()
         threadMgr->PostAddFileItem(record);
     CTaskDispModel::Instance()->MoveUpLoadItemToSuc(TaskKeyText());
     queue->EraseDueingTask(taskInfo.id);
+    if (threadMgr)
+        threadMgr->SignInWorks();
 }

@@ -6,12 +6,15 @@
 //   tree client|bare N   N folders: the folder tree's build, or a bare QTreeWidget
 //   queue client|bare DIR  the local folder DIR queued for upload through the pane's intake
 //                        (tasks and their rows), or a bare QDirIterator walk into a list
+//   uploads client|bare DIR  the files of DIR uploaded through the queue and its workers, or a
+//                        bare loop of the same requests (see UploadQueue.h)
 // Each fill is timed up to and including the first paint of the list it fills. The pane shows
 // its rows already (the root's, as after sign-in); what is timed is its listing of a folder,
 // not the rebuild of its tool bar that a folder click also does.
 #include "BenchSupport.h"
 #include "IconListing.h"
 #include "ListingFill.h"
+#include "UploadQueue.h"
 #include "CRZDataMgr.h"
 #include "CRZTaskQueMgr.h"
 #include "RZFileView.h"
@@ -37,7 +40,7 @@ using namespace listing;
 
 namespace {
 
-const char kUsage[] = "rz-bench-listing rows|icons|tree client|bare N | queue client|bare DIR";
+const char kUsage[] = "rz-bench-listing rows|icons|tree client|bare N | queue|uploads client|bare DIR";
 const int kFanOut = 100;  // folders: N/100 below the root, the rest below those
 
 std::vector<FileInfo> Folders(int count)
@@ -181,6 +184,17 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "entries: %d\n", files);
         bench::Report(seconds);
         return files > 1 ? 0 : 1;
+    }
+    if (args[0] == "uploads") {
+        int files = 0;
+        const double seconds = client ? ClientUploads(args[2], files) : BareUploads(args[2], files);
+        std::fprintf(stderr, "uploaded: %d\n", files);
+        if (seconds < 0) {
+            std::fprintf(stderr, "not every file arrived\n");
+            return 1;
+        }
+        bench::Report(seconds);
+        return 0;
     }
     const int count = args.value(2).toInt();
     if (count <= 0)

@@ -9,15 +9,21 @@
 #include "TransferFixture.h"
 #include "rztest.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 using rzdev::Fault;
 using namespace xfer;
 
 namespace {
 const int kWaitMs = 20000;
+// A queue of small transfers: a bound for a hang, not a speed goal.
+int QueueWaitMs(int tasks) { return 20000 + 100 * tasks; }
+// Longer than any case: the dispatcher's own timer never fires while it is set.
+const int kNoTickMs = 3600 * 1000;
 const char* const kStorageDown = rzdev::endpoint::StorageDownload;
 const char* const kStorageUp = rzdev::endpoint::StorageUpload;
 }  // namespace
@@ -116,6 +122,89 @@ private slots:
         QCOMPARE(moved.at(0).at(2), QString::fromStdString(dest));
         mgr->DueTask();
         QTRY_COMPARE_WITH_TIMEOUT(State(download), QString("done"), kWaitMs);
+    }
+
+    // The pool does not shrink with the machine: on one core as on eight, a move starts while
+    // an upload and a download run.
+    void moveStartsWhileBothDirectionsRun()
+    {
+        const std::string dest = service->addFolder(uid, "0", "MoveDest");
+        AddFolderToModel(dest, "0", "MoveDest");
+        const std::string id = service->addFolder(uid, "0", "Mover");
+        const _FileInfo folder = AddFolderToModel(id, "0", "Mover");
+        service->setFault(kStorageUp, Fault::after(Fault::Gate, 64 * 1024, 1));
+        service->setFault(kStorageDown, Fault::after(Fault::Gate, 64 * 1024, 1));
+        const int up = QueueFile(service.makeFileOfSize("held-up.bin", 1 << 20), "0");
+        const int down = QueueDownload(Remote("held-down.bin", 1 << 20), service.localDir());
+        mgr->DueTask();
+        QVERIFY(service->waitGateReached(kWaitMs, 2));
+
+        _ActionInfo action;
+        action.type = TaskType_Move;
+        action.isFolder = true;
+        action.path = folder.name;
+        action.targetDirId = QString::fromStdString(dest);
+        action.file = folder;
+        const int move = Queue(action);
+        mgr->DueTask();
+        QVERIFY(service->waitForRequests("dir/move_dir", 1, kWaitMs));
+        QTRY_COMPARE_WITH_TIMEOUT(State(move), QString("gone"), kWaitMs);
+        QVERIFY(service->disk(uid).folder(dest, "Mover"));
+        QCOMPARE(State(up), QString("taken"));
+        QCOMPARE(State(down), QString("taken"));
+        service->releaseGate();
+        QTRY_COMPARE_WITH_TIMEOUT(State(up), QString("done"), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(State(down), QString("done"), kWaitMs);
+    }
+
+    // The end of a transfer starts the next at once: no tick comes during the case, only the
+    // first task is started by hand, and every later one must follow its predecessor's end.
+    void nextTaskStartsWhenOneEnds_data()
+    {
+        QTest::addColumn<bool>("downloads");
+        QTest::addColumn<int>("count");
+        QTest::newRow("small uploads") << false << 50;
+        QTest::newRow("small downloads") << true << 50;
+        QTest::newRow("a folder's worth of uploads") << false << 2000;
+    }
+
+    void nextTaskStartsWhenOneEnds()
+    {
+        QFETCH(bool, downloads);
+        QFETCH(int, count);
+        static int round = 0;
+        ++round;
+        std::vector<int> ids;
+        QStringList names;
+        for (int i = 0; i < count; ++i) {
+            names << QStringLiteral("next%1-%2.txt").arg(round).arg(i);
+            ids.push_back(downloads ? QueueDownload(Remote(names.last(), 100), service.localDir())
+                                    : QueueFile(service.makeFile(names.last(), QByteArray(100, 'n')), "0"));
+        }
+        QTimer* timer = mgr->DispatchTimer();
+        const int interval = timer->interval();
+        const auto restore = qScopeGuard([&] {
+            mgr->HoldTicks(true);
+            timer->setInterval(interval);
+        });
+        timer->setInterval(kNoTickMs);
+        mgr->HoldTicks(false);
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        mgr->DueTask();
+
+        CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+        const auto left = [&] { return downloads ? queue->DownLoadTaskCount() : queue->UpLoadTaskCount(); };
+        QTRY_COMPARE_WITH_TIMEOUT(left(), 0, QueueWaitMs(count));
+        QCOMPARE(ticks.count(), 0);
+        CTaskDispModel::TaskDispMap done;
+        CTaskDispModel::Instance()->GetSucTaskDispMap(done);
+        for (int id : ids)
+            QVERIFY2(Row(done, id), qPrintable(QString::number(id)));
+        if (!downloads) {
+            const rzdev::DiskState disk = service->disk(uid);
+            for (const QString& name : names)
+                QVERIFY2(disk.file("0", name.toStdString()), qPrintable(name));
+        }
     }
 
     // What the exit and the account switch do while an upload and a download run.

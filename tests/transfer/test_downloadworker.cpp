@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <vector>
 
 using rzdev::Fault;
 using namespace xfer;
@@ -211,6 +212,40 @@ private slots:
         QCOMPARE(ReadAll(dir + "/cancel.bin"), QByteArray("older"));
         QCOMPARE(Leftovers(dir, {"cancel.bin"}), QStringList());
         QCOMPARE(opened.count(), 0);
+    }
+
+    // An address request that meets an expired token renews it once itself; the download then
+    // fails with its retry link, and the user hears once for all such downloads.
+    void expiredSignInIsToldOnce()
+    {
+        constexpr int kDownloads = 3;
+        mgr->SignInWorks();  // an episode of its own
+        service->setFault(kAddress, Fault::err(702));
+        QSignalSpy notices(mgr, &QRZWorkingThreadMgr::SigNotice);
+        std::vector<int> ids;
+        for (int i = 0; i < kDownloads; ++i)
+            ids.push_back(QueueDownload(Seed(QStringLiteral("expired%1.bin").arg(i), "e"), dir));
+        int runs = 0;
+        while (runs < 4 * kDownloads && RunOne<QDownLoadThread>(mgr) >= 0)
+            ++runs;
+        QCOMPARE(runs, kDownloads);
+        for (int id : ids)
+            QCOMPARE(State(id), QString("failed"));
+        QCOMPARE(service->requestCount(rzdev::endpoint::Token), kDownloads);
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.at(0).at(0).toString(), QString::fromUtf8(QRZWorkingThreadMgr::kSignInExpiredText));
+
+        // A download that goes through ends the episode: the next expiry is told again.
+        service->clearFaults();
+        const int fine = QueueDownload(Seed("fine.bin", "f"), dir);
+        QCOMPARE(RunOne<QDownLoadThread>(mgr), fine);
+        QCOMPARE(State(fine), QString("done"));
+        QCOMPARE(notices.count(), 1);
+        service->setFault(kAddress, Fault::err(702));
+        const int late = QueueDownload(Seed("late.bin", "l"), dir);
+        QCOMPARE(RunOne<QDownLoadThread>(mgr), late);
+        QCOMPARE(State(late), QString("failed"));
+        QCOMPARE(notices.count(), 2);
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "rztest.h"
 
 #include <QElapsedTimer>
+#include <vector>
 
 namespace {
 
@@ -301,6 +302,54 @@ private slots:
         QVERIFY(queue->EraseDueingTask(id));
         QVERIFY(!queue->IsFileUpLoading(action.file.name));
         QVERIFY(!queue->IsFileDownloading(action.file.id));
+    }
+
+    // Every finished, failed or cancelled task leaves through EraseDueingTask, at a user's scale:
+    // each erase must take exactly its own task and leave every other one readable.
+    void finishingEveryTaskOfALongQueue_data()
+    {
+        QTest::addColumn<int>("stride");  // erase order: i * stride modulo the count
+        QTest::newRow("in queue order, as uploads finish") << 1;
+        QTest::newRow("scattered, as cancels come") << 7919;
+    }
+
+    void finishingEveryTaskOfALongQueue()
+    {
+        QFETCH(int, stride);
+        CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+        CTaskDispModel* rows = CTaskDispModel::Instance();
+        constexpr int kTasks = 20000;
+        const int first = queue->NextTaskId();
+        for (int i = 0; i < kTasks; ++i)
+            queue->AddTaskToDuelingListLast(Upload(QStringLiteral("/finish/%1").arg(i)));
+        QCOMPARE(queue->UpLoadTaskCount(), kTasks);
+
+        std::vector<bool> erased(kTasks, false);
+        for (int i = 0; i < kTasks; ++i) {
+            const int index = int((qint64(i) * stride) % kTasks);
+            const int id = first + index;
+            if (stride == 1) {
+                // What the upload worker does: take the head, finish it, let it go.
+                _TaskInfo taken;
+                QVERIFY(queue->GetFirstAllowUploadTask(taken));
+                QCOMPARE(taken.id, id);
+                rows->MoveUpLoadItemToSuc(TaskKey(id));
+            }
+            QVERIFY(queue->EraseDueingTask(id));
+            erased[index] = true;
+            _TaskInfo gone;
+            QVERIFY(!queue->GetTask(id, gone));
+            QVERIFY(!queue->IsFileUpLoading(QStringLiteral("/finish/%1").arg(index)));
+            QCOMPARE(queue->UpLoadTaskCount(), kTasks - i - 1);
+            // A neighbour that is still queued reads back whole.
+            const int other = (index + 1) % kTasks;
+            if (!erased[other]) {
+                _TaskInfo kept;
+                QVERIFY(queue->GetTask(first + other, kept));
+                QCOMPARE(kept.action.path, QStringLiteral("/finish/%1").arg(other));
+            }
+        }
+        QVERIFY(queue->IsEmpty());
     }
 
     // The duplicate tests and the per-task operations must not walk the lists.

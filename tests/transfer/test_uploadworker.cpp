@@ -6,7 +6,12 @@
 #include "TransferFixture.h"
 #include "rztest.h"
 
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
 #include <QTimer>
+#include <vector>
 
 using rzdev::Fault;
 using namespace xfer;
@@ -107,6 +112,127 @@ private slots:
         QCOMPARE(CRZTaskQueMgr::InitInstance()->IsFileUpLoading(local), state == "failed");
     }
 
+    // The confirmation names the stored copy's hash: only the hash of the bytes that went out
+    // makes the upload done, and only then does the record take the service's answer.
+    void confirmedHashMustBeTheFiles_data()
+    {
+        QTest::addColumn<QString>("answered");  // "file": the file's own hash
+        QTest::addColumn<QString>("state");
+        QTest::newRow("the file's hash") << "file" << "done";
+        QTest::newRow("the file's hash in capitals") << "FILE" << "done";
+        QTest::newRow("another file's hash") << "da39a3ee5e6b4b0d3255bfef95601890afd80709" << "failed";
+        QTest::newRow("the hash of a truncated copy") << "truncated" << "failed";
+    }
+
+    void confirmedHashMustBeTheFiles()
+    {
+        QFETCH(QString, answered);
+        QFETCH(QString, state);
+        static int row = 0;
+        const QString name = QStringLiteral("hashed%1.bin").arg(++row);
+        const QByteArray bytes = QByteArray(300 * 1024, 'h') + QByteArray::number(row);
+        const QString local = service.makeFile(name, bytes);
+        QString sha1 = answered;
+        if (answered.compare("file", Qt::CaseInsensitive) == 0) {
+            sha1 = QString::fromLatin1(TestService::sha1OfFile(local));
+            if (answered == "FILE")
+                sha1 = sha1.toUpper();
+        } else if (answered == "truncated") {
+            sha1 = QString::fromLatin1(QCryptographicHash::hash(bytes.left(bytes.size() - 1), QCryptographicHash::Sha1).toHex());
+        }
+        const QJsonObject data{{"fid", QStringLiteral("9%1").arg(row)}, {"sha1", sha1}, {"name", name},
+                               {"size", bytes.size()}, {"ltime", 7}};
+        service->setFault(kConfirm, Confirmation(QJsonDocument(data).toJson(QJsonDocument::Compact).toStdString()));
+
+        const int id = QueueFile(local, "0");
+        QCOMPARE(RunOne<QUploadThread>(mgr), id);
+        QCOMPARE(State(id), state);
+        // The storage got the whole file either way: the hash was taken from what was sent.
+        const auto sent = service->requests(kStorage);
+        QCOMPARE(int(sent.size()), 1);
+        QCOMPARE(QByteArray::fromStdString(sent[0].part("file")->sha1), TestService::sha1OfFile(local));
+        _FileInfo record;
+        const bool recorded = CRZDataMgr::InitInstance()->GetFileInfoFromServerPath("/" + name, record);
+        QCOMPARE(recorded, state == "done");
+        if (recorded)
+            QCOMPARE(record.sha1, sha1);
+        CTaskDispModel::TaskDispMap up;
+        CTaskDispModel::Instance()->GetUpLoadTaskDispMap(up);
+        _TaskDispModelItem row_;
+        QCOMPARE(Row(up, id, &row_), state == "failed");  // the failed row stays, with its retry link
+        if (state == "failed")
+            QCOMPARE(row_.status, TaskStatus_UpLoadFailed);
+    }
+
+    // An expired sign-in that renewal cannot mend: each task is renewed a bounded number of
+    // times, then fails with its retry link; the user is told once for all of them.
+    void expiredSignInEnds_data()
+    {
+        QTest::addColumn<QString>("endpoint");  // where 702 comes every time
+        QTest::addColumn<bool>("tokenFails");   // the token request fails too
+        QTest::addColumn<int>("attempts");      // per task
+        QTest::addColumn<int>("tokenRequests"); // per task
+        const int n = QUploadThread::kMaxTokenRenewals;
+        QTest::newRow("702 at the form") << kSign << false << n + 1 << n;
+        // The confirmation renews once itself at every attempt, the worker once more.
+        QTest::newRow("702 at the confirmation") << kConfirm << false << n + 1 << 2 * n + 1;
+        QTest::newRow("702 at the form, renewal fails") << kSign << true << 1 << 1;
+        QTest::newRow("702 at the confirmation, renewal fails") << kConfirm << true << 1 << 2;
+    }
+
+    void expiredSignInEnds()
+    {
+        QFETCH(QString, endpoint);
+        QFETCH(bool, tokenFails);
+        QFETCH(int, attempts);
+        QFETCH(int, tokenRequests);
+        constexpr int kTasks = 3;
+        static int row = 0;
+        ++row;
+        service->setFault(endpoint.toStdString(), Fault::err(702));
+        if (tokenFails)
+            service->setFault(kToken, Fault::of(Fault::HtmlError500));
+        mgr->SignInWorks();  // an episode of its own, whatever the row before left
+        QSignalSpy notices(mgr, &QRZWorkingThreadMgr::SigNotice);
+        std::vector<int> ids;
+        for (int i = 0; i < kTasks; ++i)
+            ids.push_back(QueueFile(service.makeFile(QStringLiteral("expiry%1-%2.txt").arg(row).arg(i), "x"), "0"));
+
+        // Far more runs than the bound allows: the queue must run dry by itself.
+        int runs = 0;
+        while (runs < 10 * kTasks * (attempts + 1) && RunOne<QUploadThread>(mgr) >= 0)
+            ++runs;
+        QCOMPARE(runs, kTasks * attempts);
+        for (int id : ids)
+            QCOMPARE(State(id), QString("failed"));
+        QCOMPARE(service->requestCount(endpoint.toStdString()), kTasks * attempts);
+        QCOMPARE(service->requestCount(kToken), kTasks * tokenRequests);
+        if (endpoint == kConfirm)
+            QCOMPARE(service->requestCount(kStorage), kTasks * attempts);
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.at(0).at(0).toString(), QString::fromUtf8(QRZWorkingThreadMgr::kSignInExpiredText));
+
+        // Signed in again, the retry link stores the file; a later expiry is told again.
+        service->clearFaults();
+        _TaskInfo task;
+        task.id = ids.front();
+        CRZTaskQueMgr::InitInstance()->SetTaskDueStatus(task, TaskStatus_Waiting);
+        CTaskDispModel::Instance()->UpdateUploadTaskStatus(TaskKey(task.id), TaskStatus_Waiting);
+        QCOMPARE(RunOne<QUploadThread>(mgr), task.id);
+        QCOMPARE(State(task.id), QString("done"));
+        service->setFault(endpoint.toStdString(), Fault::err(702));
+        if (tokenFails)
+            service->setFault(kToken, Fault::of(Fault::HtmlError500));
+        task.id = ids.back();
+        CRZTaskQueMgr::InitInstance()->SetTaskDueStatus(task, TaskStatus_Waiting);
+        for (int i = 0; i < 10 * (attempts + 1) && RunOne<QUploadThread>(mgr) >= 0; ++i) {
+        }
+        QCOMPARE(State(task.id), QString("failed"));
+        QCOMPARE(notices.count(), 2);
+        service->clearFaults();
+        QCOMPARE(SignedIn::signIn(service), 0);
+    }
+
     void retryAfterFailure()
     {
         const QString local = service.makeFile("retry.txt", "again");
@@ -157,7 +283,9 @@ private slots:
         old.name = "same.txt";
         old.sha1 = "0000";
         CRZDataMgr::InitInstance()->AddFileInfo(old.id, old.pid, old);
-        service->setFault(kConfirm, Confirmation(R"({"fid":"555","sha1":"abc","name":"same.txt","size":9,"ltime":5})"));
+        const QJsonObject data{{"fid", "555"}, {"sha1", QString::fromLatin1(TestService::sha1OfFile(local))},
+                               {"name", "same.txt"}, {"size", 9}, {"ltime", 5}};
+        service->setFault(kConfirm, Confirmation(QJsonDocument(data).toJson(QJsonDocument::Compact).toStdString()));
         const int id = QueueFile(local, "0");
         QCOMPARE(RunOne<QUploadThread>(), id);
         _FileInfo record;
