@@ -6,12 +6,12 @@
 #   bash bench/run.sh [--smoke] [--build DIR] [--only "GROUP..."]
 #
 # --smoke runs each measurement once at its smallest size (CI). --only runs just the groups
-# named: transfer, treeload, treenet, rows, icons, foldertree, queue, uploads, idle. Sizes and pairs can
-# be set:
+# named: transfer, treeload, treenet, rows, icons, foldertree, queue, uploads, tasklist, idle. Sizes
+# and pairs can be set:
 #   BENCH_PAIRS=3 BENCH_TRANSFER_MIB="64 1024" BENCH_FOLDERS="2000 20000"
 #   BENCH_NET_FOLDERS="200 2000" BENCH_RTT_MS="0 20"
 #   BENCH_ROWS="1000 5000 20000 50000" BENCH_TREE_FOLDERS="10000 50000" BENCH_IDLE_SECONDS=60
-#   BENCH_QUEUE_FILES="1000 10000 100000" BENCH_UPLOAD_FILES="10000"
+#   BENCH_QUEUE_FILES="1000 10000 100000" BENCH_UPLOAD_FILES="10000" BENCH_TASK_ROWS="100000"
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -31,7 +31,7 @@ done
 want() { [ -z "$only" ] || [[ " $only " == *" $1 "* ]]; }
 
 if [ "$smoke" -eq 1 ]; then
-  pairs=1 transfer_mib="64" folders="2000" rows="1000" tree_folders="1000" idle_seconds=1 queue_files="1000"
+  pairs=1 transfer_mib="64" folders="2000" rows="1000" tree_folders="1000" idle_seconds=1 queue_files="1000" task_rows="1000"
   net_folders="200" rtts="20"
   upload_files="100"
 else
@@ -45,6 +45,7 @@ else
   net_folders="${BENCH_NET_FOLDERS:-200 2000}"
   rtts="${BENCH_RTT_MS:-0 20}"
   upload_files="${BENCH_UPLOAD_FILES:-10000}"
+  task_rows="${BENCH_TASK_ROWS:-100000}"
 fi
 
 bin="$build/bin"
@@ -277,6 +278,16 @@ for count in $upload_files; do
     fresh_server
   stop_server
   rm -rf "$work/local"
+done
+
+# The upload list: filled with queued tasks (target: 100,000 rows within 2 s), and one refresh
+# with nothing changed, which fails the run if it lays out or draws anything again.
+want tasklist || task_rows=""
+for count in $task_rows; do
+  pair "upload list fill, $count rows vs bare Qt model" s \
+    "\"\$bin/rz-bench-listing\" tasks client $count" "\"\$bin/rz-bench-listing\" tasks bare $count"
+  pair "upload list refresh, nothing changed, $count rows vs bare map copy and row walk" s \
+    "\"\$bin/rz-bench-listing\" taskrefresh client $count" "\"\$bin/rz-bench-listing\" taskrefresh bare $count"
 done
 
 if want idle; then

@@ -1,6 +1,7 @@
 #pragma once
-// The link at the end of a transfer row: cancels its task, retries it after a failure, or (on
-// the lists' first row) cancels every task of its direction.
+// A task link as a label: cancels its task, retries it after a failure, or (on the lists' first
+// row) cancels every task of its direction. The lists' task rows draw the same look through
+// their delegate; the first row's "取消所有" is one of these.
 #include "CTaskDispModel.h"
 
 #include <QLabel>
@@ -29,9 +30,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void Retry();
-    void CancelPendingUploads();
-
     _TaskDispModelItem item;
     QString ctrlText;
 };

@@ -16,7 +16,7 @@ const RZTaskListView::Direction kDownload = {
     TaskStatus_DownLoadFailed,
     "QProgressBar {border: 1px solid grey;border-radius: 5px;text-align: center;}"
     "QProgressBar::chunk {background-color: rgb(115,180,236);border-radius: 5px;}",
-    QSize(),
+    &CTaskDispModel::DownLoadRevision,
 };
 
 }  // namespace
@@ -27,8 +27,6 @@ void RZDownLoadTaskView::CopyMap(CTaskDispModel::TaskDispMap& out)
 {
     CTaskDispModel::Instance()->GetDownLoadTaskDispMap(out);
 }
-
-quint64 RZDownLoadTaskView::MapRevision() const { return CTaskDispModel::Instance()->DownLoadRevision(); }
 
 void RZDownLoadTaskView::ResetProgress(const QString& key)
 {

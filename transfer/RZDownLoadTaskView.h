@@ -13,7 +13,6 @@ public:
 
 protected:
     void CopyMap(CTaskDispModel::TaskDispMap& out) override;
-    quint64 MapRevision() const override;
     void ResetProgress(const QString& key) override;
     void CheckNewFailure(const _TaskDispModelItem& item) override;
     void ShowCount(int count) override;

@@ -6,7 +6,11 @@
 #include <utility>
 
 RZTaskDispTicker::RZTaskDispTicker(int intervalMs, Revision revision, Refresh refresh, QObject* parent)
-    : QObject(parent), timer(new QTimer(this)), revision(std::move(revision)), refresh(std::move(refresh))
+    : QObject(parent),
+      timer(new QTimer(this)),
+      intervalMs(intervalMs),
+      revision(std::move(revision)),
+      refresh(std::move(refresh))
 {
     timer->setInterval(intervalMs);
     connect(timer, &QTimer::timeout, this, &RZTaskDispTicker::Tick);
@@ -31,6 +35,8 @@ void RZTaskDispTicker::Tick()
     shownOnce = true;
     shownRevision = now;
     leftOver = refresh();
+    // Work left over comes next, as soon as the events waiting have been handled.
+    timer->setInterval(leftOver ? 0 : intervalMs);
 }
 
 void RZTaskDispTicker::Wake()

@@ -13,7 +13,8 @@ class RZTaskDispTicker : public QObject {
 public:
     // The revision of what the view shows: it must move with every change of it.
     using Revision = std::function<quint64()>;
-    // One refresh; true when it left work for the next tick (rows beyond its cap).
+    // One refresh; true when it left work for the next tick (rows beyond its cap), which then
+    // comes without waiting for the interval.
     using Refresh = std::function<bool()>;
 
     // Ticks every intervalMs from the start, so the first tick shows what is already there.
@@ -28,6 +29,7 @@ private:
     void Wake();
 
     QTimer* timer;
+    const int intervalMs;
     const Revision revision;
     const Refresh refresh;
     bool shownOnce = false;

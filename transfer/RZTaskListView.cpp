@@ -5,12 +5,14 @@
 #include "RZFileView.h"
 #include "RZScrollBarStyle.h"
 #include "RZTaskDispTicker.h"
+#include "RZTaskLinkAction.h"
+#include "RZTaskRowDelegate.h"
 #include "RZTaskViewWidget.h"
 
 #include <QHeaderView>
-#include <QProgressBar>
+#include <QMouseEvent>
 #include <QTimer>
-#include <vector>
+#include <unordered_set>
 
 namespace {
 
@@ -34,7 +36,7 @@ int PercentOf(float progress) { return static_cast<int>(progress * 100); }
 const char RZTaskListView::kHeaderText[] = "待处理的任务";
 
 RZTaskListView::RZTaskListView(const Direction& direction, QWidget* parent)
-    : QTreeWidget(parent), direction(direction)
+    : QTreeWidget(parent), direction(direction), delegate(new RZTaskRowDelegate(direction.progressStyle, this))
 {
     setColumnCount(4);
     setHeaderLabels({"文件路径", "文件大小", "状态", "操作"});
@@ -47,18 +49,26 @@ RZTaskListView::RZTaskListView(const Direction& direction, QWidget* parent)
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setIconSize(QSize(kRowIconSize, kRowIconSize));
+    setItemDelegate(delegate);
+    viewport()->setMouseTracking(true);  // the pointing hand over the links
     header()->setStyleSheet(kHeaderStyle);
     ApplySharedScrollBarStyle(this);
     BuildHeaderRow();
 
+    // The revision is read from other threads at any moment: it must not reach into the list.
+    const auto revision = direction.revision;
     ticker = new RZTaskDispTicker(
-        direction.refreshMs, [this] { return MapRevision(); },
+        direction.refreshMs, [revision] { return (CTaskDispModel::Instance()->*revision)(); },
         [this] {
             FreshShowTask();
             return rowsPending;
         },
         this);
 }
+
+// The ticker goes before the list does: a change of the model made meanwhile (a worker's progress)
+// would otherwise have it refresh a list that is partly gone.
+RZTaskListView::~RZTaskListView() { delete ticker; }
 
 QTimer* RZTaskListView::RefreshTimer() const { return ticker->Timer(); }
 
@@ -94,68 +104,69 @@ QTreeWidgetItem* RZTaskListView::RowOfKey(const QString& key) const
     return it == rows.end() ? nullptr : it->second;
 }
 
-QProgressBar* RZTaskListView::ProgressBarOf(QTreeWidgetItem* row) const
-{
-    return row ? qobject_cast<QProgressBar*>(itemWidget(row, StateColumn)) : nullptr;
-}
-
 QTaskContrlLabel* RZTaskListView::LinkOf(QTreeWidgetItem* row) const
 {
     return row ? qobject_cast<QTaskContrlLabel*>(itemWidget(row, LinkColumn)) : nullptr;
 }
 
-QString RZTaskListView::IconFile(const QString& name) const
+QRect RZTaskListView::LinkRectOf(QTreeWidgetItem* row) const
 {
-    RZFileView* pane = Pane();
-    if (!pane)
-        return QString::fromUtf8(kFallbackIcon);
-    QString copy = name;
-    return pane->GetFileIconName(copy);
+    if (!row || !row->data(LinkColumn, kCtrlTextRole).isValid())
+        return QRect();
+    return RZTaskRowDelegate::LinkRect(visualRect(indexFromItem(row, LinkColumn)));
 }
 
-QTreeWidgetItem* RZTaskListView::AddRow(const _TaskDispModelItem& item)
+QIcon RZTaskListView::IconOf(const QString& name)
 {
-    auto* row = new QTreeWidgetItem(this);
+    QString file = QString::fromUtf8(kFallbackIcon);
+    if (RZFileView* pane = Pane()) {
+        QString copy = name;
+        file = pane->GetFileIconName(copy);
+    }
+    // Rows of one type share one icon, read once.
+    auto it = icons.find(file);
+    if (it == icons.end())
+        it = icons.insert(file, QIcon(file));
+    return it.value();
+}
+
+QTreeWidgetItem* RZTaskListView::NewRow(const _TaskDispModelItem& item)
+{
+    // Filled before it joins the list, so no change is signalled for it.
+    auto* row = new QTreeWidgetItem;
     row->setText(NameColumn, RZFileTexts::DisplayName(item.name));
     row->setText(SizeColumn, RZFileTexts::SizeText(item.sizeText));
-    row->setIcon(NameColumn, QIcon(IconFile(item.name)));
+    row->setIcon(NameColumn, IconOf(item.name));
     row->setData(NameColumn, kKeyRole, item.key);
-    SetRowWidgets(row, item);
-    rows[item.key] = row;
+    row->setData(StateColumn, kProgressRole, PercentOf(item.progress));
+    ShowCancel(row);
     return row;
 }
 
-void RZTaskListView::SetRowWidgets(QTreeWidgetItem* row, const _TaskDispModelItem& item)
+void RZTaskListView::ShowCancel(QTreeWidgetItem* row) const
 {
-    auto* bar = new QProgressBar;
-    bar->setRange(0, 100);
-    bar->setStyleSheet(direction.progressStyle);
-    bar->setValue(PercentOf(item.progress));
-    if (direction.progressSize.isValid())
-        bar->resize(direction.progressSize);
-    setItemWidget(row, StateColumn, bar);
-
-    _TaskDispModelItem kept = item;
-    auto* link = new QTaskContrlLabel(kept);
-    link->ShowCancel();
-    setItemWidget(row, LinkColumn, link);
+    row->setText(LinkColumn, QString::fromUtf8(RZTaskLinkAction::kCancelText));
+    row->setData(LinkColumn, kCtrlTextRole, RZTaskLinkAction::CancelCtrl(direction.type));
 }
 
+void RZTaskListView::ShowRetry(QTreeWidgetItem* row)
+{
+    row->setText(LinkColumn, QString::fromUtf8(RZTaskLinkAction::kRetryText));
+    row->setData(LinkColumn, kCtrlTextRole, QString::fromUtf8(RZTaskLinkAction::kRetryCtrl));
+}
+
+// A value stored again is no change: the row signals nothing, and nothing is laid out or drawn.
 void RZTaskListView::ShowItemState(QTreeWidgetItem* row, const _TaskDispModelItem& item)
 {
-    QProgressBar* bar = ProgressBarOf(row);
     if (item.status != direction.failedStatus) {
-        if (bar)
-            bar->setValue(PercentOf(item.progress));
+        row->setData(StateColumn, kProgressRole, PercentOf(item.progress));
         return;
     }
-    QTaskContrlLabel* link = LinkOf(row);
-    if (link && link->text() != QStringLiteral("点击重试")) {
+    if (row->text(LinkColumn) != QString::fromUtf8(RZTaskLinkAction::kRetryText)) {
         CheckNewFailure(item);
-        link->ShowRetry();
+        ShowRetry(row);
     }
-    if (bar)
-        bar->setValue(0);
+    row->setData(StateColumn, kProgressRole, 0);
     ResetProgress(item.key);
 }
 
@@ -164,72 +175,99 @@ void RZTaskListView::FreshShowTask()
     CTaskDispModel::TaskDispMap current;
     CopyMap(current);
 
-    int added = 0;
+    QList<QTreeWidgetItem*> added;
+    std::vector<QTreeWidgetItem*> gone;
     rowsPending = false;
-    for (const auto& entry : current) {
-        const _TaskDispModelItem& item = entry.second;
-        QTreeWidgetItem* row = RowOfKey(entry.first);
-        if (!row) {
-            if (added == kMaxRowsAddedPerRefresh) {
-                rowsPending = true;
-                continue;
-            }
-            row = AddRow(item);
-            ++added;
+    // The items and the rows are both in key order: one walk pairs them.
+    auto row = rows.begin();
+    for (const auto& [key, item] : current) {
+        for (; row != rows.end() && row->first < key; row = rows.erase(row))
+            gone.push_back(row->second);
+        QTreeWidgetItem* shown = nullptr;
+        if (row != rows.end() && row->first == key) {
+            shown = row->second;
+            ++row;
+        } else if (added.size() < kMaxRowsAddedPerRefresh) {
+            shown = NewRow(item);
+            added << shown;
+            rows.emplace_hint(row, key, shown);
+        } else {
+            rowsPending = true;
+            continue;
         }
-        ShowItemState(row, item);
+        ShowItemState(shown, item);
     }
+    for (; row != rows.end(); row = rows.erase(row))
+        gone.push_back(row->second);
+    addTopLevelItems(added);  // one insertion for the whole batch
     ShowCount(static_cast<int>(current.size()));
-    RemoveLeftRows(current);
+    RemoveRows(gone);
 }
 
-void RZTaskListView::RemoveLeftRows(const CTaskDispModel::TaskDispMap& current)
+void RZTaskListView::RemoveRows(const std::vector<QTreeWidgetItem*>& gone)
 {
-    std::vector<QString> gone;
-    for (const auto& entry : rows) {
-        if (current.find(entry.first) == current.end())
-            gone.push_back(entry.first);
-    }
     if (gone.empty())
         return;
     if (gone.size() > kRowsRemovedOneByOne) {
-        RebuildRows(current);
+        RebuildWithout(gone);
     } else {
-        for (const QString& key : gone) {
-            delete rows[key];
-            rows.erase(key);
-        }
+        for (QTreeWidgetItem* row : gone)
+            delete row;
     }
     RowsRemoved();
 }
 
-void RZTaskListView::RebuildRows(const CTaskDispModel::TaskDispMap& current)
+void RZTaskListView::RebuildWithout(const std::vector<QTreeWidgetItem*>& gone)
 {
-    // Taking the rows out drops their widgets; the survivors get new ones showing their state.
-    QList<QTreeWidgetItem*> taken = invisibleRootItem()->takeChildren();
-    QTreeWidgetItem* header = taken.isEmpty() ? nullptr : taken.takeFirst();
+    const std::unordered_set<QTreeWidgetItem*> dropped(gone.begin(), gone.end());
+    const QList<QTreeWidgetItem*> taken = invisibleRootItem()->takeChildren();
     QList<QTreeWidgetItem*> kept;
-    if (header)
-        kept << header;
+    kept.reserve(taken.size());
     for (QTreeWidgetItem* row : taken) {
-        const QString key = row->data(NameColumn, kKeyRole).toString();
-        const auto it = current.find(key);
-        if (it == current.end()) {
-            rows.erase(key);
+        if (dropped.count(row))
             delete row;
-        } else {
+        else
             kept << row;
-        }
     }
     addTopLevelItems(kept);
-    if (header)
-        SetHeaderWidgets(header);
-    for (int i = 1; i < kept.size(); ++i) {
-        const _TaskDispModelItem& item = current.at(kept[i]->data(NameColumn, kKeyRole).toString());
-        SetRowWidgets(kept[i], item);
-        if (item.status == direction.failedStatus) {
-            LinkOf(kept[i])->ShowRetry();  // already reported when it first failed
-            ProgressBarOf(kept[i])->setValue(0);
-        }
+    if (!kept.isEmpty())
+        SetHeaderWidgets(kept.first());  // taking the header row out dropped its link
+}
+
+QTreeWidgetItem* RZTaskListView::LinkRowAt(const QPoint& pos) const
+{
+    // The link may be wider than its column: the row is the one at that height.
+    QTreeWidgetItem* row = itemAt(QPoint(columnViewportPosition(LinkColumn), pos.y()));
+    return LinkRectOf(row).contains(pos) ? row : nullptr;
+}
+
+void RZTaskListView::ClickLink(QTreeWidgetItem* row)
+{
+    const QString action = row->data(LinkColumn, kCtrlTextRole).toString();
+    if (action == QString::fromUtf8(RZTaskLinkAction::kRetryCtrl))
+        ShowCancel(row);
+    RZTaskLinkAction::Run(action, row->data(NameColumn, kKeyRole).toString(), panel);
+}
+
+void RZTaskListView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        if (QTreeWidgetItem* row = LinkRowAt(event->position().toPoint()))
+            ClickLink(row);
     }
+    // The press also selects the row, as it did through the link label.
+    QTreeWidget::mousePressEvent(event);
+}
+
+void RZTaskListView::mouseMoveEvent(QMouseEvent* event)
+{
+    const bool overLink = LinkRowAt(event->position().toPoint()) != nullptr;
+    if (overLink != pointingAtLink) {
+        pointingAtLink = overLink;
+        if (overLink)
+            viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            viewport()->unsetCursor();
+    }
+    QTreeWidget::mouseMoveEvent(event);
 }

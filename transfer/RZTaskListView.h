@@ -1,19 +1,22 @@
 #pragma once
 // The one mechanism behind the upload and download lists: a list that redraws itself from a
 // copy of its map in the task display model on its own timer, which ticks only while the map
-// changes or rows are still to be added. Rows are found by task key, so a refresh costs time
-// linear in the rows; the first row is the header row, found by position.
+// changes or rows are still to be added. Rows are matched with the map's items by task key in
+// one walk, so a refresh costs time linear in the rows; the first row is the header row, found
+// by position. A task row holds data only; its delegate draws the bar and the link.
 #include "CTaskDispModel.h"
 
-#include <QSize>
+#include <QHash>
+#include <QIcon>
 #include <QString>
 #include <QTreeWidget>
 #include <map>
+#include <vector>
 
-class QProgressBar;
 class QTaskContrlLabel;
 class QTimer;
 class RZTaskDispTicker;
+class RZTaskRowDelegate;
 class RZFileView;
 class RZMyMainWindow;
 class RZTaskViewWidget;
@@ -24,9 +27,13 @@ class RZTaskListView : public QTreeWidget {
 public:
     enum Column { NameColumn = 0, SizeColumn = 1, StateColumn = 2, LinkColumn = 3 };
     static constexpr int kKeyRole = Qt::WhatsThisRole;  // role 5 of column 0
-    // Rows whose widgets are built per refresh: a burst of queued tasks fills the list over a
-    // few ticks instead of freezing the window once.
-    static constexpr int kMaxRowsAddedPerRefresh = 200;
+    // Of a task row: the percent its bar shows (state column) and its link's control text
+    // (link column, whose text is the link's).
+    static constexpr int kProgressRole = Qt::UserRole;
+    static constexpr int kCtrlTextRole = Qt::UserRole + 1;
+    // Rows added per refresh. A burst of queued tasks fills the list over several refreshes,
+    // each as soon as the window has handled its events, so it stays responsive meanwhile.
+    static constexpr int kMaxRowsAddedPerRefresh = 5000;
     static const char kHeaderText[];
 
     // What tells the two lists apart.
@@ -37,8 +44,11 @@ public:
         const char* cancelAllCtrl;
         EnumTaskStatus failedStatus;
         const char* progressStyle;
-        QSize progressSize;  // invalid: the bar's own size
+        // The revision of the map shown; read from any thread, also while the list goes.
+        quint64 (CTaskDispModel::*revision)() const;
     };
+
+    ~RZTaskListView() override;
 
     void SetTabWidgetPtr(RZTaskViewWidget* panel) { this->panel = panel; }
     QTimer* RefreshTimer() const;
@@ -47,8 +57,11 @@ public:
 
     // The row of a task key, null when it has none.
     QTreeWidgetItem* RowOfKey(const QString& key) const;
-    QProgressBar* ProgressBarOf(QTreeWidgetItem* row) const;
+    // The first row's "取消所有" label; task rows have none, their delegate draws the link.
     QTaskContrlLabel* LinkOf(QTreeWidgetItem* row) const;
+    // Where a task row's link shows and takes clicks, in viewport coordinates.
+    QRect LinkRectOf(QTreeWidgetItem* row) const;
+    RZTaskRowDelegate* RowDelegate() const { return delegate; }
 
 public slots:
     void FreshShowTask();
@@ -57,12 +70,14 @@ protected:
     RZTaskListView(const Direction& direction, QWidget* parent);
 
     virtual void CopyMap(CTaskDispModel::TaskDispMap& out) = 0;
-    virtual quint64 MapRevision() const = 0;
     virtual void ResetProgress(const QString& key) = 0;
     // Runs once per failure, at the refresh that first shows it.
     virtual void CheckNewFailure(const _TaskDispModelItem& item) = 0;
     virtual void ShowCount(int count) = 0;
     virtual void RowsRemoved() {}
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
     RZTaskViewWidget* Panel() const { return panel; }
     RZFileView* Pane() const;
@@ -71,16 +86,22 @@ protected:
 private:
     void BuildHeaderRow();
     void SetHeaderWidgets(QTreeWidgetItem* header);
-    QTreeWidgetItem* AddRow(const _TaskDispModelItem& item);
-    void SetRowWidgets(QTreeWidgetItem* row, const _TaskDispModelItem& item);
+    QTreeWidgetItem* NewRow(const _TaskDispModelItem& item);
     void ShowItemState(QTreeWidgetItem* row, const _TaskDispModelItem& item);
-    void RemoveLeftRows(const CTaskDispModel::TaskDispMap& current);
-    void RebuildRows(const CTaskDispModel::TaskDispMap& current);
-    QString IconFile(const QString& name) const;
+    void ShowCancel(QTreeWidgetItem* row) const;
+    static void ShowRetry(QTreeWidgetItem* row);
+    void RemoveRows(const std::vector<QTreeWidgetItem*>& gone);
+    void RebuildWithout(const std::vector<QTreeWidgetItem*>& gone);
+    QTreeWidgetItem* LinkRowAt(const QPoint& pos) const;
+    void ClickLink(QTreeWidgetItem* row);
+    QIcon IconOf(const QString& name);
 
     const Direction direction;
+    RZTaskRowDelegate* delegate = nullptr;
     RZTaskDispTicker* ticker = nullptr;
     bool rowsPending = false;
+    bool pointingAtLink = false;
     RZTaskViewWidget* panel = nullptr;
-    std::map<QString, QTreeWidgetItem*> rows;  // by task key
+    std::map<QString, QTreeWidgetItem*> rows;  // by task key, in the map's order
+    QHash<QString, QIcon> icons;               // by icon file
 };

@@ -14,7 +14,7 @@ const RZTaskListView::Direction kUpload = {
     TaskStatus_UpLoadFailed,
     "QProgressBar {border: 1px solid grey;border-radius: 8px;text-align: center;}"
     "QProgressBar::chunk {background-color: rgb(115,180,236);border-radius: 5px;}",
-    QSize(108, 13),
+    &CTaskDispModel::UpLoadRevision,
 };
 
 }  // namespace
@@ -22,8 +22,6 @@ const RZTaskListView::Direction kUpload = {
 RZUpLoadTaskView::RZUpLoadTaskView(QWidget* parent) : RZTaskListView(kUpload, parent) {}
 
 void RZUpLoadTaskView::CopyMap(CTaskDispModel::TaskDispMap& out) { CTaskDispModel::Instance()->GetUpLoadTaskDispMap(out); }
-
-quint64 RZUpLoadTaskView::MapRevision() const { return CTaskDispModel::Instance()->UpLoadRevision(); }
 
 void RZUpLoadTaskView::ResetProgress(const QString& key)
 {

@@ -8,6 +8,10 @@
 //                        (tasks and their rows), or a bare QDirIterator walk into a list
 //   uploads client|bare DIR  the files of DIR uploaded through the queue and its workers, or a
 //                        bare loop of the same requests (see UploadQueue.h)
+//   tasks client|bare N  the upload list filled with N queued tasks, or a bare
+//                        QStandardItemModel + QTreeView with the same four columns
+//   taskrefresh client|bare N  one refresh of that list with nothing changed (it must change
+//                        nothing in the view), or a bare copy of the map and look at every row
 // Each fill is timed up to and including the first paint of the list it fills. The pane shows
 // its rows already (the root's, as after sign-in); what is timed is its listing of a folder,
 // not the rebuild of its tool bar that a folder click also does.
@@ -15,6 +19,7 @@
 #include "IconListing.h"
 #include "ListingFill.h"
 #include "UploadQueue.h"
+#include "TaskListFill.h"
 #include "CRZDataMgr.h"
 #include "CRZTaskQueMgr.h"
 #include "RZFileView.h"
@@ -40,7 +45,7 @@ using namespace listing;
 
 namespace {
 
-const char kUsage[] = "rz-bench-listing rows|icons|tree client|bare N | queue|uploads client|bare DIR";
+const char kUsage[] = "rz-bench-listing rows|icons|tree|tasks|taskrefresh client|bare N | queue|uploads client|bare DIR";
 const int kFanOut = 100;  // folders: N/100 below the root, the rest below those
 
 std::vector<FileInfo> Folders(int count)
@@ -206,6 +211,10 @@ int main(int argc, char* argv[])
         seconds = client ? ClientIcons(count) : BareIcons(count);
     else if (args[0] == "tree")
         seconds = client ? ClientTree(count) : BareTree(count);
+    else if (args[0] == "tasks")
+        seconds = client ? ClientTaskFill(count) : BareTaskFill(count);
+    else if (args[0] == "taskrefresh")
+        seconds = client ? ClientTaskRefresh(count) : BareTaskRefresh(count);
     else
         return bench::Usage(kUsage);
     if (seconds < 0) {

@@ -9,6 +9,7 @@
 #include "TaskPanelFixture.h"
 #include "rztest.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
 #include <functional>
@@ -66,6 +67,17 @@ void Cancel(bool upload, const QString& key)
 
 bool Ticking(const RZTaskListView* list) { return list->RefreshTimer()->isActive(); }
 
+// Goes first of a list's children and changes the model as it goes: the change a worker's
+// progress report can make at any moment while the list is destroyed.
+class ChangeWhileDestroyed : public QWidget {
+public:
+    ChangeWhileDestroyed(bool upload, QWidget* list) : QWidget(list), upload(upload) { lower(); }
+    ~ChangeWhileDestroyed() override { Insert(upload, kAdded, "b.txt"); }
+
+private:
+    const bool upload;
+};
+
 // A change of the model and how the list shows it once refreshed.
 struct Change {
     std::function<void(bool upload)> make;
@@ -113,6 +125,8 @@ private slots:
     void changesWakeTheirList_data();
     void changesWakeTheirList();
     void rowsBeyondTheCapAllShow();
+    void listDestroyedWhileItsModelChanges_data();
+    void listDestroyedWhileItsModelChanges();
 };
 
 void TaskListIdleTest::stillListsStopTicking_data()
@@ -150,7 +164,7 @@ void TaskListIdleTest::stillListsStopTicking()
     for (const RZTaskListView* shown : {uploads, downloads}) {
         QCOMPARE(RowKeys(shown).size(), rows);
         if (state == "failed")
-            QCOMPARE(LinkOfKey(shown, kListed)->text(), QString("点击重试"));
+            QCOMPARE(LinkText(shown, kListed), QString("点击重试"));
     }
 }
 
@@ -162,9 +176,9 @@ void TaskListIdleTest::changesWakeTheirList_data()
     const Change queued{[](bool up) { Insert(up, kAdded, "b.txt"); },
                         [](const RZTaskListView* l) { return l->RowOfKey(kAdded) != nullptr; }};
     const Change progress{[](bool up) { Progress(up, kListed, 0.4f); },
-                          [](const RZTaskListView* l) { return l->ProgressBarOf(l->RowOfKey(kListed))->value() == 40; }};
+                          [](const RZTaskListView* l) { return Progress(l, kListed) == 40; }};
     const Change failed{[](bool up) { Fail(up, kListed); },
-                        [](const RZTaskListView* l) { return LinkOfKey(l, kListed)->text() == "点击重试"; }};
+                        [](const RZTaskListView* l) { return LinkText(l, kListed) == "点击重试"; }};
     const Change finished{[](bool up) { Finish(up, kListed); },
                           [](const RZTaskListView* l) { return l->RowOfKey(kListed) == nullptr; }};
     const Change cancelled{[](bool up) { Cancel(up, kListed); },
@@ -211,13 +225,43 @@ void TaskListIdleTest::rowsBeyondTheCapAllShow()
     const int count = 2 * RZTaskListView::kMaxRowsAddedPerRefresh + 7;
     QStringList keys;
     for (int i = 0; i < count; ++i) {
-        keys << QString::number(1000 + i);
+        keys << QString::number(100000 + i);  // one length: text order is number order
         Insert(false, keys.last(), QString("f%1").arg(i));
     }
     QTRY_COMPARE_WITH_TIMEOUT(RowKeys(downloads).size(), count, kWaitMs);
     QCOMPARE(RowKeys(downloads), keys);
     QTRY_VERIFY_WITH_TIMEOUT(!Ticking(downloads), kWaitMs);
     QVERIFY(!downloads->RowsPending());
+}
+
+void TaskListIdleTest::listDestroyedWhileItsModelChanges_data()
+{
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<bool>("due");  // its ticker has a refresh to make
+    QTest::newRow("upload, due") << true << true;
+    QTest::newRow("upload, asleep") << true << false;
+    QTest::newRow("download, due") << false << true;
+    QTest::newRow("download, asleep") << false << false;
+}
+
+void TaskListIdleTest::listDestroyedWhileItsModelChanges()
+{
+    // A list's ticker must not reach into the list once the list has begun to go.
+    QFETCH(bool, upload);
+    QFETCH(bool, due);
+    RZTaskListView* doomed = upload ? static_cast<RZTaskListView*>(new RZUpLoadTaskView)
+                                    : static_cast<RZTaskListView*>(new RZDownLoadTaskView);
+    if (due) {
+        Insert(upload, kListed, "a.txt");
+        QVERIFY(Ticking(doomed));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!Ticking(doomed), kWaitMs);
+    }
+    QPointer<QWidget> change = new ChangeWhileDestroyed(upload, doomed);
+    delete doomed;
+    QVERIFY(change.isNull());
+    // The lists that stay still see the change.
+    QTRY_VERIFY_WITH_TIMEOUT(list(upload)->RowOfKey(kAdded), kWaitMs);
 }
 
 RZ_TEST_MAIN(TaskListIdleTest)

@@ -135,15 +135,15 @@ void TaskListsTest::rowsInKeyTextOrder()
     QCOMPARE(cancelAll->GetCtrlText(), "取消所有" + side.word());
     QCOMPARE(RowKeys(list), QStringList({"10", "11", "8", "9"}));
     QCOMPARE(RowNames(list), QStringList({"file10.txt", "file11.txt", "file8.txt", "file9.txt"}));
-    QCOMPARE(LinkOfKey(list, "8")->text(), QString("取消"));
-    QCOMPARE(LinkOfKey(list, "8")->GetCtrlText(), "取消" + side.word());
+    QCOMPARE(LinkText(list, "8"), QString("取消"));
+    QCOMPARE(LinkCtrl(list, "8"), "取消" + side.word());
     QCOMPARE(side.button(panel), side.word() + ":4");
 
     side.progress("9", 0.5f);
     side.progress("10", 0.999f);
     list->FreshShowTask();
-    QCOMPARE(list->ProgressBarOf(list->RowOfKey("9"))->value(), 50);
-    QCOMPARE(list->ProgressBarOf(list->RowOfKey("10"))->value(), 99);
+    QCOMPARE(Progress(list, "9"), 50);
+    QCOMPARE(Progress(list, "10"), 99);
 
     for (const char* key : {"8", "9", "10", "11"})
         side.erase(key);
@@ -173,12 +173,13 @@ void TaskListsTest::sameNamesKeepTheirOwnRows()
     side.insert("21", name);
     list->FreshShowTask();
     QCOMPARE(RowKeys(list), QStringList({"20", "21"}));
-    QCOMPARE(LinkOfKey(list, "21")->Item().key, QString("21"));
+    QCOMPARE(list->RowOfKey("21")->data(RZTaskListView::NameColumn, RZTaskListView::kKeyRole).toString(),
+             QString("21"));
 
     side.fail("21");
     list->FreshShowTask();
-    QCOMPARE(LinkOfKey(list, "20")->text(), QString("取消"));
-    QCOMPARE(LinkOfKey(list, "21")->text(), QString("点击重试"));
+    QCOMPARE(LinkText(list, "20"), QString("取消"));
+    QCOMPARE(LinkText(list, "21"), QString("点击重试"));
 
     side.erase("20");
     list->FreshShowTask();
@@ -220,19 +221,23 @@ void TaskListsTest::failureShowsRetryOnce()
 {
     QFETCH(Side, side);
     RZTaskViewWidget panel;
+    ShowPanel(panel);
+    panel.ShowTabs(side.word());
     RZTaskListView* list = side.list(panel);
     side.insert("40", "big.iso", "2097152");
     side.progress("40", 0.6f);
     list->FreshShowTask();
-    QCOMPARE(list->ProgressBarOf(list->RowOfKey("40"))->value(), 60);
+    QCOMPARE(Progress(list, "40"), 60);
+    QVERIFY(LinkPixels(list, "40", kLinkBlue) > 0);
+    QCOMPARE(LinkPixels(list, "40", kRetryRed), 0);
 
     side.fail("40");
     list->FreshShowTask();
-    QTaskContrlLabel* link = LinkOfKey(list, "40");
-    QCOMPARE(link->text(), QString("点击重试"));
-    QCOMPARE(link->GetCtrlText(), QString("重试"));
-    QVERIFY(link->styleSheet().contains("#FF0000"));
-    QCOMPARE(list->ProgressBarOf(list->RowOfKey("40"))->value(), 0);
+    QCOMPARE(LinkText(list, "40"), QString("点击重试"));
+    QCOMPARE(LinkCtrl(list, "40"), QString("重试"));
+    QVERIFY(LinkPixels(list, "40", kRetryRed) > 0);  // drawn red
+    QCOMPARE(LinkPixels(list, "40", kLinkBlue), 0);
+    QCOMPARE(Progress(list, "40"), 0);
     QCOMPARE(side.item("40").progress, 0.0f);
     QCOMPARE(side.item("40").sizeText, QString("2097152"));  // the size text stays
 }
@@ -296,7 +301,7 @@ void TaskListsTest::manyRowsFillAndLeave()
     const int count = 3 * RZTaskListView::kMaxRowsAddedPerRefresh + 7;
     QStringList keys;
     for (int i = 0; i < count; ++i) {
-        keys << QString::number(1000 + i);
+        keys << QString::number(100000 + i);  // one length: text order is number order
         side.insert(keys.last(), QString("f%1").arg(i));
     }
     list->FreshShowTask();
@@ -316,9 +321,9 @@ void TaskListsTest::manyRowsFillAndLeave()
     QCOMPARE(RowKeys(list), QStringList({keys.at(5), keys.at(6), keys.last()}));
     QCOMPARE(list->topLevelItem(0)->text(0), QString("待处理的任务"));
     QCOMPARE(list->LinkOf(list->topLevelItem(0))->GetCtrlText(), QString("取消所有下载"));
-    QCOMPARE(LinkOfKey(list, keys.at(5))->text(), QString("点击重试"));
-    QCOMPARE(LinkOfKey(list, keys.at(6))->text(), QString("取消"));
-    QCOMPARE(list->ProgressBarOf(list->RowOfKey(keys.at(6)))->value(), 25);
+    QCOMPARE(LinkText(list, keys.at(5)), QString("点击重试"));
+    QCOMPARE(LinkText(list, keys.at(6)), QString("取消"));
+    QCOMPARE(Progress(list, keys.at(6)), 25);
     QCOMPARE(side.button(panel), QString("下载:3"));
 }
 

@@ -7,11 +7,13 @@
 #include "RZDownLoadTaskView.h"
 #include "RZTaskCtrlLabel.h"
 #include "RZTaskViewWidget.h"
+#include "RZTaskRowDelegate.h"
 #include "RZUpLoadTaskView.h"
 #include "TaskPanelFixture.h"
 #include "rztest.h"
 
 #include <QEnterEvent>
+#include <QMouseEvent>
 
 using namespace panelfixture;
 
@@ -47,6 +49,26 @@ EnumTaskStatus StatusOf(const QString& key)
     _TaskInfo task;
     Queue()->GetTask(key.toInt(), task);
     return task.status;
+}
+
+RZTaskListView* ListOf(RZTaskViewWidget& panel, bool upload)
+{
+    return upload ? static_cast<RZTaskListView*>(panel.TabWidget()->UpLoadList())
+                  : static_cast<RZTaskListView*>(panel.TabWidget()->DownLoadList());
+}
+
+// The panel shown on the page of that direction.
+RZTaskListView* ShownList(RZTaskViewWidget& panel, bool upload)
+{
+    ShowPanel(panel);
+    panel.ShowTabs(upload ? "上传" : "下载");
+    return ListOf(panel, upload);
+}
+
+void MoveMouse(QWidget* widget, const QPoint& at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
 }
 
 void Hover(QWidget* widget, bool enter)
@@ -90,6 +112,11 @@ private slots:
     void cancelAll();
     void retryAfterFailure_data();
     void retryAfterFailure();
+    void linkClicksActOnTheirRow_data();
+    void linkClicksActOnTheirRow();
+    void pointingHandOverLinks();
+    void linksAreBold_data();
+    void linksAreBold();
 };
 
 void TaskPanelTest::showTabs_data()
@@ -162,18 +189,17 @@ void TaskPanelTest::cancelOneTask()
 {
     QFETCH(bool, upload);
     RZTaskViewWidget panel;
-    RZTaskListView* list = upload ? static_cast<RZTaskListView*>(panel.TabWidget()->UpLoadList())
-                                  : static_cast<RZTaskListView*>(panel.TabWidget()->DownLoadList());
+    RZTaskListView* list = ShownList(panel, upload);
     const EnumTaskType type = upload ? TaskType_UpLoad : TaskType_DownLoad;
     const QString first = Queue(type, "/tmp/same.txt");
     const QString second = Queue(type, "/tmp/same.txt");
     list->FreshShowTask();
     QCOMPARE(RowKeys(list), QStringList({first, second}));
 
-    Click(LinkOfKey(list, second), Qt::RightButton);  // only the left button acts
+    ClickLink(list, second, Qt::RightButton);  // only the left button acts
     QVERIFY(Queued(second));
 
-    Click(LinkOfKey(list, second));
+    ClickLink(list, second);
     QVERIFY(!Queued(second));
     QVERIFY(Queued(first));
     list->FreshShowTask();
@@ -218,8 +244,7 @@ void TaskPanelTest::retryAfterFailure()
 {
     QFETCH(bool, upload);
     RZTaskViewWidget panel;
-    RZTaskListView* list = upload ? static_cast<RZTaskListView*>(panel.TabWidget()->UpLoadList())
-                                  : static_cast<RZTaskListView*>(panel.TabWidget()->DownLoadList());
+    RZTaskListView* list = ShownList(panel, upload);
     const EnumTaskType type = upload ? TaskType_UpLoad : TaskType_DownLoad;
     const EnumTaskStatus failedStatus = upload ? TaskStatus_UpLoadFailed : TaskStatus_DownLoadFailed;
     const QString before = Queue(type, "/tmp/before.txt");
@@ -232,14 +257,14 @@ void TaskPanelTest::retryAfterFailure()
     else
         CTaskDispModel::Instance()->UpdateDownloadTaskStatus(key, failedStatus);
     list->FreshShowTask();
-    QCOMPARE(LinkOfKey(list, key)->GetCtrlText(), QString("重试"));
+    QCOMPARE(LinkCtrl(list, key), QString("重试"));
 
-    Click(LinkOfKey(list, key));
+    ClickLink(list, key);
     QCOMPARE(StatusOf(key), TaskStatus_Waiting);
-    QTaskContrlLabel* link = LinkOfKey(list, key);
-    QCOMPARE(link->text(), QString("取消"));
-    QCOMPARE(link->GetCtrlText(), QString(upload ? "取消上传" : "取消下载"));
-    QCOMPARE(link->styleSheet(), QString(QTaskContrlLabel::kLinkStyle));
+    QCOMPARE(LinkText(list, key), QString("取消"));
+    QCOMPARE(LinkCtrl(list, key), QString(upload ? "取消上传" : "取消下载"));
+    QVERIFY(LinkPixels(list, key, kLinkBlue) > 0);  // drawn blue again
+    QCOMPARE(LinkPixels(list, key, kRetryRed), 0);
     CTaskDispModel::TaskDispMap map;
     if (upload)
         CTaskDispModel::Instance()->GetUpLoadTaskDispMap(map);
@@ -253,6 +278,126 @@ void TaskPanelTest::retryAfterFailure()
     QCOMPARE(QString::number(taken.id), before);
     QVERIFY(upload ? Queue()->GetFirstAllowUploadTask(taken) : Queue()->GetFirstAllowDownTask(taken));
     QCOMPARE(QString::number(taken.id), key);
+}
+
+void TaskPanelTest::linkClicksActOnTheirRow_data()
+{
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("clicked");  // the row's index among the task rows
+    QTest::addColumn<bool>("failed");  // every task has failed: the links retry
+    QTest::newRow("upload, cancel the first of 3") << true << 3 << 0 << false;
+    QTest::newRow("upload, cancel the last of 2000") << true << 2000 << 1999 << false;
+    QTest::newRow("download, cancel one amid 2000") << false << 2000 << 1234 << false;
+    QTest::newRow("download, cancel the first of 2000") << false << 2000 << 0 << false;
+    QTest::newRow("upload, retry one amid 2000") << true << 2000 << 777 << true;
+    QTest::newRow("download, retry the last of 3") << false << 3 << 2 << true;
+    QTest::newRow("download, retry the last of 2000") << false << 2000 << 1999 << true;
+}
+
+void TaskPanelTest::linkClicksActOnTheirRow()
+{
+    // A press where a row draws its link acts on that row's task and on no other.
+    QFETCH(bool, upload);
+    QFETCH(int, rows);
+    QFETCH(int, clicked);
+    QFETCH(bool, failed);
+    RZTaskViewWidget panel;
+    RZTaskListView* list = ShownList(panel, upload);
+    const EnumTaskType type = upload ? TaskType_UpLoad : TaskType_DownLoad;
+    const EnumTaskStatus failedStatus = upload ? TaskStatus_UpLoadFailed : TaskStatus_DownLoadFailed;
+    for (int i = 0; i < rows; ++i) {
+        const QString key = Queue(type, QString("/tmp/row%1.txt").arg(i));
+        if (!failed)
+            continue;
+        _TaskInfo task;
+        task.id = key.toInt();
+        Queue()->SetTaskDueStatus(task, failedStatus);
+        if (upload)
+            CTaskDispModel::Instance()->UpdateUploadTaskStatus(key, failedStatus);
+        else
+            CTaskDispModel::Instance()->UpdateDownloadTaskStatus(key, failedStatus);
+    }
+    list->FreshShowTask();
+    const QStringList keys = RowKeys(list);
+    QCOMPARE(keys.size(), rows);
+    const QString key = keys.at(clicked);
+
+    ClickLink(list, key);
+    list->FreshShowTask();
+    const EnumTaskStatus before = failed ? failedStatus : TaskStatus_Waiting;
+    for (int i = 0; i < rows; ++i) {
+        const QString other = keys.at(i);
+        if (other == key)
+            continue;
+        QVERIFY2(Queued(other) && StatusOf(other) == before, qPrintable(other));
+        QCOMPARE(LinkText(list, other), QString(failed ? "点击重试" : "取消"));
+    }
+    if (failed) {
+        QCOMPARE(StatusOf(key), TaskStatus_Waiting);
+        QCOMPARE(LinkText(list, key), QString("取消"));
+        QCOMPARE(LinkCtrl(list, key), QString(upload ? "取消上传" : "取消下载"));
+        QCOMPARE(RowKeys(list), keys);
+    } else {
+        QVERIFY(!Queued(key));
+        QVERIFY(!list->RowOfKey(key));
+        QCOMPARE(RowKeys(list).size(), rows - 1);
+    }
+}
+
+void TaskPanelTest::pointingHandOverLinks()
+{
+    RZTaskViewWidget panel;
+    RZTaskListView* list = ShownList(panel, true);
+    const QString key = Queue(TaskType_UpLoad, "/tmp/h.txt");
+    list->FreshShowTask();
+    QTreeWidgetItem* row = list->RowOfKey(key);
+    QVERIFY(row);
+    const QPoint onLink = LinkPoint(list, row);
+    const QPoint onName = list->visualItemRect(row).topLeft() + QPoint(30, 4);
+    QVERIFY(!list->LinkRectOf(row).contains(onName));
+
+    MoveMouse(list->viewport(), onLink);
+    QCOMPARE(list->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    MoveMouse(list->viewport(), onName);
+    QCOMPARE(list->viewport()->cursor().shape(), Qt::ArrowCursor);
+    MoveMouse(list->viewport(), onLink);
+    QCOMPARE(list->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    // The first row's "取消所有" is a link label with the same pointer.
+    QCOMPARE(list->LinkOf(list->topLevelItem(0))->cursor().shape(), Qt::PointingHandCursor);
+}
+
+void TaskPanelTest::linksAreBold_data()
+{
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<bool>("retry");
+    QTest::newRow("upload, cancel") << true << false;
+    QTest::newRow("upload, retry") << true << true;
+    QTest::newRow("download, cancel") << false << false;
+    QTest::newRow("download, retry") << false << true;
+}
+
+void TaskPanelTest::linksAreBold()
+{
+    // Links are drawn bold, as their style sheets ask: the font the style resolves is what counts.
+    QFETCH(bool, upload);
+    QFETCH(bool, retry);
+    RZTaskViewWidget panel;
+    RZTaskListView* list = upload ? static_cast<RZTaskListView*>(panel.TabWidget()->UpLoadList())
+                                  : static_cast<RZTaskListView*>(panel.TabWidget()->DownLoadList());
+    QTaskContrlLabel* link = list->LinkOf(list->topLevelItem(0));
+    QVERIFY(link);
+    if (retry)
+        link->ShowRetry();
+    link->ensurePolished();
+    QVERIFY2(link->font().weight() >= QFont::Bold, qPrintable(QString::number(link->font().weight())));
+    QVERIFY(link->font().underline());
+    QCOMPARE(link->font().pointSize(), 11);
+    // The task rows draw their links in the same font and colour.
+    const QFont drawn = list->RowDelegate()->LinkFont(retry);
+    QVERIFY2(drawn.weight() >= QFont::Bold, qPrintable(QString::number(drawn.weight())));
+    QCOMPARE(drawn, link->font());
+    QCOMPARE(list->RowDelegate()->LinkColor(retry), retry ? kRetryRed : kLinkBlue);
 }
 
 RZ_TEST_MAIN(TaskPanelTest)
