@@ -265,6 +265,7 @@ private slots:
         QCOMPARE(ReadAll(dir + "/same.bin"), Body());
         QCOMPARE(Leftovers(dir, {"same.bin"}), QStringList());
         QCOMPARE(opens.count(), 0);
+        QCOMPARE(service->requestCount(kAddress), 0);
         QCOMPARE(service->requestCount(kStorage), 0);
     }
 
