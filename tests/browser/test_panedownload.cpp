@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QStandardPaths>
+#include <algorithm>
 
 using namespace transferfixture;
 
@@ -110,6 +111,7 @@ private slots:
     void folderDownloadKeepsEditedFiles_data();
     void folderDownloadKeepsEditedFiles();
     void doubleClickOpensTheFileWritten();
+    void largeFolderAsksOnce();
 };
 
 namespace {
@@ -422,6 +424,27 @@ void PaneDownloadTest::doubleClickOpensTheFileWritten()
     QCOMPARE(opened.urls.at(0), QUrl::fromLocalFile(target() + "/a (1).txt"));
     QCOMPARE(Read(target() + "/a.txt"), QByteArray("mine"));
     QCOMPARE(Read(target() + "/a (1).txt"), QByteArray("remote"));
+}
+
+void PaneDownloadTest::largeFolderAsksOnce()
+{
+    // A folder of thousands of files downloaded again after every local copy changed.
+    const int count = 3000;
+    std::vector<FileInfo> records = {fixture::Folder("big", "0", "Big")};
+    for (int i = 0; i < count; ++i)
+        records.push_back(fixture::File(QString("f%1").arg(i), "big", QString("file%1.txt").arg(i), "7"));
+    seed(records, "0");
+    RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
+    for (int i = 0; i < count; ++i)
+        QVERIFY(!service->makeFile(QString("target%1/Big/file%2.txt").arg(caseNumber).arg(i), "changed!").isEmpty());
+    select({"Big"});
+    const int mark = Queue()->NextTaskId();
+    Answerer user("replace");
+    win->pane()->DownLoadFiles();
+    QCOMPARE(user.asked, QStringList({RZReplaceOrKeepDlg::Text(count)}));
+    const std::vector<_TaskInfo> tasks = TasksSince(mark);
+    QCOMPARE(int(tasks.size()), count);
+    QVERIFY(std::all_of(tasks.begin(), tasks.end(), [](const _TaskInfo& t) { return t.action.replaceExisting; }));
 }
 
 RZ_TEST_MAIN(PaneDownloadTest)
