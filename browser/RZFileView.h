@@ -164,7 +164,8 @@ private:
     bool Confirm(const QString& question);
     void DisableClearWhenBinEmpty();
     QString DownloadTarget();
-    void QueueDownload(const QString& id, const QString& localDir, bool openWhenDone);
+    // Adds the download of one selected id to the batch (a folder: everything below it).
+    void CollectDownload(const QString& id, const QString& localDir, bool openWhenDone, std::vector<_ActionInfo>& batch);
 
     QStandardItemModel* iconModel = nullptr;
     QStandardItemModel* rowModel = nullptr;

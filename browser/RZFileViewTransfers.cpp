@@ -6,6 +6,7 @@
 #include "CRZTaskQueMgr.h"
 #include "QDownLoadThread.h"
 #include "RZAppStausInfoMgr.h"
+#include "RZDownloadBatch.h"
 #include "RZFolderDownload.h"
 #include "RZHelpers.h"
 #include "RZLocalPicker.h"
@@ -102,8 +103,10 @@ void RZFileView::DownLoadFiles(bool bOepn)
         const QString target = DownloadTarget();
         if (!target.isEmpty()) {
             CRZDataMgr::InitInstance()->SetLastSelDownLoadDir(target);
+            std::vector<_ActionInfo> batch;
             for (const QString& id : ids)
-                QueueDownload(id, target, bOepn);
+                CollectDownload(id, target, bOepn, batch);
+            RZDownloadBatch::Queue(std::move(batch));
         }
     }
     ShowTaskTabs("下载");
@@ -122,7 +125,8 @@ QString RZFileView::DownloadTarget()
     return RZLocalPicker::ExistingFolder(this, QString::fromUtf8(kDownloadCaption), start);
 }
 
-void RZFileView::QueueDownload(const QString& id, const QString& localDir, bool openWhenDone)
+void RZFileView::CollectDownload(const QString& id, const QString& localDir, bool openWhenDone,
+                                 std::vector<_ActionInfo>& batch)
 {
     CRZDataMgr* model = CRZDataMgr::InitInstance();
     FileInfo record;
@@ -131,7 +135,7 @@ void RZFileView::QueueDownload(const QString& id, const QString& localDir, bool 
             // A folder name that is no single plain component never becomes a local folder.
             const QString folder = RZFolderDownload::MakeLocalFolder(localDir, record.name);
             if (!folder.isEmpty())
-                ParseDownDirs(id, folder);
+                RZFolderDownload::CollectContents(id, folder, RZFolderDownload::Queued::Skip, batch);
             return;
         }
     } else {
@@ -152,9 +156,8 @@ void RZFileView::QueueDownload(const QString& id, const QString& localDir, bool 
             return;
         }
     }
-    CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
-    if (!queue->IsFileDownloading(record.id))
-        queue->AddTaskToDuelingListLast(DownloadRequest(record, localDir, openWhenDone));
+    if (!CRZTaskQueMgr::InitInstance()->IsFileDownloading(record.id))
+        batch.push_back(DownloadRequest(record, localDir, openWhenDone));
 }
 
 void RZFileView::ParseDownDirs(const QString& qsDirID, const QString& qsRealParentPath)

@@ -3,6 +3,7 @@
 #include "CRZDataMgr.h"
 #include "CRZTaskQueMgr.h"
 #include "QDownLoadThread.h"
+#include "RZDownloadBatch.h"
 
 #include <QDir>
 #include <set>
@@ -19,6 +20,13 @@ QString MakeLocalFolder(const QString& parentDir, const QString& name)
 }
 
 void QueueContents(const QString& dirId, const QString& localDir, Queued queued)
+{
+    std::vector<_ActionInfo> batch;
+    CollectContents(dirId, localDir, queued, batch);
+    RZDownloadBatch::Queue(std::move(batch));
+}
+
+void CollectContents(const QString& dirId, const QString& localDir, Queued queued, std::vector<_ActionInfo>& batch)
 {
     // An explicit stack in the server's order of children, bounded by the depth the load
     // allows; a folder entered once is never entered again.
@@ -47,7 +55,7 @@ void QueueContents(const QString& dirId, const QString& localDir, Queued queued)
             continue;
         if (!child.isDir) {
             if (queued == Queued::Again || !queue->IsFileDownloading(child.id))
-                queue->AddTaskToDuelingListLast(DownloadRequest(child, parentDir, false));
+                batch.push_back(DownloadRequest(child, parentDir, false));
             continue;
         }
         if (stack.size() >= size_t(kMaxFolderDepth) || !entered.insert(childId).second)

@@ -5,6 +5,7 @@
 #include "RZTaskRecords.h"
 
 #include <QString>
+#include <vector>
 
 namespace RZFolderDownload {
 
@@ -16,9 +17,12 @@ enum class Queued { Skip, Again };
 // component that stays inside parentDir.
 QString MakeLocalFolder(const QString& parentDir, const QString& name);
 
-// Recreates the sub-folders of dirId below localDir and queues its files, depth first in the
-// server's order. A folder met twice (a loop in the server data) is entered once; unsafe
-// names are left out.
+// Recreates the sub-folders of dirId below localDir and adds the downloads of its files to
+// batch, depth first in the server's order. A folder met twice (a loop in the server data) is
+// entered once; unsafe names are left out.
+void CollectContents(const QString& dirId, const QString& localDir, Queued queued, std::vector<_ActionInfo>& batch);
+
+// The same, queued at once as one batch.
 void QueueContents(const QString& dirId, const QString& localDir, Queued queued);
 
 }  // namespace RZFolderDownload

@@ -44,6 +44,11 @@ void RZHttpMgr::AbortRunningRequests()
     RZRequest::AbortRunning();
 }
 
+bool RZHttpMgr::TakeDownLoadStop(const QString& key)
+{
+    return TakeStopRequest(downloadStopKeys, key);
+}
+
 bool RZHttpMgr::TakeStopRequest(std::set<QString>& keys, const QString& key)
 {
     QMutexLocker lock(&stopMutex);

@@ -23,6 +23,8 @@ public:
     // Stop requests: the next progress report of a transfer carrying the key aborts it.
     void StopUpLoadTask(const QString& key);
     void StopDownLoadTask(const QString& key);
+    // Takes a pending stop request of a download that has no transfer running yet.
+    bool TakeDownLoadStop(const QString& key);
     // Exit and account switch: every request on its way ends soon, storage transfers included.
     void AbortRunningRequests();
 

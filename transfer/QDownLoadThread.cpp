@@ -3,12 +3,12 @@
 #include "CRZTaskQueMgr.h"
 #include "CTaskDispModel.h"
 #include "QRZWorkingThreadMgr.h"
+#include "RZDownloadTarget.h"
 #include "RZHttpMgr.h"
 #include "RZResultCodes.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 
 namespace {
 const int kOk = 0;
@@ -69,11 +69,13 @@ bool QDownLoadThread::HasExpectedLength(const QString& tempPath) const
     return !known || QFileInfo(tempPath).size() == expected;
 }
 
-bool QDownLoadThread::Replace(const QString& tempPath, const QString& target)
+QString QDownLoadThread::Place(const QString& tempPath, const QString& localDir, const QString& target)
 {
-    // rename(2) replaces the target in one step: there is no moment without a file, and a
-    // failure leaves the earlier file untouched.
-    return std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(target).constData()) == 0;
+    // A differing local file is replaced only when the user chose so; otherwise the download
+    // takes the first free name, chosen now, at the rename.
+    if (taskInfo.action.replaceExisting)
+        return RZDownloadTarget::Replace(tempPath, target) ? target : QString();
+    return RZDownloadTarget::KeepBeside(tempPath, localDir, taskInfo.action.file.name);
 }
 
 void QDownLoadThread::run()
@@ -94,6 +96,22 @@ void QDownLoadThread::run()
     }
 
     RZHttpMgr* http = RZHttpMgr::InitInstance();
+    // The file that is there already is the one asked for: nothing to transfer. Its content is
+    // read here, on the pool thread, and a cancel stops the reading.
+    const QString key = TaskKeyText();
+    switch (RZDownloadTarget::Compare(target, file, [http, &key] { return http->TakeDownLoadStop(key); })) {
+    case RZDownloadTarget::Same::Yes:
+        Done();
+        if (taskInfo.action.openWhenDone && threadMgr)
+            threadMgr->PostOpenFile(target);
+        return;
+    case RZDownloadTarget::Same::Stopped:
+        MarkFailed();
+        return;
+    case RZDownloadTarget::Same::No:
+        break;
+    }
+
     QString url;
     const int address = file.vuid.isEmpty() ? http->GetFileS3Url(file.id, url)
                                             : http->GetShareFileS3Url(file.id, file.vuid, url);
@@ -106,18 +124,19 @@ void QDownLoadThread::run()
     }
 
     QString tempPath = localDir;
-    const int result = http->GetFileWithCurl(url, tempPath, file.name, TaskKeyText());
+    const int result = http->GetFileWithCurl(url, tempPath, file.name, key);
     const bool haveTemp = tempPath != localDir;
-    bool succeeded = false;
-    if (result == kComplete && haveTemp && HasExpectedLength(tempPath) && Replace(tempPath, target)) {
-        succeeded = true;
+    QString written;
+    if (result == kComplete && haveTemp && HasExpectedLength(tempPath))
+        written = Place(tempPath, localDir, target);
+    if (!written.isEmpty()) {
         Done();
     } else {
         if (haveTemp)
             QFile::remove(tempPath);
         MarkFailed();
     }
-    // Only a file that really arrived is opened.
-    if (succeeded && taskInfo.action.openWhenDone && threadMgr)
-        threadMgr->PostOpenFile(target);
+    // Only a file that really arrived is opened, under the name it was written.
+    if (!written.isEmpty() && taskInfo.action.openWhenDone && threadMgr)
+        threadMgr->PostOpenFile(written);
 }

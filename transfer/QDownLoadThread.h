@@ -1,7 +1,9 @@
 #pragma once
 // Carries out one download task on a pool thread: the storage address, the GET into a temporary
-// file in the target folder, then the temporary file renamed over the target in one step. An
-// empty remote file is only created locally.
+// file in the target folder, then the temporary file renamed to the target in one step. An
+// identical local file is left as it is without a transfer; a differing one is replaced only
+// when the user chose so, else the download is kept beside it. An empty remote file is only
+// created locally.
 #include "QRZTaskWorker.h"
 
 #include <QString>
@@ -17,8 +19,9 @@ public:
 
 private:
     bool CreateEmptyFile(const QString& target);
-    // Renames the finished temporary file over the target; false leaves the target as it was.
-    bool Replace(const QString& tempPath, const QString& target);
+    // Renames the finished temporary file into place; returns the path written, empty when
+    // nothing was (the target then stays as it was).
+    QString Place(const QString& tempPath, const QString& localDir, const QString& target);
     bool HasExpectedLength(const QString& tempPath) const;
     void Done();
     void MarkFailed();

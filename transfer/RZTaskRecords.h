@@ -12,6 +12,9 @@ struct _ActionInfo {
     QString serverPath;    // uploads: "/"-joined server path of a destination not yet created
     QString targetDirId;   // moves: the destination folder id ("0" is the root)
     bool openWhenDone = false;  // downloads: open the file once it is complete
+    // Downloads: the user chose to replace a differing local file of the same name; without it
+    // the download is kept beside that file.
+    bool replaceExisting = false;
     bool isFolder = false;      // uploads: create a folder; moves: the item is a folder
     EnumTaskType type = TaskType_UpLoad;
     _FileInfo file;

@@ -10,6 +10,7 @@
 #include "RZFolderTree.h"
 #include "RZHttpMgr.h"
 #include "RZLocalPicker.h"
+#include "RZReplaceOrKeepDlg.h"
 #include "RZTaskViewWidget.h"
 #include "TransferFixture.h"
 #include "UiDrivers.h"
@@ -612,6 +613,34 @@ private slots:
         Choose(tree()->ItemOfFolder("a"), "下载");
         Choose(tree()->ItemOfFolder("a"), "下载");
         QCOMPARE(int(TasksSince(mark).size()), 2);
+    }
+
+    // Local copies that differ from the folder's files: one question for the folder; closing it
+    // keeps them, and a second download asks again.
+    void downloadAsksOnceForEditedFiles()
+    {
+        fixture::SeedDisk({fixture::Folder("a", "0", "A"), fixture::Folder("b", "a", "B"),
+                           fixture::File("p", "b", "P.txt"), fixture::File("q", "a", "Q.txt"),
+                           fixture::File("r", "a", "R.txt")});
+        tree()->FreshAll();
+        RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
+        const QString local = QString("target%1/A/").arg(caseNumber);
+        service->makeFile(local + "B/P.txt", "mine");
+        service->makeFile(local + "Q.txt", "mine");
+        QStringList asked;
+        rztest::ModalDriver<RZReplaceOrKeepDlg> user([&](RZReplaceOrKeepDlg* dlg) {
+            asked << dlg->findChild<QLabel*>("label_Message")->text();
+            dlg->close();
+        });
+        const int mark = Queue()->NextTaskId();
+        Choose(tree()->ItemOfFolder("a"), "下载");
+        QCOMPARE(asked, QStringList({RZReplaceOrKeepDlg::Text(2)}));
+        QStringList lines;
+        for (const _TaskInfo& task : TasksSince(mark))
+            lines << task.action.path + (task.action.replaceExisting ? " replace" : "");
+        QCOMPARE(lines, QStringList({"P.txt", "Q.txt", "R.txt"}));
+        Choose(tree()->ItemOfFolder("a"), "下载");
+        QCOMPARE(asked.size(), 2);
     }
 
     void hostileNamesStayInside_data()

@@ -1,20 +1,25 @@
 // The file pane's download: the target folder (default or picked), selected files and whole
-// folders recreated locally, the open form of a double click, and what arrives locally.
+// folders recreated locally, the open form of a double click, local files of the same name
+// (asked about once per batch, never replaced silently), and what arrives locally.
 #include "BrowserFixture.h"
 #include "QRZTaskTabWidget.h"
 #include "QRZToolBarWidget.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZFileTexts.h"
 #include "RZLocalPicker.h"
+#include "RZReplaceOrKeepDlg.h"
 #include "RZTaskViewWidget.h"
 #include "TransferFixture.h"
+#include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QStandardPaths>
+#include <algorithm>
 
 using namespace transferfixture;
 
@@ -101,7 +106,41 @@ private slots:
     void doubleClickOpensOrQueues();
     void queuedFileIsNotQueuedTwice();
     void downloadedFolderIsByteIdentical();
+    void differingFilesAskOnce_data();
+    void differingFilesAskOnce();
+    void folderDownloadKeepsEditedFiles_data();
+    void folderDownloadKeepsEditedFiles();
+    void doubleClickOpensTheFileWritten();
+    void largeFolderAsksOnce();
 };
+
+namespace {
+
+// Answers the replace-or-keep question as a user would and keeps its texts.
+struct Answerer {
+    QString how;  // "replace", "keep both", "Return", "closed"
+    QStringList asked;
+    rztest::ModalDriver<RZReplaceOrKeepDlg> driver{[this](RZReplaceOrKeepDlg* dlg) {
+        asked << dlg->findChild<QLabel*>("label_Message")->text();
+        if (how == "replace")
+            QTest::mouseClick(dlg->findChild<QLabel*>("label_OK"), Qt::LeftButton);
+        else if (how == "keep both")
+            QTest::mouseClick(dlg->findChild<QLabel*>("label_Cancel"), Qt::LeftButton);
+        else if (how == "Return")
+            QTest::keyClick(dlg, Qt::Key_Return);
+        else
+            dlg->close();
+    }};
+    explicit Answerer(QString how) : how(std::move(how)) {}
+};
+
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+}  // namespace
 
 void PaneDownloadTest::defaultFolderNeedsNoPanel()
 {
@@ -266,6 +305,146 @@ void PaneDownloadTest::downloadedFolderIsByteIdentical()
     QFile small(target() + "/Album/Inner/small.txt");
     QVERIFY(small.open(QIODevice::ReadOnly));
     QCOMPARE(small.readAll(), QByteArray("small"));
+}
+
+void PaneDownloadTest::differingFilesAskOnce_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("replace") << "replace" << true;
+    QTest::newRow("keep both") << "keep both" << false;
+    QTest::newRow("Return keeps both") << "Return" << false;
+    QTest::newRow("closed keeps both") << "closed" << false;
+}
+
+void PaneDownloadTest::differingFilesAskOnce()
+{
+    // Three local files differ in length; one has the length of its remote file (its content
+    // is the worker's to compare) and one is not there: one question for the three.
+    QFETCH(QString, answer);
+    QFETCH(bool, replaced);
+    seed({fixture::File("a", "0", "a.txt", "7"), fixture::File("b", "0", "b.txt", "7"),
+          fixture::File("c", "0", "c.txt", "7"), fixture::File("d", "0", "d.txt", "7"),
+          fixture::File("e", "0", "e.txt", "7")},
+         "0");
+    RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
+    const QString local = QString("target%1/").arg(caseNumber);
+    service->makeFile(local + "a.txt", "edited!!");
+    service->makeFile(local + "b.txt", "");
+    service->makeFile(local + "c.txt", QByteArray(5000, 'c'));
+    service->makeFile(local + "d.txt", "1234567");
+    select({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"});
+    const int mark = Queue()->NextTaskId();
+    Answerer user(answer);
+    win->pane()->DownLoadFiles();
+
+    QCOMPARE(user.asked, QStringList({"已有3个同名文件与下载的不同，\n替换还是保留两者？"}));
+    QStringList marked;
+    for (const _TaskInfo& task : TasksSince(mark))
+        marked << task.action.path + (task.action.replaceExisting ? " replace" : "");
+    if (replaced)
+        QCOMPARE(marked, QStringList({"a.txt replace", "b.txt replace", "c.txt replace", "d.txt", "e.txt"}));
+    else
+        QCOMPARE(marked, QStringList({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
+    // Nothing was written or replaced while asking.
+    QCOMPARE(Read(target() + "/a.txt"), QByteArray("edited!!"));
+
+    // A second download of files of their remote length asks nothing.
+    ClearTransfers();
+    select({"d.txt", "e.txt"});
+    win->pane()->DownLoadFiles();
+    QCOMPARE(user.asked.size(), 1);
+    QCOMPARE(int(TasksSince(mark).size()), 2);
+}
+
+void PaneDownloadTest::folderDownloadKeepsEditedFiles_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("after");  // the local tree with each file's content
+    QTest::newRow("kept beside") << "keep both"
+                                 << QStringList{"Album/Inner/notes (1).txt=remote notes", "Album/Inner/notes.txt=my notes",
+                                                "Album/edited (1).txt=remote text", "Album/edited.txt=my edit",
+                                                "Album/new.txt=new", "Album/same.txt=same bytes"};
+    QTest::newRow("replaced") << "replace"
+                              << QStringList{"Album/Inner/notes.txt=remote notes", "Album/edited.txt=remote text",
+                                             "Album/new.txt=new", "Album/same.txt=same bytes"};
+}
+
+void PaneDownloadTest::folderDownloadKeepsEditedFiles()
+{
+    // A folder downloaded again after the user edited two of its files and left one as it was.
+    QFETCH(QString, answer);
+    QFETCH(QStringList, after);
+    const std::string dir = win->caseFolder.toStdString();
+    const std::string album = (*service)->addFolder(win->uid, dir, "Album");
+    const std::string inner = (*service)->addFolder(win->uid, album, "Inner");
+    (*service)->addFile(win->uid, album, "same.txt", "same bytes");
+    (*service)->addFile(win->uid, album, "edited.txt", "remote text");
+    (*service)->addFile(win->uid, album, "new.txt", "new");
+    (*service)->addFile(win->uid, inner, "notes.txt", "remote notes");
+    win->reload();
+    const QString local = QString("target%1/Album/").arg(caseNumber);
+    service->makeFile(local + "same.txt", "same bytes");
+    service->makeFile(local + "edited.txt", "my edit");
+    service->makeFile(local + "Inner/notes.txt", "my notes");
+    RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
+    (*service)->clearLog();
+    select({"Album"});
+    Answerer user(answer);
+    win->pane()->DownLoadFiles();
+    QCOMPARE(user.asked, QStringList({"已有2个同名文件与下载的不同，\n替换还是保留两者？"}));
+    PauseDispatcher(false);
+    QTRY_VERIFY_WITH_TIMEOUT(Queue()->DownLoadTaskCount() == 0, 30000);
+
+    QStringList files;
+    for (const QString& entry : LocalTree(target())) {
+        if (QFileInfo(target() + "/" + entry).isFile())
+            files << entry + "=" + QString::fromUtf8(Read(target() + "/" + entry));
+    }
+    files.sort();
+    QCOMPARE(files, after);
+    // The unchanged file was not fetched again.
+    QCOMPARE((*service)->requestCount(rzdev::endpoint::StorageDownload), 3);
+}
+
+void PaneDownloadTest::doubleClickOpensTheFileWritten()
+{
+    // The double-clicked file was not there when queued; the user saved one of that name before
+    // the download ran: it stays, and the download is opened under the name it was written.
+    (*service)->addFile(win->uid, win->caseFolder.toStdString(), "a.txt", "remote");
+    win->reload();
+    RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
+    RZTreeView* rows = win->rows();
+    const QRect rect = rows->visualRect(rows->model()->index(fixture::RowOf(rows->model(), "a.txt"), 0));
+    QTest::mouseDClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    QCOMPARE(Queue()->DownLoadTaskCount(), 1);
+    service->makeFile(QString("target%1/a.txt").arg(caseNumber), "mine");
+    PauseDispatcher(false);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.urls.size(), 1, 30000);
+    QCOMPARE(opened.urls.at(0), QUrl::fromLocalFile(target() + "/a (1).txt"));
+    QCOMPARE(Read(target() + "/a.txt"), QByteArray("mine"));
+    QCOMPARE(Read(target() + "/a (1).txt"), QByteArray("remote"));
+}
+
+void PaneDownloadTest::largeFolderAsksOnce()
+{
+    // A folder of thousands of files downloaded again after every local copy changed.
+    const int count = 3000;
+    std::vector<FileInfo> records = {fixture::Folder("big", "0", "Big")};
+    for (int i = 0; i < count; ++i)
+        records.push_back(fixture::File(QString("f%1").arg(i), "big", QString("file%1.txt").arg(i), "7"));
+    seed(records, "0");
+    RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
+    for (int i = 0; i < count; ++i)
+        QVERIFY(!service->makeFile(QString("target%1/Big/file%2.txt").arg(caseNumber).arg(i), "changed!").isEmpty());
+    select({"Big"});
+    const int mark = Queue()->NextTaskId();
+    Answerer user("replace");
+    win->pane()->DownLoadFiles();
+    QCOMPARE(user.asked, QStringList({RZReplaceOrKeepDlg::Text(count)}));
+    const std::vector<_TaskInfo> tasks = TasksSince(mark);
+    QCOMPARE(int(tasks.size()), count);
+    QVERIFY(std::all_of(tasks.begin(), tasks.end(), [](const _TaskInfo& t) { return t.action.replaceExisting; }));
 }
 
 RZ_TEST_MAIN(PaneDownloadTest)

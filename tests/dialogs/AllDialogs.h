@@ -5,6 +5,7 @@
 #include "RZAboutWidget.h"
 #include "RZFileContolMessageDlg.h"
 #include "RZMessageDlg.h"
+#include "RZReplaceOrKeepDlg.h"
 #include "RZShareFileDlg.h"
 #include "RZUserSetDlg.h"
 
@@ -40,6 +41,7 @@ inline std::vector<Maker> All()
         {"login", [] { return std::make_unique<CRZLogInDlg>(nullptr); }},
         {"confirm", [] { return std::make_unique<RZFileContolMessageDlg>("是否退出帐户?此帐户任务将中止", MessageIcon_Ask); }},
         {"notice", [] { return std::make_unique<RZFileContolMessageDlg>("默认下载目录已不存在,请重新设置", MessageIcon_Notice); }},
+        {"replace-or-keep", [] { return std::make_unique<RZReplaceOrKeepDlg>(100000); }},
         {"settings", [] {
              auto dlg = std::make_unique<RZUserSetDlg>(RZUserSetDlg::SetDlgType_MainWindow);
              dlg->LoadAllSet();
@@ -61,10 +63,21 @@ inline QStringList ClippedLabels(QWidget* dialog)
         const QString text = label->text();
         if (!label->isVisible() || text.isEmpty() || label->wordWrap() || Qt::mightBeRichText(text))
             continue;
-        const int needed = label->fontMetrics().horizontalAdvance(text);
+        // A text of several lines needs its widest line's width and every line's height.
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        int needed = 0;
+        for (const QString& line : lines)
+            needed = qMax(needed, label->fontMetrics().horizontalAdvance(line));
         const int room = label->contentsRect().width() - 2 * label->margin();
-        if (needed > room)
-            clipped << QString("%1 \"%2\" needs %3 px, has %4").arg(label->objectName(), text).arg(needed).arg(room);
+        const int neededHeight = int(lines.size()) * label->fontMetrics().height();
+        const int roomHeight = label->contentsRect().height() - 2 * label->margin();
+        if (needed > room || (lines.size() > 1 && neededHeight > roomHeight))
+            clipped << QString("%1 \"%2\" needs %3 x %4 px, has %5 x %6")
+                           .arg(label->objectName(), text)
+                           .arg(needed)
+                           .arg(neededHeight)
+                           .arg(room)
+                           .arg(roomHeight);
     }
     return clipped;
 }

@@ -1,11 +1,14 @@
 // The download worker against the stand-in: complete transfers, empty files, failures that
-// must leave an existing file alone, a failed rename, hostile names, cancel and retry.
+// must leave an existing file alone, a local file of the same name (identical, replaced or kept
+// beside), a failed rename, hostile names, cancel and retry.
 #include "QRZWorkingThreadMgr.h"
+#include "RZDownloadTarget.h"
 #include "RZHttpMgr.h"
 #include "TestService.h"
 #include "TransferFixture.h"
 #include "rztest.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QSignalSpy>
 #include <vector>
@@ -21,6 +24,15 @@ QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Every file in the folder with its content.
+QMap<QString, QByteArray> Contents(const QString& dir)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        files[name] = ReadAll(dir + "/" + name);
+    return files;
 }
 
 // Everything in the folder but the names listed.
@@ -67,7 +79,6 @@ private slots:
         const QByteArray missing("<missing>");
 
         QTest::newRow("complete") << body << none << "" << Fault() << true << body << 0;
-        QTest::newRow("complete over an older file") << body << QByteArray("old") << "" << Fault() << true << body << 0;
         QTest::newRow("empty remote file") << QByteArray() << none << "" << Fault() << true << QByteArray() << 0;
         QTest::newRow("empty remote file, older file kept")
             << QByteArray() << QByteArray("old") << "" << Fault() << true << QByteArray("old") << 0;
@@ -118,15 +129,158 @@ private slots:
             QVERIFY(CRZTaskQueMgr::InitInstance()->IsFileDownloading(record.id));
     }
 
+    void localFileOfTheSameName_data()
+    {
+        QTest::addColumn<QByteArray>("existing");
+        QTest::addColumn<bool>("replace");    // the user chose to replace differing files
+        QTest::addColumn<bool>("withSha1");   // the record carries the file's sha1
+        QTest::addColumn<QStringList>("taken");  // copy names that are there before, as "name=content"
+        QTest::addColumn<QStringList>("after");  // every file afterwards, as "name=content"
+        QTest::addColumn<QString>("opened");     // the file opened when done
+        const QByteArray body = Body();
+        QByteArray sameLength = body;
+        sameLength[1000] = 'e';
+        const QString remote = QString("=") + body;
+
+        QTest::newRow("identical: left as it is, no transfer")
+            << body << false << true << QStringList() << QStringList{"file.bin" + remote} << "file.bin";
+        QTest::newRow("identical, replace chosen: no transfer either")
+            << body << true << true << QStringList() << QStringList{"file.bin" + remote} << "file.bin";
+        QTest::newRow("edited, replace chosen: replaced")
+            << QByteArray("my edit") << true << true << QStringList() << QStringList{"file.bin" + remote} << "file.bin";
+        QTest::newRow("edited, kept: beside as (1)")
+            << QByteArray("my edit") << false << true << QStringList()
+            << QStringList{"file (1).bin" + remote, "file.bin=my edit"} << "file (1).bin";
+        QTest::newRow("edited with the same length, kept: beside")
+            << sameLength << false << true << QStringList()
+            << QStringList{"file (1).bin" + remote, "file.bin=" + sameLength} << "file (1).bin";
+        QTest::newRow("edited with the same length, replace chosen: replaced")
+            << sameLength << true << true << QStringList() << QStringList{"file.bin" + remote} << "file.bin";
+        QTest::newRow("(1) and (2) taken: beside as (3)")
+            << QByteArray("my edit") << false << true << QStringList{"file (1).bin=one", "file (2).bin=two"}
+            << QStringList{"file (1).bin=one", "file (2).bin=two", "file (3).bin" + remote, "file.bin=my edit"}
+            << "file (3).bin";
+        // Without the record's sha1 the same bytes cannot be told apart from an edit.
+        QTest::newRow("same bytes, no sha1 known: beside")
+            << body << false << false << QStringList()
+            << QStringList{"file (1).bin" + remote, "file.bin" + remote} << "file (1).bin";
+    }
+
+    void localFileOfTheSameName()
+    {
+        QFETCH(QByteArray, existing);
+        QFETCH(bool, replace);
+        QFETCH(bool, withSha1);
+        QFETCH(QStringList, taken);
+        QFETCH(QStringList, after);
+        QFETCH(QString, opened);
+        const QString folder = QStringLiteral("row%1/").arg(row);
+        QVERIFY(!service.makeFile(folder + "file.bin", existing).isEmpty());
+        for (const QString& copy : taken)
+            QVERIFY(!service.makeFile(folder + copy.section('=', 0, 0), copy.section('=', 1).toUtf8()).isEmpty());
+        _FileInfo record = Seed("file.bin", Body());
+        if (!withSha1)
+            record.sha1.clear();
+        _ActionInfo action = DownloadRequest(record, dir, true);
+        action.replaceExisting = replace;
+
+        QSignalSpy opens(mgr, &QRZWorkingThreadMgr::SigOpenFile);
+        const int id = Queue(action);
+        QCOMPARE(RunOne<QDownLoadThread>(mgr), id);
+
+        QCOMPARE(State(id), QString("done"));
+        QStringList files;
+        const QMap<QString, QByteArray> contents = Contents(dir);
+        for (auto it = contents.begin(); it != contents.end(); ++it)
+            files << it.key() + "=" + QString::fromLatin1(it.value());
+        QCOMPARE(files, after);
+        QCOMPARE(opens.count(), 1);
+        QCOMPARE(opens.at(0).at(0).toString(), dir + "/" + opened);
+        // An identical file needs nothing from the service at all.
+        const bool identical = withSha1 && existing == Body();
+        QCOMPARE(service->requestCount(kAddress), identical ? 0 : 1);
+        QCOMPARE(service->requestCount(kStorage), identical ? 0 : 1);
+    }
+
+    void copyNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("copy");
+        QTest::newRow("extension") << "report.txt" << 1 << "report (1).txt";
+        QTest::newRow("second copy") << "report.txt" << 2 << "report (2).txt";
+        QTest::newRow("no extension") << "Makefile" << 1 << "Makefile (1)";
+        QTest::newRow("dotfile") << ".bashrc" << 1 << ".bashrc (1)";
+        QTest::newRow("dotfile with extension") << ".config.json" << 1 << ".config (1).json";
+        QTest::newRow("compound suffix") << "archive.tar.gz" << 1 << "archive (1).tar.gz";
+        QTest::newRow("compound suffix, upper case") << "BACKUP.TAR.GZ" << 1 << "BACKUP (1).TAR.GZ";
+        QTest::newRow("dots inside the name") << "v1.2.3.txt" << 1 << "v1.2.3 (1).txt";
+        QTest::newRow("unknown extension") << "data.qqz" << 4 << "data (4).qqz";
+        QTest::newRow("trailing dot") << "odd." << 1 << "odd. (1)";
+        QTest::newRow("Chinese") << "报告.docx" << 1 << "报告 (1).docx";
+    }
+
+    void copyNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, n);
+        QFETCH(QString, copy);
+        QCOMPARE(RZDownloadTarget::CopyName(name, n), copy);
+    }
+
+    void copyTakenDuringTheTransfer()
+    {
+        // The copy name is chosen at the rename: a "(1)" made while the transfer runs is kept.
+        const QString folder = QStringLiteral("row%1/").arg(row);
+        QVERIFY(!service.makeFile(folder + "late.bin", "my edit").isEmpty());
+        const _FileInfo record = Seed("late.bin", Body());
+        service->setFault(kStorage, Fault::after(Fault::Gate, 64 * 1024, 1));
+        QSignalSpy opens(mgr, &QRZWorkingThreadMgr::SigOpenFile);
+        const int id = QueueDownload(record, dir, true);
+        mgr->DueTask();
+        QVERIFY(service->waitGateReached(10000));
+        QVERIFY(!service.makeFile(folder + "late (1).bin", "appeared").isEmpty());
+        service->releaseGate();
+        QVERIFY(mgr->waitForDone(30000));
+
+        QCOMPARE(State(id), QString("done"));
+        QCOMPARE(ReadAll(dir + "/late.bin"), QByteArray("my edit"));
+        QCOMPARE(ReadAll(dir + "/late (1).bin"), QByteArray("appeared"));
+        QCOMPARE(ReadAll(dir + "/late (2).bin"), Body());
+        QCOMPARE(Leftovers(dir, {"late.bin", "late (1).bin", "late (2).bin"}), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(opens.count(), 1, 10000);
+        QCOMPARE(opens.at(0).at(0).toString(), dir + "/late (2).bin");
+    }
+
+    void cancelWhileComparing()
+    {
+        // A cancel that comes while the local file is read ends the task there.
+        const QString folder = QStringLiteral("row%1/").arg(row);
+        QVERIFY(!service.makeFile(folder + "same.bin", Body()).isEmpty());
+        const _FileInfo record = Seed("same.bin", Body());
+        QSignalSpy opens(mgr, &QRZWorkingThreadMgr::SigOpenFile);
+        const int id = QueueDownload(record, dir, true);
+        RZHttpMgr::InitInstance()->StopDownLoadTask(TaskKey(id));
+        QCOMPARE(RunOne<QDownLoadThread>(mgr), id);
+        QCOMPARE(State(id), QString("failed"));
+        QCOMPARE(ReadAll(dir + "/same.bin"), Body());
+        QCOMPARE(Leftovers(dir, {"same.bin"}), QStringList());
+        QCOMPARE(opens.count(), 0);
+        QCOMPARE(service->requestCount(kAddress), 0);
+        QCOMPARE(service->requestCount(kStorage), 0);
+    }
+
     void failedRenameKeepsTheTarget()
     {
-        // A folder where the file should go: the rename over it fails, the task fails, and the
-        // folder with its content stays.
+        // A folder where the file should go and the user chose to replace: the rename over it
+        // fails, the task fails, and the folder with its content stays.
         const QString name = QStringLiteral("taken");
         QVERIFY(!service.makeFile(QStringLiteral("row%1/taken/keep.txt").arg(row), "keep").isEmpty());
         const _FileInfo record = Seed(name, QByteArray(4096, 'r'));
         QSignalSpy opened(mgr, &QRZWorkingThreadMgr::SigOpenFile);
-        const int id = QueueDownload(record, dir, true);
+        _ActionInfo action = DownloadRequest(record, dir, true);
+        action.replaceExisting = true;
+        const int id = Queue(action);
         QCOMPARE(RunOne<QDownLoadThread>(mgr), id);
         QCOMPARE(State(id), QString("failed"));
         QCOMPARE(ReadAll(dir + "/taken/keep.txt"), QByteArray("keep"));
@@ -257,8 +411,11 @@ private:
         record.name = name;
         record.pid = "0";
         record.length = QString::number(bytes.size());
+        record.sha1 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
         return record;
     }
+
+    static QByteArray Body() { return QByteArray(200 * 1024, 'b') + "end"; }
 
     TestService service;
     std::string uid;

@@ -1,0 +1,103 @@
+#include "RZDownloadTarget.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace RZDownloadTarget {
+
+namespace {
+
+constexpr qint64 kHashChunk = 1024 * 1024;
+
+QString Extension(const QString& name)
+{
+    // The type database knows compound suffixes; it gives them in its own case.
+    const QString known = QMimeDatabase().suffixForFileName(name);
+    if (!known.isEmpty() && name.size() > known.size() + 1 && name.endsWith(QLatin1Char('.') + known, Qt::CaseInsensitive))
+        return name.right(known.size());
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || dot == name.size() - 1)
+        return QString();
+    return name.mid(dot + 1);
+}
+
+enum class Rename { Done, Taken, Failed };
+
+Rename RenameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray src = QFile::encodeName(from);
+    const QByteArray dst = QFile::encodeName(to);
+    if (renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
+        return Rename::Done;
+    if (errno == EEXIST)
+        return Rename::Taken;
+    if (errno != EINVAL && errno != ENOSYS)
+        return Rename::Failed;
+    // A file system without the exclusive rename: a hard link is just as exclusive.
+    if (link(src.constData(), dst.constData()) != 0)
+        return errno == EEXIST ? Rename::Taken : Rename::Failed;
+    unlink(src.constData());
+    return Rename::Done;
+}
+
+}  // namespace
+
+QString CopyName(const QString& name, int n)
+{
+    const QString ext = Extension(name);
+    const QString number = QStringLiteral(" (%1)").arg(n);
+    if (ext.isEmpty())
+        return name + number;
+    return name.left(name.size() - ext.size() - 1) + number + QLatin1Char('.') + ext;
+}
+
+Same Compare(const QString& path, const _FileInfo& remote, const std::function<bool()>& stopped)
+{
+    bool known = false;
+    const qint64 length = remote.length.toLongLong(&known);
+    const QFileInfo info(path);
+    if (!known || remote.sha1.isEmpty() || !info.isFile() || info.size() != length)
+        return Same::No;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Same::No;
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QByteArray chunk;
+    while (!file.atEnd()) {
+        if (stopped && stopped())
+            return Same::Stopped;
+        chunk = file.read(kHashChunk);
+        if (chunk.isEmpty())
+            return Same::No;
+        hash.addData(chunk);
+    }
+    return hash.result().toHex() == remote.sha1.toLatin1().toLower() ? Same::Yes : Same::No;
+}
+
+bool Replace(const QString& tempPath, const QString& target)
+{
+    // rename(2) replaces the target in one step: there is no moment without a file, and a
+    // failure leaves the earlier file untouched.
+    return std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(target).constData()) == 0;
+}
+
+QString KeepBeside(const QString& tempPath, const QString& dir, const QString& name)
+{
+    for (int n = 0; n <= kMaxCopyNumber; ++n) {
+        const QString path = dir + QLatin1Char('/') + (n == 0 ? name : CopyName(name, n));
+        switch (RenameNoReplace(tempPath, path)) {
+        case Rename::Done: return path;
+        case Rename::Taken: continue;
+        case Rename::Failed: return QString();
+        }
+    }
+    return QString();
+}
+
+}  // namespace RZDownloadTarget
