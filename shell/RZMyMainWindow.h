@@ -93,6 +93,8 @@ private:
     // Exit and switch: drops the account's queued work and ends what runs, without waiting.
     void EndAccountWork();
     void ExitIfAskedDuringSwitch();
+    // Closes every window of the program; the tray icon stays in the tray.
+    void CloseWindowsKeepingTrayIcon();
 
     QGridLayout* mainLayout = nullptr;
     QGridLayout* leftLayout = nullptr;

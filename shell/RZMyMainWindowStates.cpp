@@ -194,6 +194,17 @@ bool RZMyMainWindow::CanHideToTray() const
     return trayIcon && trayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
+void RZMyMainWindow::CloseWindowsKeepingTrayIcon()
+{
+    QApplication::closeAllWindows();
+    // Qt draws the tray icon in a top-level window of its own, which that closed too: the tray
+    // then drops the icon while the icon still counts as visible. Only a new one docks again.
+    if (trayIcon->isVisible()) {
+        trayIcon->hide();
+        trayIcon->show();
+    }
+}
+
 void RZMyMainWindow::RequestClose()
 {
     RunOutsideDialogs(&RZMyMainWindow::Close);
@@ -337,7 +348,7 @@ void RZMyMainWindow::ChangeAccount()
         floatWidget->hide();
     EndAccountWork();
     switchingAccount = true;
-    QApplication::closeAllWindows();
+    CloseWindowsKeepingTrayIcon();
     // The workers of this account are done before anyone signs in again.
     QRZWorkingThreadMgr::InitStatnce()->waitForDone(kWorkerWaitMs);
 
