@@ -97,7 +97,9 @@ void RZMyMainWindow::BuildLayouts()
     mainLayout->addWidget(ui->widget_Top, 0, 0);
     mainLayout->addWidget(ui->widget_Mid, 1, 0);
     mainLayout->addWidget(ui->widget_Bottom, 2, 0);
-    ui->widget_Mid->setStyleSheet("QFrame{border:1px;border-color:rgb(32,23,0)");
+    // Named for the widget itself: as "QFrame{...}" it would reach every list and label inside
+    // and take their frames away.
+    ui->widget_Mid->setStyleSheet("QWidget#widget_Mid{border:1px;border-color:rgb(32,23,0)}");
     mainLayout->setRowStretch(0, kTopRowStretch);
     mainLayout->setRowStretch(1, kMidRowStretch);
     mainLayout->setRowStretch(2, kBottomRowStretch);
