@@ -19,6 +19,7 @@
 #include "RZUploadIntake.h"
 #include "RZUserSetDlg.h"
 #include "RZWelcomWidget.h"
+#include "ui_RZMyMainWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -119,6 +120,9 @@ void RZMyMainWindow::closeEvent(QCloseEvent* event)
 void RZMyMainWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::WindowStateChange) {
+        if (!isMaximized())
+            setMaximumSize(kMaxWidth, kMaxHeight);
+        ui->label_Max->setToolTip(isMaximized() ? QStringLiteral("还原") : QStringLiteral("最大化"));
         if (isMinimized()) {
             // A minimise by the system leaves the screen; the title-bar controls handle their own.
             if (!minimizedByControl && CanHideToTray())
