@@ -204,6 +204,8 @@ void TestLogin::rememberThenForgetKeepsProxy()
     {
         QSettings file(accountFile(), QSettings::IniFormat);
         QCOMPARE(file.value("UserName").toString(), service->account());
+        // Its settings folder, so that the next login's settings show the account's own.
+        QCOMPARE(file.value("UserId").toString(), service->uid());
         QVERIFY(!file.contains("PassWord"));
     }
     QCOMPARE(store->Secret("PassWord"), service->password());
@@ -216,6 +218,7 @@ void TestLogin::rememberThenForgetKeepsProxy()
     QVERIFY(QFile::exists(accountFile()));
     QSettings file(accountFile(), QSettings::IniFormat);
     QCOMPARE(file.value("UserName").toString(), QString());
+    QVERIFY(!file.contains("UserId"));
     QCOMPARE(file.value("ProxyAddr").toString(), QString("10.0.0.8"));
     QCOMPARE(file.value("ProxyPort").toString(), QString("3128"));
     QVERIFY(!store->Contains("PassWord"));
