@@ -113,6 +113,11 @@ void RZUserSetDlg::LoadAllSet()
         SetStoreBusy(false);
     });
 
+    // Before a sign-in the status file read is no account's: the badge is that of the account
+    // the login dialog offers.
+    bool badge = true;
+    if (type <= SetDlgType_LogIn && settings->RememberedShowFloatPane(badge))
+        settings->SetShowFloatPane(badge);
     ui->label_CheckShowFloatIcon->SetCheck(settings->IsShowFloatPane());
 
     QString folder;

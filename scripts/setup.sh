@@ -11,6 +11,7 @@ packages=(
   qtkeychain-qt6-dev libcpp-httplib-dev
   tinyproxy gnome-keyring dbus dbus-x11 libsecret-1-0
   xvfb xauth fonts-wqy-zenhei
+  trayer openbox libxcb1-dev
   openssl ca-certificates
   curl time
 )

@@ -25,6 +25,8 @@ const char kKeyProxyUserName[] = "ProxyUserName";
 const char kKeyProxyPassWord[] = "ProxyPassWord";
 const char kKeyProxyType[] = "ProxyType";
 const char kKeyAccountCode[] = "AccountCode";
+// The uid of the remembered account: its settings folder, known before it signs in.
+const char kKeyUserId[] = "UserId";
 
 // Keys of the status file.
 const char kKeyDefaultPath[] = "DefaultPath";
@@ -52,6 +54,15 @@ QString unscramble(const QString& stored)
         return QString();
     const std::string bytes = StrDecode(stored.mid(kScramblePrefixLength).toLatin1().toStdString());
     return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+// Shown unless the key holds a text other than "true" or "0".
+bool showFloatFrom(const QSettings& file)
+{
+    if (!file.contains(kKeyShowFloatWidget))
+        return true;
+    const QString text = file.value(kKeyShowFloatWidget).toString();
+    return text == QLatin1String("true") || text == QLatin1String("0");
 }
 
 QString textOrNone(const QVariant& value)
@@ -314,6 +325,9 @@ void RZAppStausInfoMgr::StoreAccountInfo(QObject* receiver, Done done)
     QSettings file(accountFilePath(), QSettings::IniFormat);
     file.setValue(kKeyUserName, user);
     file.setValue(kKeyAccountType, typeNow);
+    const QString uid = QString::fromStdString(RZHttpMgr::InitInstance()->GetUID());
+    if (!user.isEmpty() && IsSafeUid(uid))
+        file.setValue(kKeyUserId, uid);
     file.remove(kKeyPassWord);
     const bool fileKept = Flushed(file);
     PutSecret(kKeyPassWord, pass, [this, fileKept, reply = Guarded(receiver, done)](bool secretKept) {
@@ -333,6 +347,7 @@ void RZAppStausInfoMgr::ForgetAccountInfo(QObject* receiver, Done done)
     const bool remembered = !textOrNone(file.value(kKeyUserName, kMissingText)).isEmpty();
     file.setValue(kKeyUserName, QString());
     file.setValue(kKeyAccountType, typeNow);
+    file.remove(kKeyUserId);
     file.remove(kKeyPassWord);
     const bool fileKept = Flushed(file);
     const Done reply = Guarded(receiver, done);
@@ -447,13 +462,26 @@ int RZAppStausInfoMgr::LoadStatusInfo()
     QSettings file(path, QSettings::IniFormat);
     defaultPath = textOrNone(file.value(kKeyDefaultPath, kMissingText));
     fileViewType = unsignedOrZero(file.value(kKeyFileViewType, 0));
-    if (!file.contains(kKeyShowFloatWidget)) {
-        showFloatPane = true;
-    } else {
-        const QString text = file.value(kKeyShowFloatWidget).toString();
-        showFloatPane = text == QLatin1String("true") || text == QLatin1String("0");
-    }
+    showFloatPane = showFloatFrom(file);
     return 1;
+}
+
+bool RZAppStausInfoMgr::RememberedShowFloatPane(bool& show)
+{
+    QSettings account(accountFilePath(), QSettings::IniFormat);
+    const QString name = textOrNone(account.value(kKeyUserName, kMissingText));
+    const QString uid = account.value(kKeyUserId).toString();
+    QString machine;
+    GetMacAddr(machine);
+    // Only the account the login dialog offers, as it offers it.
+    if (name.isEmpty() || !IsSafeUid(uid) || machine != ReadMacAddr())
+        return false;
+    const QString path = GetAppStorePath() + "/" + uid + "/" + kStatusFileName;
+    if (!QFile::exists(path))
+        return false;
+    QSettings status(path, QSettings::IniFormat);
+    show = showFloatFrom(status);
+    return true;
 }
 
 QString RZAppStausInfoMgr::GetUserIniFolderPath()

@@ -65,6 +65,9 @@ public:
     QString ReadMacAddr();
     bool StoreStatusInfo();
     int LoadStatusInfo();
+    // Whether the account the login dialog remembers shows the badge, from its own status file;
+    // false when there is no such account or file.
+    bool RememberedShowFloatPane(bool& show);
     QString GetUserIniFolderPath();
 
     // The program uses the platform keychain; tests swap in an in-memory store.

@@ -61,12 +61,17 @@ void QEditLabel::SetFocusIn()
 
 void QEditLabel::ConnextTxtChange(CRZLogInDlg* dlg)
 {
-    connect(edit, &QLineEdit::textChanged, dlg, &CRZLogInDlg::SlotUserNameChange);
+    connect(this, &QEditLabel::SigTextKept, dlg, &CRZLogInDlg::SlotUserNameChange);
 }
 
-void QEditLabel::SlotTextChange(QString)
+void QEditLabel::SlotTextChange(QString text)
 {
-    ClipFieldToLength(edit, maxLen);
+    if (text.size() > maxLen) {
+        // Clipping sets the text again; that change is the one told on, never the text over the limit.
+        ClipFieldToLength(edit, maxLen);
+        return;
+    }
+    emit SigTextKept(text);
 }
 
 void QEditLabel::resizeEvent(QResizeEvent* event)

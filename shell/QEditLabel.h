@@ -26,6 +26,10 @@ public:
 
     QLineEdit* Field() const { return edit; }
 
+signals:
+    // The field's text changed to one within the limit (a text over it is clipped first).
+    void SigTextKept(const QString& text);
+
 public slots:
     void SlotTextChange(QString text);
 

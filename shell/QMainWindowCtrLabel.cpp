@@ -19,17 +19,11 @@ void ReduceToBadge(QMainWindowCtrLabel&, RZMyMainWindow& window)
     window.ShowFloatWidget();
 }
 
-void ToggleMaximized(QMainWindowCtrLabel& label, RZMyMainWindow& window)
+void ToggleMaximized(QMainWindowCtrLabel&, RZMyMainWindow& window)
 {
-    if (window.isMaximized()) {
-        window.showNormal();
-        window.FreshFileShow();
-        label.setToolTip(QString::fromUtf8(kMaxKey));
-    } else {
-        window.showMaximized();
-        window.FreshFileShow();
-        label.setToolTip(QStringLiteral("还原"));
-    }
+    // The window keeps the control's tool tip in step with its state.
+    window.ToggleMaximized();
+    window.FreshFileShow();
 }
 
 void ShowMenu(QMainWindowCtrLabel& label, RZMyMainWindow& window)
@@ -106,6 +100,13 @@ void QMainWindowCtrLabel::mousePressEvent(QMouseEvent* event)
         control->onPress(*this, *mainWindow);
     }
     QLabel::mousePressEvent(event);
+}
+
+void QMainWindowCtrLabel::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Its second press has already acted, as every press does; the double click itself is the
+    // control's alone and never reaches the window (where it would maximise or restore again).
+    event->accept();
 }
 
 void QMainWindowCtrLabel::mouseReleaseEvent(QMouseEvent* event)

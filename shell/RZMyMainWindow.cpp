@@ -15,10 +15,10 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSplitter>
 
 namespace {
-constexpr int kMainMaxHeight = 750;
 constexpr int kTopRowStretch = 27;
 constexpr int kMidRowStretch = 575;
 constexpr int kBottomRowStretch = 28;
@@ -97,7 +97,9 @@ void RZMyMainWindow::BuildLayouts()
     mainLayout->addWidget(ui->widget_Top, 0, 0);
     mainLayout->addWidget(ui->widget_Mid, 1, 0);
     mainLayout->addWidget(ui->widget_Bottom, 2, 0);
-    ui->widget_Mid->setStyleSheet("QFrame{border:1px;border-color:rgb(32,23,0)");
+    // Named for the widget itself: as "QFrame{...}" it would reach every list and label inside
+    // and take their frames away.
+    ui->widget_Mid->setStyleSheet("QWidget#widget_Mid{border:1px;border-color:rgb(32,23,0)}");
     mainLayout->setRowStretch(0, kTopRowStretch);
     mainLayout->setRowStretch(1, kMidRowStretch);
     mainLayout->setRowStretch(2, kBottomRowStretch);
@@ -215,7 +217,8 @@ void RZMyMainWindow::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     const int w = width();
     const int h = height();
-    ui->widget_Main->resize(w, qMin(h, kMainMaxHeight));
+    // No cap on the height: only a maximised window is ever that tall, and it is filled too.
+    ui->widget_Main->resize(w, h);
     mainLayout->setRowStretch(0, kTopRowStretch);
     mainLayout->setRowStretch(1, qMax(0, h - kBandsHeight));
     mainLayout->setRowStretch(2, kBottomRowStretch);
@@ -246,10 +249,19 @@ void RZMyMainWindow::mouseDoubleClickEvent(QMouseEvent* event)
 
 void RZMyMainWindow::ToggleMaximized()
 {
-    if (isMaximized())
+    if (isMaximized()) {
         showNormal();
-    else
-        showMaximized();
+        if (normalGeometryBeforeMax.isValid())
+            setGeometry(normalGeometryBeforeMax);
+        return;
+    }
+    normalGeometryBeforeMax = geometry();
+    // The size limit is the normal window's: a window manager keeps a maximised one to it too.
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // Without a window manager nobody else would give it the area; set before the state, since
+    // a later move or resize would end the maximised state.
+    setGeometry(screen()->availableGeometry());
+    showMaximized();
 }
 
 void RZMyMainWindow::keyPressEvent(QKeyEvent* event)

@@ -39,6 +39,8 @@ public:
     void ShowContrlMenu();
     void ShowFloatWidget();
     void ClearAll();
+    // Maximised the window fills the screen's free area, with or without a window manager.
+    void ToggleMaximized();
     // Tells the user when the last tree load did not bring the whole disk.
     void ReportTreeLoad();
 
@@ -88,11 +90,12 @@ private:
     void SetUpTitleControls();
     void ShowAvatar(const QString& photoPath);
     bool InTopStrip(const QPoint& pos) const;
-    void ToggleMaximized();
     void RunOutsideDialogs(void (RZMyMainWindow::*step)());
     // Exit and switch: drops the account's queued work and ends what runs, without waiting.
     void EndAccountWork();
     void ExitIfAskedDuringSwitch();
+    // Closes every window of the program; the tray icon stays in the tray.
+    void CloseWindowsKeepingTrayIcon();
 
     QGridLayout* mainLayout = nullptr;
     QGridLayout* leftLayout = nullptr;
@@ -107,6 +110,7 @@ private:
     bool treeLoaded = false;
     RZFloatWidget* floatWidget = nullptr;
     QPoint floatPos;
+    QRect normalGeometryBeforeMax;
     QMutex spaceMutex;
     bool floatMode = false;
     bool minimizedByControl = false;

@@ -19,6 +19,7 @@
 #include "RZUploadIntake.h"
 #include "RZUserSetDlg.h"
 #include "RZWelcomWidget.h"
+#include "ui_RZMyMainWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -119,6 +120,9 @@ void RZMyMainWindow::closeEvent(QCloseEvent* event)
 void RZMyMainWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::WindowStateChange) {
+        if (!isMaximized())
+            setMaximumSize(kMaxWidth, kMaxHeight);
+        ui->label_Max->setToolTip(isMaximized() ? QStringLiteral("还原") : QStringLiteral("最大化"));
         if (isMinimized()) {
             // A minimise by the system leaves the screen; the title-bar controls handle their own.
             if (!minimizedByControl && CanHideToTray())
@@ -192,6 +196,17 @@ void RZMyMainWindow::iconActivated(QSystemTrayIcon::ActivationReason reason)
 bool RZMyMainWindow::CanHideToTray() const
 {
     return trayIcon && trayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void RZMyMainWindow::CloseWindowsKeepingTrayIcon()
+{
+    QApplication::closeAllWindows();
+    // Qt draws the tray icon in a top-level window of its own, which that closed too: the tray
+    // then drops the icon while the icon still counts as visible. Only a new one docks again.
+    if (trayIcon->isVisible()) {
+        trayIcon->hide();
+        trayIcon->show();
+    }
 }
 
 void RZMyMainWindow::RequestClose()
@@ -337,7 +352,7 @@ void RZMyMainWindow::ChangeAccount()
         floatWidget->hide();
     EndAccountWork();
     switchingAccount = true;
-    QApplication::closeAllWindows();
+    CloseWindowsKeepingTrayIcon();
     // The workers of this account are done before anyone signs in again.
     QRZWorkingThreadMgr::InitStatnce()->waitForDone(kWorkerWaitMs);
 

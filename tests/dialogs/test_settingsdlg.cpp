@@ -9,6 +9,7 @@
 #include "RZCheckLabel.h"
 #include "RZCredentialStoreMemory.h"
 #include "RZHelpers.h"
+#include "RZHttpMgr.h"
 #include "RZLocalPicker.h"
 #include "RZServiceConfig.h"
 #include "RZSetDlgContrlLabel.h"
@@ -73,6 +74,8 @@ private slots:
     void openingKeepsTheSignedInAccount();
     void defaultFolderAndBadge_data();
     void defaultFolderAndBadge();
+    void badgeOfTheRememberedAccount_data();
+    void badgeOfTheRememberedAccount();
     void disabledControlsDoNothing();
     void fieldButtonLooksNormalAfterItsBox_data();
     void fieldButtonLooksNormalAfterItsBox();
@@ -338,6 +341,45 @@ void TestSettingsDlg::openingKeepsTheSignedInAccount()
     QCOMPARE(child<QComboxLabel>(fresh, "label_ProxyType")->GetText(), QString("不使用代理"));
     QVERIFY(!child<QEditLabel>(fresh, "label_Addr")->isEnabled());
     QVERIFY(!child<RZSetDlgContrlLabel>(fresh, "label_TestProxy")->IsEnabel());
+}
+
+void TestSettingsDlg::badgeOfTheRememberedAccount_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("rememberedName");  // "" when the file remembers no account
+    QTest::addColumn<QString>("accountBadge");    // what the account's own status file holds
+    QTest::addColumn<bool>("shownTicked");
+    QTest::newRow("login, badge off") << 1 << "remembered@rezmo.test" << "false" << false;
+    QTest::newRow("login remembering, badge off") << 0 << "remembered@rezmo.test" << "false" << false;
+    QTest::newRow("login, badge on") << 1 << "remembered@rezmo.test" << "true" << true;
+    QTest::newRow("login, no account remembered") << 1 << "" << "false" << true;
+    QTest::newRow("main window: the signed-in user's own") << 2 << "remembered@rezmo.test" << "false" << true;
+}
+
+// Before anyone has signed in, the dialog opened from the login shows the badge setting of the
+// account the login offers.
+void TestSettingsDlg::badgeOfTheRememberedAccount()
+{
+    QFETCH(int, type);
+    QFETCH(QString, rememberedName);
+    QFETCH(QString, accountBadge);
+    QFETCH(bool, shownTicked);
+    QVERIFY(RZHttpMgr::InitInstance()->GetUID().empty());  // nobody signed in in this process
+    const QString uid = "u4711";
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    settings->StoreMacAddr();
+    {
+        QSettings account(accountFile(), QSettings::IniFormat);
+        account.setValue("UserName", rememberedName);
+        account.setValue("UserId", uid);
+        QDir().mkpath(GetAppStorePath() + "/" + uid);
+        QSettings status(GetAppStorePath() + "/" + uid + "/AppStatus.ini", QSettings::IniFormat);
+        status.setValue("ShowFloatWidget", accountBadge);
+    }
+    RZUserSetDlg dlg(RZUserSetDlg::EnumSetDlgType(type), nullptr);
+    dlg.LoadAllSet();
+    QCOMPARE(child<RZCheckLabel>(dlg, "label_CheckShowFloatIcon")->IsCheck(), shownTicked);
+    QCOMPARE(settings->IsShowFloatPane(), shownTicked);
 }
 
 void TestSettingsDlg::defaultFolderAndBadge_data()

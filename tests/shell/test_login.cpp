@@ -32,6 +32,8 @@ RZCheckLabel* rememberBox(CRZLogInDlg& d) { return d.findChild<RZCheckLabel*>("l
 QString errorText(CRZLogInDlg& d) { return d.findChild<QLabel*>("label_ErroTxt")->text(); }
 QString accountFile() { return GetAppStorePath() + "/AutoAccount.Ini"; }
 const QString kUnsafeUidAccount = QStringLiteral("escape@rezmo.test");
+// As long as the account field allows.
+const QString kLongName = QStringLiteral("first.middle.lastname.for.the.login@rezmo-tests.cn");
 
 } // namespace
 
@@ -51,6 +53,8 @@ private slots:
     void closeControlRejects();
     void userNamePrefixRule_data();
     void userNamePrefixRule();
+    void nameAtTheLimit_data();
+    void nameAtTheLimit();
     void storeCallsOfASignIn_data();
     void storeCallsOfASignIn();
     void rememberAfterSignIn_data();
@@ -200,6 +204,8 @@ void TestLogin::rememberThenForgetKeepsProxy()
     {
         QSettings file(accountFile(), QSettings::IniFormat);
         QCOMPARE(file.value("UserName").toString(), service->account());
+        // Its settings folder, so that the next login's settings show the account's own.
+        QCOMPARE(file.value("UserId").toString(), service->uid());
         QVERIFY(!file.contains("PassWord"));
     }
     QCOMPARE(store->Secret("PassWord"), service->password());
@@ -212,6 +218,7 @@ void TestLogin::rememberThenForgetKeepsProxy()
     QVERIFY(QFile::exists(accountFile()));
     QSettings file(accountFile(), QSettings::IniFormat);
     QCOMPARE(file.value("UserName").toString(), QString());
+    QVERIFY(!file.contains("UserId"));
     QCOMPARE(file.value("ProxyAddr").toString(), QString("10.0.0.8"));
     QCOMPARE(file.value("ProxyPort").toString(), QString("3128"));
     QVERIFY(!store->Contains("PassWord"));
@@ -321,6 +328,52 @@ void TestLogin::userNamePrefixRule()
     passField(dlg)->SetEditText(pass);
     rememberBox(dlg)->SetCheck(true);
     userField(dlg)->SetEditText(typed);
+    QCOMPARE(passField(dlg)->GetText().isEmpty(), cleared);
+    QCOMPARE(rememberBox(dlg)->IsCheck(), !cleared);
+}
+
+// A remembered name as long as the field allows: what is clipped off never counts as typed.
+void TestLogin::nameAtTheLimit_data()
+{
+    QTest::addColumn<int>("kept");       // characters of the remembered name left in the field
+    QTest::addColumn<int>("cursor");     // where the input goes; -1: the end
+    QTest::addColumn<QString>("input");  // typed key by key, or pasted at once
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("shown");  // the field afterwards; "=": the remembered name
+    QTest::addColumn<bool>("cleared");
+    const QString name = kLongName;
+    QTest::newRow("typing at the end of the full field") << 50 << -1 << "x" << false << "=" << false;
+    QTest::newRow("typing inside the full field") << 50 << 10 << "xy" << false << "=" << false;
+    QTest::newRow("pasting at the end of the full field") << 50 << -1 << "pasted.text" << true << "=" << false;
+    QTest::newRow("pasting beyond the limit: a prefix still") << 44 << -1 << "sts.cn.more" << true << "=" << false;
+    QTest::newRow("pasting beyond the limit: another name") << 44 << -1 << "other.example.com" << true
+                                                             << name.left(44) + "other." << true;
+    QTest::newRow("typing the last letter") << 49 << -1 << "n" << false << "=" << false;
+    QTest::newRow("first letter replaced") << 49 << 0 << "X" << false << "X" + name.left(49) << true;
+}
+
+void TestLogin::nameAtTheLimit()
+{
+    QFETCH(int, kept);
+    QFETCH(int, cursor);
+    QFETCH(QString, input);
+    QFETCH(bool, paste);
+    QFETCH(QString, shown);
+    QFETCH(bool, cleared);
+    QString name = kLongName, pass = "remembered";
+    QCOMPARE(name.size(), 50);
+    RZAppStausInfoMgr::InitInstance()->SetUserInfo(name, pass);
+    CRZLogInDlg dlg(nullptr);
+    QLineEdit* field = userField(dlg)->Field();
+    userField(dlg)->SetEditText(name.left(kept));
+    passField(dlg)->SetEditText(pass);
+    rememberBox(dlg)->SetCheck(true);
+    field->setCursorPosition(cursor < 0 ? kept : cursor);
+    if (paste)
+        field->insert(input);  // what a paste does with the clipboard's text
+    else
+        QTest::keyClicks(field, input);
+    QCOMPARE(field->text(), shown == "=" ? name : shown);
     QCOMPARE(passField(dlg)->GetText().isEmpty(), cleared);
     QCOMPARE(rememberBox(dlg)->IsCheck(), !cleared);
 }

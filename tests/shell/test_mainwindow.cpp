@@ -50,6 +50,33 @@ QByteArray jpegBytes(const QColor& colour, QSize size = QSize(40, 30))
     return bytes;
 }
 
+// Counts the times a window changed itself from normal to maximised or back.
+class MaximiseFlips : public QObject {
+public:
+    explicit MaximiseFlips(QWidget* window)
+        : window(window), maximised(window->isMaximized())
+    {
+        window->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Only the window's own changes: the platform echoes them later, spontaneously.
+        if (watched == window && event->type() == QEvent::WindowStateChange && !event->spontaneous() &&
+            window->isMaximized() != maximised) {
+            maximised = window->isMaximized();
+            ++count;
+        }
+        return false;
+    }
+
+private:
+    QWidget* window;
+    bool maximised;
+};
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -68,6 +95,8 @@ private slots:
     void titleBarControls_data();
     void titleBarControls();
     void maximiseControlToolTip();
+    void maximiseControlDoubleClick_data();
+    void maximiseControlDoubleClick();
     void settingsControlOpensMenu();
     void selectionTextIsShortened();
     void spaceTexts_data();
@@ -248,8 +277,10 @@ void TestMainWindow::dragByTopStrip()
     // Double click in the strip maximises; a press there then starts no drag; again restores.
     QTest::mouseDClick(&window, Qt::LeftButton, {}, QPoint(300, 10));
     QTRY_VERIFY(window.isMaximized());
+    QCOMPARE(part(window, "label_Max")->toolTip(), QString("还原"));
     QTest::mouseDClick(&window, Qt::LeftButton, {}, QPoint(300, 10));
     QTRY_VERIFY(!window.isMaximized());
+    QCOMPARE(part(window, "label_Max")->toolTip(), QString("最大化"));
 }
 
 void TestMainWindow::titleBarControls_data()
@@ -312,6 +343,42 @@ void TestMainWindow::maximiseControlToolTip()
     QTest::mouseClick(max, Qt::LeftButton);
     QTRY_VERIFY(!window.isMaximized());
     QCOMPARE(max->toolTip(), QString("最大化"));
+}
+
+void TestMainWindow::maximiseControlDoubleClick_data()
+{
+    QTest::addColumn<bool>("startMaximised");
+    QTest::newRow("from normal") << false;
+    QTest::newRow("from maximised") << true;
+}
+
+// A double click is two presses: the window toggles twice, once per press, and the double
+// click goes no further than the control.
+void TestMainWindow::maximiseControlDoubleClick()
+{
+    QFETCH(bool, startMaximised);
+    RZMyMainWindow window;
+    window.resize(1021, 630);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QLabel* max = part(window, "label_Max");
+    if (startMaximised)
+        QTest::mouseClick(max, Qt::LeftButton);
+    QTRY_COMPARE(window.isMaximized(), startMaximised);
+    MaximiseFlips flips(&window);
+    // What a widget receives of a double click: press, release, press, double click, release.
+    const QPoint at = max->rect().center();
+    QTest::mousePress(max, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(max, Qt::LeftButton, {}, at);
+    QTest::mousePress(max, Qt::LeftButton, {}, at);
+    QMouseEvent dblClick(QEvent::MouseButtonDblClick, at, max->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+    QApplication::sendEvent(max, &dblClick);
+    QTest::mouseRelease(max, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    QCOMPARE(flips.count, 2);
+    QCOMPARE(window.isMaximized(), startMaximised);
+    QCOMPARE(max->toolTip(), QString(startMaximised ? "还原" : "最大化"));
 }
 
 void TestMainWindow::settingsControlOpensMenu()
