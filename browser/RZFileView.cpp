@@ -242,11 +242,14 @@ void RZFileView::SlotFolderClick(QString id)
         PlaceView(rowView);
         RemoveAllRows();
         SetRacycleFileHeader();
-        // A bin that could not be listed is not an empty bin: the user is told.
-        if (model->GetRecycelFileInfoListFromServer(1, kRecyclePageSize) == 1)
+        // A bin that could not be listed is not an empty bin: the user is told, and what was
+        // not seen cannot be emptied.
+        if (model->GetRecycelFileInfoListFromServer(1, kRecyclePageSize) == 1) {
             LoadRacycleFiles();
-        else
+        } else {
+            toolBar->SetToolBtStatus(QString::fromUtf8(RZKeys::ToolClearRecycle), false);
             Notify(QString::fromUtf8(kRecycleListFailed));
+        }
         QWaitMessageWidget::InitInstance()->close();
         return;
     }
