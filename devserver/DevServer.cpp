@@ -333,6 +333,8 @@ void DevServer::setMoveGivesNewId(bool on)
 
 void DevServer::setProxyAuthRequired(bool on) { d->proxyAuthRequired = on; }
 
+void DevServer::setListNewestFirst(bool on) { d->listNewestFirst = on; }
+
 void DevServer::setMoveIntoItselfAccepted(bool on)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
