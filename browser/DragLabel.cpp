@@ -79,8 +79,9 @@ void DragLabel::mousePressEvent(QMouseEvent* event)
     // The action may rebuild the bar and destroy this label; keep only what is needed after it.
     QPointer<DragLabel> self(this);
     (toolBar->*(button->action))();
+    // The action may have switched the button off (a move leaves nothing selected).
     if (self && button->normalAfterAction)
-        ShowImage(Image_Normal);
+        ShowImage(actionEnabled ? Image_Normal : Image_Disabled);
 }
 
 void DragLabel::mouseReleaseEvent(QMouseEvent*)

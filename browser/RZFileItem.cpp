@@ -4,21 +4,21 @@
 #include "RZHelpers.h"
 #include "RZTreeView.h"
 
-RZFileItem::RZFileItem(const QIcon& icon, const FileInfo& info, const QString& shownName, const QString& timeText)
+RZFileItem::RZFileItem(const QIcon& icon, const FileInfo& info, const QString& shownName, const QString& timeText,
+                       RZFileOrder::Key orderKey)
     : QStandardItem(icon, shownName)
-    , id(info.id)
+    , key(std::move(orderKey))
     , tipName(shownName)
     , length(info.length)
     , ltime(info.ltime)
     , timeText(timeText)
-    , isDir(info.isDir)
 {
 }
 
 QVariant RZFileItem::data(int role) const
 {
     if (role == RZTreeView::kIdRole)
-        return id;
+        return key.id;
     if (role != Qt::ToolTipRole)
         return QStandardItem::data(role);
     const QVariant set = QStandardItem::data(role);
@@ -28,21 +28,33 @@ QVariant RZFileItem::data(int role) const
     described.name = tipName;
     described.length = length;
     described.ltime = ltime;
-    described.isDir = isDir;
-    const QString time = isDir || !timeText.isEmpty() ? timeText : RZFileTexts::TimeText(ltime);
+    described.isDir = key.isDir;
+    const QString time = key.isDir || !timeText.isEmpty() ? timeText : RZFileTexts::TimeText(ltime);
     return MyTipsString(RZFileTexts::ToolTip(described, time));
 }
 
 void RZFileItem::setData(const QVariant& value, int role)
 {
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        QStandardItem::setData(value, role);
+        RZFileOrder::Rename(key, value.toString());
+        return;
+    }
     if (role != RZTreeView::kIdRole) {
         QStandardItem::setData(value, role);
         return;
     }
-    if (value.toString() == id)
+    if (value.toString() == key.id)
         return;
-    id = value.toString();
+    key.id = value.toString();
     emitDataChanged();
+}
+
+bool RZFileItem::operator<(const QStandardItem& other) const
+{
+    if (other.type() == kType)
+        return rank < static_cast<const RZFileItem&>(other).rank;
+    return QStandardItem::operator<(other);
 }
 
 QStandardItem* RZFileItem::clone() const { return new RZFileItem(*this); }

@@ -37,8 +37,7 @@ const char kRecycleListFailed[] = "回收站列表获取失败,请稍后重试."
 const char kHeaderStyle[] =
     "QHeaderView::section{background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,stop:0 white ,stop:1 #f0f1f4);"
     "color: black;padding-left: 4px;height:20px;border: 1px solid rgb(193,193,193);}"
-    "QHeaderView::section:checked{background-color: red;}QHeaderView::down-arrow {image: url(down_arrow.png);}"
-    "QHeaderView::up-arrow {image: url(up_arrow.png);}";
+    "QHeaderView::section:checked{background-color: red;}";
 const char kRowViewStyle[] =
     "QTreeView{ background-color:white}QTreeView::item{height:38px}"
     "QTreeView::item:hover{border-image:url(:/RezmoDesk/image/mainWindow/TreeListItemHover.png);border:1px}"
@@ -223,6 +222,7 @@ void RZFileView::SlotFolderClick(QString id)
         model->GetHotFileCateListFromServer();
         toolBar->LoadHotFileTools();
         PlaceView(rowView);
+        SortRowsByHeader(false);  // the service's order, page by page
         RemoveAllRows();
         SetHotFileHeader();
         pathBar->HideIcons();
@@ -240,13 +240,17 @@ void RZFileView::SlotFolderClick(QString id)
         toolBar->LoadRacyckeFileTools();
         pathBar->HideIcons();
         PlaceView(rowView);
+        SortRowsByHeader(false);  // in the order the service deleted them
         RemoveAllRows();
         SetRacycleFileHeader();
-        // A bin that could not be listed is not an empty bin: the user is told.
-        if (model->GetRecycelFileInfoListFromServer(1, kRecyclePageSize) == 1)
+        // A bin that could not be listed is not an empty bin: the user is told, and what was
+        // not seen cannot be emptied.
+        if (model->GetRecycelFileInfoListFromServer(1, kRecyclePageSize) == 1) {
             LoadRacycleFiles();
-        else
+        } else {
+            toolBar->SetToolBtStatus(QString::fromUtf8(RZKeys::ToolClearRecycle), false);
             Notify(QString::fromUtf8(kRecycleListFailed));
+        }
         QWaitMessageWidget::InitInstance()->close();
         return;
     }
@@ -288,10 +292,14 @@ void RZFileView::ShowTaskContrlWidgetTabs()
 
 void RZFileView::FreshTaskTabWidget()
 {
-    if (!taskPanel || splitter->count() < 2)
+    // The panel's own height, wherever the splitter holds it: the hidden view between the
+    // active one and the panel has a height of its own that is not the panel's.
+    if (!taskPanel || splitter->indexOf(taskPanel) < 0)
         return;
-    taskPanelHeight = splitter->widget(1)->height();
-    taskPanel->resize(taskPanel->width(), taskPanelHeight);
+    if (taskPanel->height() > 0)
+        taskPanelHeight = taskPanel->height();
+    if (taskPanelHeight > 0 && taskPanel->height() != taskPanelHeight)
+        taskPanel->resize(taskPanel->width(), taskPanelHeight);
 }
 
 void RZFileView::showEvent(QShowEvent* event)

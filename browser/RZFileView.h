@@ -3,6 +3,7 @@
 // the task panel. It shows the user's own files of one folder (rows or icons), the recycle bin
 // or the hot files, as the folder tree asks.
 #include "RZRecords.h"
+#include "RZFileOrder.h"
 #include "RZIconCache.h"
 #include "RZTaskRecords.h"
 #include "RZXmlReader.h"
@@ -19,6 +20,7 @@ class RZFileView;
 class QGridLayout;
 class QSplitter;
 class QStandardItemModel;
+class RZFileItemModel;
 class QStandardItem;
 class QRZToolBarWidget;
 class QToolBarWidgetTop;
@@ -150,9 +152,12 @@ private:
     void ListFolder(const QString& id, bool asRows);
     void ShowFolderPath(const QString& id);
     void ShowOwnFiles(ViewShowType type);
-    // timeText: the entry's time text when it is a file (shown in its tool tip).
-    QStandardItem* BuildNameItem(const FileInfo& info, const QString& shownName, const QString& timeText);
-    QList<QStandardItem*> BuildRow(const FileInfo& info, const QString& shownName);
+    // timeText: the entry's time text when it is a file (shown in its tool tip). The key
+    // holds the name as shown.
+    QStandardItem* BuildNameItem(const FileInfo& info, RZFileOrder::Key key, const QString& timeText);
+    QList<QStandardItem*> BuildRow(const FileInfo& info, RZFileOrder::Key key);
+    // The own-file rows sort by their header: on while the own files are shown.
+    void SortRowsByHeader(bool on);
     // A listed entry of the same name takes the new record's id, tool tip and texts.
     void UpdateEntry(QStandardItem* found, const FileInfo& info, const QString& shownName);
     void ResetHeader(const QStringList& titles);
@@ -167,8 +172,8 @@ private:
     // Adds the download of one selected id to the batch (a folder: everything below it).
     void CollectDownload(const QString& id, const QString& localDir, bool openWhenDone, std::vector<_ActionInfo>& batch);
 
-    QStandardItemModel* iconModel = nullptr;
-    QStandardItemModel* rowModel = nullptr;
+    RZFileItemModel* iconModel = nullptr;
+    RZFileItemModel* rowModel = nullptr;
     std::unique_ptr<Ui::RZFileView> ui;
     QGridLayout* layout = nullptr;
     QRZToolBarWidget* toolBar = nullptr;

@@ -6,6 +6,7 @@
 #include "QToolBarWidgetTop.h"
 #include "RZBrowserKeys.h"
 #include "RZFileItem.h"
+#include "RZFileItemModel.h"
 #include "RZFileTexts.h"
 #include "RZHelpers.h"
 #include "RZListView.h"
@@ -13,7 +14,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QStandardItemModel>
+#include <algorithm>
 
 namespace {
 
@@ -119,17 +122,19 @@ QString ShownPath(const QString& path)
 
 }  // namespace
 
-QStandardItem* RZFileView::BuildNameItem(const FileInfo& info, const QString& shownName, const QString& timeText)
+QStandardItem* RZFileView::BuildNameItem(const FileInfo& info, RZFileOrder::Key key, const QString& timeText)
 {
     static const QString folderIcon = QString::fromLatin1(kFolderIcon);
-    auto* item = new RZFileItem(info.isDir ? icons.Icon(folderIcon) : FileIcon(info.name), info, shownName, timeText);
-    return item;  // a new item is draggable already
+    const QString shownName = key.name;
+    // A new item is draggable already.
+    return new RZFileItem(info.isDir ? icons.Icon(folderIcon) : FileIcon(info.name), info, shownName, timeText,
+                          std::move(key));
 }
 
-QList<QStandardItem*> RZFileView::BuildRow(const FileInfo& info, const QString& shownName)
+QList<QStandardItem*> RZFileView::BuildRow(const FileInfo& info, RZFileOrder::Key key)
 {
     const RowTexts texts = TextsOf(info);
-    return {BuildNameItem(info, shownName, texts.time), RZTreeView::FixedItem(texts.size),
+    return {BuildNameItem(info, std::move(key), texts.time), RZTreeView::FixedItem(texts.size),
             RZTreeView::FixedItem(texts.type), RZTreeView::FixedItem(texts.time)};
 }
 
@@ -157,6 +162,18 @@ void RZFileView::ShowFolderPath(const QString& id)
     pathBar->SetDirPath(path);
 }
 
+void RZFileView::SortRowsByHeader(bool on)
+{
+    if (on) {
+        // The indicator first: enabling sorts by whatever the header shows.
+        rowView->header()->setSortIndicator(rowModel->SortColumn(), rowModel->SortOrder());
+        if (!rowView->isSortingEnabled())
+            rowView->setSortingEnabled(true);
+    } else if (rowView->isSortingEnabled()) {
+        rowView->setSortingEnabled(false);
+    }
+}
+
 void RZFileView::ListFolder(const QString& id, bool asRows)
 {
     CRZDataMgr* model = CRZDataMgr::InitInstance();
@@ -164,20 +181,40 @@ void RZFileView::ListFolder(const QString& id, bool asRows)
     if (asRows) {
         RemoveAllRows();
         SetListFileHeader();
+        SortRowsByHeader(true);
     } else {
         iconModel->clear();
         iconView->ClearSelection();
+        // The icons have no header: they follow the order chosen in the rows.
+        iconModel->SetOrder(rowModel->SortColumn(), rowModel->SortOrder());
     }
 
     std::vector<FileInfo> children;
     model->GetDirRecords(id, children);
-    // Newest entries are appended by the service and shown first.
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        const FileInfo& record = *it;
+    // The service names the children in any order; the list always shows them in its own.
+    struct Entry {
+        const FileInfo* record;
+        RZFileOrder::Key key;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(children.size());
+    for (const FileInfo& record : children)
+        entries.push_back({&record, RZFileOrder::KeyOf(record, RZFileTexts::DisplayName(record.name))});
+    const int column = rowModel->SortColumn();
+    const Qt::SortOrder order = rowModel->SortOrder();
+    // Sorted by position, so a long listing swaps numbers, not keys.
+    std::vector<uint32_t> sorted(entries.size());
+    for (uint32_t i = 0; i < sorted.size(); ++i)
+        sorted[i] = i;
+    std::sort(sorted.begin(), sorted.end(), [&entries, column, order](uint32_t a, uint32_t b) {
+        return RZFileOrder::Before(entries[a].key, entries[b].key, column, order);
+    });
+    for (uint32_t index : sorted) {
+        Entry& entry = entries[index];
         if (asRows)
-            rowModel->appendRow(BuildRow(record, RZFileTexts::DisplayName(record.name)));
+            rowModel->appendRow(BuildRow(*entry.record, std::move(entry.key)));
         else
-            iconModel->appendRow(BuildNameItem(record, RZFileTexts::DisplayName(record.name), QString()));
+            iconModel->appendRow(BuildNameItem(*entry.record, std::move(entry.key), QString()));
     }
 }
 
@@ -197,16 +234,23 @@ void RZFileView::AddFileItem(FileInfo info)
     if (!ShowsOwnFiles() || info.pid != CRZDataMgr::InitInstance()->GetCurrentDirID())
         return;
     const QString shownName = RZFileTexts::DisplayName(QFileInfo(info.name).fileName());
+    // A new entry takes its place in the order the list shows.
     if (synFileViewType == ViewShow_Rows) {
-        if (QStandardItem* found = rowView->FindItemByName(shownName))
+        if (QStandardItem* found = rowView->FindItemByName(shownName)) {
             UpdateEntry(found, info, shownName);
-        else
-            rowModel->appendRow(BuildRow(info, shownName));
+        } else {
+            RZFileOrder::Key key = RZFileOrder::KeyOf(info, shownName);
+            const int row = rowModel->RowFor(key);
+            rowModel->insertRow(row, BuildRow(info, std::move(key)));
+        }
     } else {
-        if (QStandardItem* found = iconView->FindItemByName(shownName))
+        if (QStandardItem* found = iconView->FindItemByName(shownName)) {
             UpdateEntry(found, info, shownName);
-        else
-            iconModel->appendRow(BuildNameItem(info, shownName, QString()));
+        } else {
+            RZFileOrder::Key key = RZFileOrder::KeyOf(info, shownName);
+            const int row = iconModel->RowFor(key);
+            iconModel->insertRow(row, BuildNameItem(info, std::move(key), QString()));
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "CRZDataMgr.h"
 #include "QRZToolBarWidget.h"
 #include "QWaitMessageWidget.h"
+#include "RZFileItemModel.h"
 #include "RZFileTexts.h"
 #include "RZFolderTree.h"
 #include "RZHotFileCtrlLabel.h"

@@ -4,6 +4,7 @@
 
 #include "CRZDataMgr.h"
 #include "RZBrowserKeys.h"
+#include "RZFolderTree.h"
 
 #include <QMutexLocker>
 
@@ -27,6 +28,9 @@ void RZFileView::EnterFolder(const QString& id, FolderStep step)
     }
     model->SetCurrentDirID(id);
     ListFolder(id, viewType == ViewShow_Rows);
+    // The tree's highlight follows the folder shown, however it was entered.
+    if (RZFolderTree* tree = FolderTree())
+        tree->ShowCurrentFolder(id);
 }
 
 void RZFileView::PreDir()

@@ -169,6 +169,27 @@ QTreeWidgetItem* RZFolderTree::ItemOfFolder(const QString& id) const
     return it == idToItem.end() ? nullptr : it->second;
 }
 
+void RZFolderTree::ShowCurrentFolder(const QString& id)
+{
+    QTreeWidgetItem* item = id == QLatin1String(RZKeys::RootId) ? rootItem : ItemOfFolder(id);
+    if (!item) {
+        clearSelection();
+        return;
+    }
+    for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
+    scrollToItem(item);
+}
+
+void RZFolderTree::KeepHighlight()
+{
+    QTreeWidgetItem* shown = currentItem();
+    if (shown && (shown == recycleItem || shown == hotFilesItem) && shown->isSelected())
+        return;
+    ShowCurrentFolder(CRZDataMgr::InitInstance()->GetCurrentDirID());
+}
+
 QString RZFolderTree::FolderOfItem(QTreeWidgetItem* item) const
 {
     if (item && item == rootItem)
@@ -225,6 +246,7 @@ void RZFolderTree::SlotFoldersDel(std::vector<QString> ids)
         ForgetSubtree(item);
         delete item;
     }
+    KeepHighlight();
 }
 
 void RZFolderTree::SlotFolderReName(QString id, QString name)
@@ -260,6 +282,7 @@ void RZFolderTree::SlotFolderMove(QString id, QString oldPid, QString newPid)
         ForgetSubtree(item);
         delete item;
     }
+    KeepHighlight();
 }
 
 void RZFolderTree::SlotFolderNewId(QString oldId, QString newId, QString newPid)
@@ -328,6 +351,7 @@ void RZFolderTree::mousePressEvent(QMouseEvent* event)
     } else if (event->button() == Qt::RightButton && item) {
         pressPos = pos;
         ShowMenu(pos);  // runs modally; the tree may be rebuilt before it returns
+        KeepHighlight();  // the right press marked the item it was on
     }
     clearFocus();
     pressPos = pos;

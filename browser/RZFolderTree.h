@@ -35,6 +35,12 @@ public:
     QTreeWidgetItem* GetHotFilesItem() const { return hotFilesItem; }
     // The item that shows a folder id; null when the tree has none.
     QTreeWidgetItem* ItemOfFolder(const QString& id) const;
+    // Highlights the item of the folder the pane shows ("0" the root); none when the tree
+    // has no item for it.
+    void ShowCurrentFolder(const QString& id);
+    // After the tree changed under it: back on the folder the pane shows, unless the bin or
+    // the hot files are what is shown.
+    void KeepHighlight();
     // The folder id an item stands for: "0" for the root item, "" for the other top items.
     QString FolderOfItem(QTreeWidgetItem* item) const;
     // The record the tree keeps for a folder item; false for the top items.

@@ -80,8 +80,10 @@ void RZHotFileCateLabel::leaveEvent(QEvent* event)
         const QPoint topLeft = mapToGlobal(QPoint(0, 0));
         const QRect band(QPoint(topLeft.x(), topLeft.y()),
                          QPoint(topLeft.x() + width() - 1, popup->geometry().bottom()));
-        if (!band.contains(QCursor::pos()) && isTopLevel)
+        if (!band.contains(QCursor::pos()) && isTopLevel) {
             popup->HidWidget();
+            popup->hide();  // the pointer went elsewhere than into it
+        }
         popupShown = false;
     } else {
         setFont(CateFont(false));
@@ -100,7 +102,9 @@ void RZHotFileCateLabel::mousePressEvent(QMouseEvent* event)
     const bool sub = !isTopLevel;
     QPointer<RZHotFileCateLabel> self(this);
     QPointer<QRZToolBarWidget> bar = toolBar;
-    RZHotFileSecMenuWidget::InitInstance()->HidWidget();
+    RZHotFileSecMenuWidget* popup = RZHotFileSecMenuWidget::InitInstance();
+    popup->HidWidget();
+    popup->hide();  // a choice is made: the pop-up has done its work
     bar->LoadSecondHotFileCate(id);
     if (bar)
         bar->LoadHotCateFiles(id);

@@ -36,7 +36,11 @@ RZHotFileSecMenuWidget::RZHotFileSecMenuWidget() : ui(std::make_unique<Ui_RZHotF
     grid = new QGridLayout(this);
     resize(100, 200);
     setObjectName("RZHotFileSecMenuWidget");
-    setWindowFlags(Qt::Popup | Qt::WindowStaysOnTopHint);
+    // Not a grabbing pop-up: on X a click outside one only closes it, so the first click on
+    // another category did nothing. It closes itself instead: on a choice and when the pointer
+    // leaves it.
+    setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
 RZHotFileSecMenuWidget::~RZHotFileSecMenuWidget() = default;
@@ -104,5 +108,6 @@ void RZHotFileSecMenuWidget::enterEvent(QEnterEvent* event)
 void RZHotFileSecMenuWidget::leaveEvent(QEvent* event)
 {
     pointerInside = false;
+    hide();
     QWidget::leaveEvent(event);
 }

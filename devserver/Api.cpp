@@ -2,6 +2,7 @@
 // recycle-bin, hot-file and sharing request, each checked as the real service would.
 #include "ServerImpl.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace rzdev {
@@ -111,6 +112,8 @@ Answer dirList(DevServer::Impl& s, Call& call)
     const int rc = s.store->list(call.uid, call.field("dir_id"), entries);
     if (rc != 0)
         return result(rc);
+    if (s.listNewestFirst)
+        std::reverse(entries.begin(), entries.end());
     Json::Value list(Json::arrayValue);
     for (const auto& e : entries)
         list.append(e.isDir ? folderJson(e.folder) : fileJson(e.file));

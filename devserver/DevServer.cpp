@@ -354,6 +354,8 @@ bool DevServer::waitConnectionClosed(int peerPort, int timeoutMs) const
 
 int DevServer::connectionAnswers(int peerPort) const { return d->connections.answers(peerPort); }
 
+void DevServer::setListNewestFirst(bool on) { d->listNewestFirst = on; }
+
 void DevServer::setMoveIntoItselfAccepted(bool on)
 {
     std::lock_guard<std::mutex> lock(d->mutex);

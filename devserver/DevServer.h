@@ -226,6 +226,9 @@ public:
     // itself or below it (a faulty service, to show that a client refuses such a move first).
     void setMoveGivesNewId(bool on);
     void setMoveIntoItselfAccepted(bool on);
+    // Folder listings name the children newest first instead of in the order they were made
+    // (a service is free to answer in any order).
+    void setListNewestFirst(bool on);
     // Makes the listing of `dirId` also show the folder `ancestorId` (a loop in the server data).
     bool addLoop(const std::string& uid, const std::string& dirId, const std::string& ancestorId);
     // Hot files: categories (pid "0" = top level) and public files copied from bytes.

@@ -54,6 +54,7 @@ struct DevServer::Impl {
     int httpPort = 0, httpsPort = 0;
     std::atomic<bool> running{false};
     std::atomic<bool> proxyAuthRequired{false};
+    std::atomic<bool> listNewestFirst{false};
 
     mutable std::mutex mutex;  // guards store, faults and log
     std::unique_ptr<Store> store;

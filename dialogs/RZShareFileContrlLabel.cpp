@@ -36,6 +36,14 @@ void RZShareFileContrlLabel::SetContrlTxt(const QString& key)
     setCursor(Qt::PointingHandCursor);
 }
 
+void RZShareFileContrlLabel::SetChosen(bool on)
+{
+    chosen = on;
+    ShowImage(RestingLook());
+}
+
+int RZShareFileContrlLabel::RestingLook() const { return chosen ? Pressed : Normal; }
+
 void RZShareFileContrlLabel::ShowImage(int look)
 {
     for (const Images& images : kImages) {
@@ -101,7 +109,7 @@ void RZShareFileContrlLabel::enterEvent(QEnterEvent*)
 
 void RZShareFileContrlLabel::leaveEvent(QEvent*)
 {
-    ShowImage(Normal);
+    ShowImage(RestingLook());
 }
 
 void RZShareFileContrlLabel::mouseDoubleClickEvent(QMouseEvent*) {}

@@ -14,7 +14,10 @@ public:
     void SetContrlTxt(const QString& key);
     void SetParentDlg(RZShareFileDlg* dlg) { parentDlg = dlg; }
     QString ContrlTxt() const { return contrlTxt; }
-    void ShowNormalImage() { ShowImage(0); }
+    void ShowNormalImage() { ShowImage(RestingLook()); }
+    // A tab whose page is shown keeps its pressed look while the pointer is elsewhere.
+    void SetChosen(bool on);
+    bool IsChosen() const { return chosen; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -25,6 +28,7 @@ protected:
 
 private:
     void ShowImage(int look);
+    int RestingLook() const;
     // True for the second press of a double click on a send control.
     bool RepeatsLastSend(const QMouseEvent* event);
 
@@ -32,4 +36,5 @@ private:
     RZShareFileDlg* parentDlg = nullptr;
     quint64 lastSendPress = 0;
     bool sentBefore = false;
+    bool chosen = false;
 };

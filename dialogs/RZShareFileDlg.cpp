@@ -75,6 +75,7 @@ RZShareFileDlg::RZShareFileDlg(_FileInfo record, QWidget* parent)
     ui->label_logo_2->setStyleSheet("color:rgb(230,238,246)");
 
     ShowButton(QStringLiteral("确定"));
+    ui->label_ShareToBrixoTabBt->SetChosen(true);  // the page it opens on
     setWindowIcon(QIcon(image + "RezmoLogo.png"));
     // The top bar's size at the dialog's origin: (0, 0) to (473, 29).
     RZWindowDrag::ByStrip(this, ui->label_top);
@@ -91,6 +92,10 @@ bool RZShareFileDlg::IsShareableLink(const QString& link)
 
 void RZShareFileDlg::ShowTabView(TabViewType view)
 {
+    // The shown page's tab stays highlighted; the others rest.
+    ui->label_ShareToBrixoTabBt->SetChosen(view == TabView_Brixo);
+    ui->label_ShareWithEmailTabBt->SetChosen(view == TabView_Email);
+    ui->label_CopyUrlBt->SetChosen(view != TabView_Brixo && view != TabView_Email);
     if (view == TabView_Brixo) {
         ui->sharetabWidget->setCurrentIndex(0);
     } else if (view == TabView_Email) {

@@ -8,6 +8,7 @@
 #include "RZFolderTree.h"
 #include "RZHelpers.h"
 #include "RZResizeGrips.h"
+#include "RZSpaceText.h"
 #include "RZTrayNoticeBox.h"
 #include "RZWindowDrag.h"
 #include "ui_RZMyMainWindow.h"
@@ -50,6 +51,7 @@ RZMyMainWindow::RZMyMainWindow(QWidget* parent)
     ui->label_TotalSize->setStyleSheet("QLabel{background:transparent;color:rgb(128,165,225)}");
     ui->label_TotalSize->setWindowFlags(ui->label_TotalSize->windowFlags() | Qt::FramelessWindowHint);
     ui->label_TotalSize->setAttribute(Qt::WA_TranslucentBackground);
+    ui->label_TotalSize->setFont(SpaceTextFont(ui->label_TotalSize->font(), ui->label_TotalSize->contentsRect().width()));
     ui->widget_Main->setWindowFlags(ui->widget_Main->windowFlags() | Qt::FramelessWindowHint);
     ui->widget_Main->setAttribute(Qt::WA_TranslucentBackground);
 

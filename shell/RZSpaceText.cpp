@@ -1,9 +1,14 @@
 #include "RZSpaceText.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
+
 namespace {
 constexpr float kKilo = 1024.0f;
 constexpr float kKiloPerGiga = 1048576.0f;
 constexpr float kFullBar = 100.0f;
+constexpr qreal kSmallestPointSize = 6.0;
+constexpr qreal kPointStep = 0.5;
 }
 
 // Single precision and strict comparisons: exactly 1 MiB reads 1024.00K, 1 GiB 1024.00M.
@@ -27,4 +32,15 @@ int SpaceBarValue(qint64 used, qint64 total)
     // within the bar instead of overflowing the conversion.
     const float percent = float(used) * kFullBar / float(total);
     return int(qBound(0.0f, percent, kFullBar));
+}
+
+QFont SpaceTextFont(const QFont& base, int width)
+{
+    QFont font = base;
+    const QString widest = QString::fromLatin1(kWidestSpaceText);
+    if (font.pointSizeF() <= 0)  // a pixel-sized font: go by points from its present look
+        font.setPointSizeF(QFontInfo(base).pointSizeF());
+    while (QFontMetrics(font).horizontalAdvance(widest) > width && font.pointSizeF() - kPointStep >= kSmallestPointSize)
+        font.setPointSizeF(font.pointSizeF() - kPointStep);
+    return font;
 }

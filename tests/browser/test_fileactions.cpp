@@ -151,7 +151,10 @@ private slots:
         QCOMPARE(Part(sent[0], "parent_id"), caseFolder);
 
         const bool created = result == 0;
-        QCOMPARE(RowOf(rowModel(), "新建文件夹(2)") == 3, created);
+        // In its place among the folders, which come first.
+        QCOMPARE(RowOf(rowModel(), "新建文件夹(2)") >= 0, created);
+        if (created)
+            QVERIFY(rowModel()->index(RowOf(rowModel(), "新建文件夹(2)") - 1, 0).data().toString().startsWith("新建文件夹"));
         QCOMPARE(rowModel()->rowCount(), created ? 4 : 3);
         std::vector<QString> children;
         CRZDataMgr::InitInstance()->GetDirFiles(caseFolder, children);

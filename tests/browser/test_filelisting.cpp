@@ -172,21 +172,25 @@ private slots:
         }
     }
 
-    void childrenShownNewestFirst()
+    // Folders first, then by name as people read it, whatever order the service gave.
+    void childrenShownInOneOrder()
     {
-        SeedDisk({File("1", "0", "a"), File("2", "0", "b"), File("3", "0", "c"), File("4", "9", "elsewhere")});
+        SeedDisk({File("1", "0", "b"), File("2", "0", "file10"), File("3", "0", "C"), File("4", "9", "elsewhere"),
+                  Folder("5", "0", "zz"), File("6", "0", "file9"), File("7", "0", "a")});
         RZFileView pane;
         pane.SlotFolderClick("0");
         const QAbstractItemModel* rows = pane.GetRowView()->model();
-        QCOMPARE(Names(rows), QStringList({"c", "b", "a"}));
+        const QStringList listed{"zz", "a", "b", "C", "file9", "file10"};
+        QCOMPARE(Names(rows), listed);
 
-        // Added later: at the bottom now, at the top after the next listing.
-        const FileInfo upload = File("5", "0", "/home/u/d.txt");
-        CRZDataMgr::InitInstance()->AddFileInfo("5", "0", File("5", "0", "d.txt"));
+        // Added later: in its place at once, and there after the next listing.
+        const FileInfo upload = File("8", "0", "/home/u/bb.txt");
+        CRZDataMgr::InitInstance()->AddFileInfo("8", "0", File("8", "0", "bb.txt"));
         pane.AddFileItem(upload);
-        QCOMPARE(Names(rows), QStringList({"c", "b", "a", "d.txt"}));
+        const QStringList withUpload{"zz", "a", "b", "bb.txt", "C", "file9", "file10"};
+        QCOMPARE(Names(rows), withUpload);
         pane.FreshShow();
-        QCOMPARE(Names(rows), QStringList({"d.txt", "c", "b", "a"}));
+        QCOMPARE(Names(rows), withUpload);
     }
 
     void addFileItemUpdatesOrIgnores()
@@ -238,8 +242,9 @@ private slots:
         pane.SlotFolderClick("0");
         const QAbstractItemModel* rows = pane.GetRowView()->model();
         QCOMPARE(rows->rowCount(), count);
-        QCOMPARE(rows->index(0, 0).data().toString(), QString("file%1.txt").arg(count - 1));
-        QCOMPARE(rows->index(count - 1, 0).data().toString(), QString("file0.txt"));
+        QCOMPARE(rows->index(0, 0).data().toString(), QString("file0.txt"));
+        QCOMPARE(rows->index(1, 0).data().toString(), QString("file1.txt"));
+        QCOMPARE(rows->index(count - 1, 0).data().toString(), QString("file%1.txt").arg(count - 1));
         QVERIFY(pane.GetRowView()->uniformRowHeights());
     }
 };

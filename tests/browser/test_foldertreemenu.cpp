@@ -510,6 +510,57 @@ private slots:
         QTRY_VERIFY(!Queue()->GetTask(Queue()->NextTaskId() - 1, left));
     }
 
+    // The tree's highlight is on the folder the pane shows: after a double click into a child,
+    // after a delete in the tree and after a move in the tree.
+    void highlightFollowsTheShownFolder()
+    {
+        const std::string dir = win->caseFolder.toStdString();
+        const std::string a = server().addFolder(win->uid, dir, "A");
+        const std::string b = server().addFolder(win->uid, a, "B");
+        const std::string c = server().addFolder(win->uid, dir, "C");
+        Reload();
+        auto highlighted = [this] {
+            const QList<QTreeWidgetItem*> selected = tree()->selectedItems();
+            return selected.size() == 1 ? tree()->FolderOfItem(selected.front()) : QString("<%1 selected>").arg(selected.size());
+        };
+        tree()->scrollToItem(Item(a));
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualItemRect(Item(a)).center());
+        QCOMPARE(highlighted(), Id(a));
+
+        // Into B by a double click on its row.
+        QAbstractItemView* rows = win->rows();
+        const QModelIndex rowB = rows->model()->index(fixture::RowOf(rows->model(), "B"), 0);
+        QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rowB).center());
+        QCOMPARE(CRZDataMgr::InitInstance()->GetCurrentDirID(), Id(b));
+        QCOMPARE(highlighted(), Id(b));
+
+        // B deleted in the tree: the pane shows A, and so does the highlight.
+        {
+            BoxSeen box(1);
+            Choose(Item(b), "删除");
+        }
+        QCOMPARE(CRZDataMgr::InitInstance()->GetCurrentDirID(), Id(a));
+        QCOMPARE(highlighted(), Id(a));
+
+        // C moved below A from its menu: the highlight stays on A.
+        rztest::ModalDriver<QMoveFileDlg> dialog([&](QMoveFileDlg* dlg) {
+            dlg->Tree()->ItemOf(Id(a))->setSelected(true);
+            dlg->accept();
+        });
+        tree()->scrollToItem(Item(c));
+        const QPoint atC = tree()->visualItemRect(Item(c)).center();
+        rztest::PopupDriver menu([](QMenu* shown) {
+            for (QAction* action : shown->actions())
+                if (action->text().trimmed() == "移动")
+                    action->trigger();
+        });
+        QTest::mousePress(tree()->viewport(), Qt::RightButton, {}, atC);
+        QTest::mouseRelease(tree()->viewport(), Qt::RightButton, {}, atC);
+        PauseDispatcher(false);
+        QTRY_VERIFY_WITH_TIMEOUT(Item(c) && Item(c)->parent() == Item(a), 20000);
+        QCOMPARE(highlighted(), Id(a));
+    }
+
     // A restore makes the tree reload the whole disk: into fresh maps, which replace the held
     // disk only when every listing came back; otherwise the old disk stays and the user is told.
     void reloadAfterARestore_data()

@@ -230,7 +230,11 @@ private slots:
         f.Select(selected);
         f.server().clearLog();
         MoveDialogAnswerer answerer(targetId);
-        f.pane()->GetToolBar()->MoveServerFiles();
+        // By the tool bar's button, as the user does; with nothing selected it is off.
+        DragLabel* move = f.pane()->GetToolBar()->Button("移动");
+        QCOMPARE(move->IsActionEnabled(), !selected.isEmpty());
+        QTest::mousePress(move, Qt::LeftButton);
+        QTest::mouseRelease(move, Qt::LeftButton);
 
         QCOMPARE(answerer.shown, !selected.isEmpty());
         const int sent = f.server().requestCount("dir/move_dir") + f.server().requestCount("file/move_file");
@@ -238,6 +242,8 @@ private slots:
         QCOMPARE(f.SortedRows(), rowsAfter);
         QCOMPARE(f.pane()->LastNotice(), notice);
         QVERIFY(!ButtonEnabled("移动"));
+        // It looks off too: a button that looks on and does nothing is a trap.
+        QCOMPARE(move->pixmap().toImage(), QPixmap(DragLabel::ImagePath("移动", DragLabel::Image_Disabled)).toImage());
         QVERIFY(f.rows()->isEnabled());
         // Model and tree agree with the rows.
         const bool movedD = selected.contains("D") && !rowsAfter.contains("D");

@@ -1,6 +1,7 @@
 // The file pane's lists from the stand-in: the full refresh (also one failing half way), the
 // recycle bin, the hot files by category and page, and saving hot files into the own disk.
 #include "PaneFixture.h"
+#include "DragLabel.h"
 #include "QRZToolBarWidget.h"
 #include "RZFileTexts.h"
 #include "RZHotFileCateLabel.h"
@@ -13,6 +14,8 @@
 #include <QMenu>
 
 using namespace fixture;
+
+Q_DECLARE_METATYPE(rzdev::Fault)
 
 class PaneListsTest : public QObject {
     Q_OBJECT
@@ -157,13 +160,34 @@ private slots:
         QVERIFY(f.pane()->LastNotice().isEmpty());
     }
 
-    // A bin that could not be listed is not an empty bin.
+    // A bin that could not be listed is not an empty bin; nor can it be emptied unseen.
+    void aFailedBinListIsReported_data()
+    {
+        QTest::addColumn<rzdev::Fault>("fault");
+        QTest::newRow("token expired") << rzdev::Fault::err(702);
+        QTest::newRow("no usable answer") << rzdev::Fault::of(rzdev::Fault::NotJson);
+        QTest::newRow("empty body") << rzdev::Fault::of(rzdev::Fault::EmptyBody);
+    }
     void aFailedBinListIsReported()
     {
-        f.server().setFault("recycle/get_list", rzdev::Fault::err(702));
+        QFETCH(rzdev::Fault, fault);
+        // Something lies in the bin, so only the failure can leave it unseen.
+        const std::string file = f.server().addFile(f.uid, f.caseFolder.toStdString(), "gone.txt", "x");
+        QCOMPARE(RZHttpMgr::InitInstance()->DeleteFileFromServer(QString::fromStdString(file)), 0);
+        f.server().setFault("recycle/get_list", fault);
         f.pane()->SlotFolderClick("回收站");
         QCOMPARE(f.rowModel()->rowCount(), 0);
         QCOMPARE(f.pane()->LastNotice(), QString("回收站列表获取失败,请稍后重试."));
+        DragLabel* clear = f.pane()->GetToolBar()->Button("清空回收站");
+        QVERIFY(clear);
+        QVERIFY(!clear->IsActionEnabled());
+        QCOMPARE(clear->pixmap().toImage(), QPixmap(DragLabel::ImagePath("清空回收站", DragLabel::Image_Disabled)).toImage());
+        f.server().clearFaults();
+        f.server().clearLog();
+        ModalAnswerer yes(1);
+        QTest::mousePress(clear, Qt::LeftButton);
+        QCOMPARE(f.server().requestCount("recycle/truncate_recycle"), 0);
+        QVERIFY(yes.shown.isEmpty());
     }
 
     void hotFilesPageByPage()

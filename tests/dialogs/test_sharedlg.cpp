@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QLabel>
 
 using rzdev::Fault;
 
@@ -74,6 +75,9 @@ private slots:
     void init();
     void opensOnThePostPage();
     void tabsSwapTheActionAndClearTheStatus();
+    void chosenTabKeepsItsHighlight_data();
+    void chosenTabKeepsItsHighlight();
+    void actionsLieClearOfTheFrame();
     void counter_data();
     void counter();
     void post_data();
@@ -161,6 +165,66 @@ void TestShareDlg::tabsSwapTheActionAndClearTheStatus()
     QTest::mouseClick(control(dlg, "label_Close"), Qt::MiddleButton);
     QVERIFY(!dlg.isVisible());
     QCOMPARE(int(service->requests().size()), 0);
+}
+
+void TestShareDlg::chosenTabKeepsItsHighlight_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("before");  // the tab pressed first
+    QTest::addColumn<int>("page");
+    QTest::newRow("post") << "label_ShareToBrixoTabBt" << "label_CopyUrlBt" << 0;
+    QTest::newRow("e-mail") << "label_ShareWithEmailTabBt" << "label_ShareToBrixoTabBt" << 1;
+    QTest::newRow("link") << "label_CopyUrlBt" << "label_ShareWithEmailTabBt" << 2;
+}
+
+void TestShareDlg::chosenTabKeepsItsHighlight()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, before);
+    QFETCH(int, page);
+    struct Look {
+        const char* name;
+        const char* normal;
+        const char* pressed;
+    };
+    const Look tabs[] = {
+        {"label_ShareToBrixoTabBt", "ShareToBrixoStatus.png", "ShareToBrixoPress.png"},
+        {"label_ShareWithEmailTabBt", "ShareWithEmailStatus.png", "ShareWithEmailTabPress.png"},
+        {"label_CopyUrlBt", "CopyTabStatus.png", "CopyTabPress.png"},
+    };
+    auto image = [](const char* file) { return QPixmap(QString(":/RezmoDesk/image/shareDlg/") + file).toImage(); };
+    RZShareFileDlg dlg(record());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    // It opens on the post page, and that page's tab says so.
+    QVERIFY(control(dlg, "label_ShareToBrixoTabBt")->IsChosen());
+    for (const QString& pressed : {before, tab}) {
+        RZShareFileContrlLabel* label = control(dlg, qPrintable(pressed));
+        QTest::mouseClick(label, Qt::LeftButton);
+        QEvent leave(QEvent::Leave);  // the pointer moves on to the page
+        QApplication::sendEvent(label, &leave);
+    }
+    QCOMPARE(dlg.findChild<QTabWidget*>("sharetabWidget")->currentIndex(), page);
+    for (const Look& look : tabs) {
+        RZShareFileContrlLabel* label = control(dlg, look.name);
+        const bool chosen = tab == look.name;
+        QCOMPARE(label->IsChosen(), chosen);
+        QVERIFY2(label->pixmap().toImage() == image(chosen ? look.pressed : look.normal), look.name);
+    }
+}
+
+void TestShareDlg::actionsLieClearOfTheFrame()
+{
+    RZShareFileDlg dlg(record());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QRect frame = dlg.findChild<QTabWidget*>("sharetabWidget")->geometry();
+    const QRect artwork = dlg.findChild<QLabel*>("label_back")->geometry();
+    for (const char* name : {"label_SendBrixo", "label_EmailSend", "label_CopyUrl", "label_ErroMsg"}) {
+        const QRect placed = control(dlg, name)->geometry();
+        QVERIFY2(!placed.intersects(frame), name);
+        QVERIFY2(artwork.contains(placed), name);  // on the dialog's artwork, not past its edge
+    }
 }
 
 void TestShareDlg::counter_data()

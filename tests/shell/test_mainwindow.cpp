@@ -102,6 +102,7 @@ private slots:
     void spaceTexts_data();
     void spaceTexts();
     void spaceFromService();
+    void widestSpaceTextFits();
     void avatarFallbacks_data();
     void avatarFallbacks();
     void failedAvatarDoesNotKeepOldOne();
@@ -469,6 +470,28 @@ void TestMainWindow::spaceFromService()
     QCOMPARE(total, 0);
     QCOMPARE(part(window, "label_TotalSize")->text(), QString("0M/0G"));
     QCOMPARE(window.findChild<RZProcessBar*>("progressBar")->value(), 0);
+}
+
+void TestMainWindow::widestSpaceTextFits()
+{
+    // The widest text the rule can give, measured with the font the label really draws with.
+    const QString widest = SpaceText((1ll << 40) - (1ll << 40) / 100000, false) + "/" +
+                           SpaceText((1ll << 40) - (1ll << 40) / 100000, true);
+    QCOMPARE(widest, QString("1023.99G/1023.99G"));
+    RZMyMainWindow window;
+    window.resize(1021, 630);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QLabel* label = part(window, "label_TotalSize");
+    label->setText(widest);
+    label->ensurePolished();
+    const int needed = label->fontMetrics().horizontalAdvance(widest);
+    QVERIFY2(needed <= label->contentsRect().width(),
+             qPrintable(QString("%1 px for %2 px").arg(needed).arg(label->contentsRect().width())));
+    // Not cut by the box that holds it either.
+    QWidget* box = label->parentWidget();
+    QVERIFY2(box->rect().contains(label->geometry()),
+             qPrintable(QString("label right %1, box width %2").arg(label->geometry().right()).arg(box->width())));
 }
 
 void TestMainWindow::avatarFallbacks_data()
