@@ -19,11 +19,11 @@
 #include "RZUploadIntake.h"
 #include "RZUserSetDlg.h"
 #include "RZWelcomWidget.h"
+#include "RZOpenLink.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QMenu>
@@ -262,7 +262,7 @@ void RZMyMainWindow::ShowContrlMenu()
 
 void RZMyMainWindow::OpenWebRezmo()
 {
-    QDesktopServices::openUrl(SiteUrl(RZServiceConfig::Current().webSiteHost));
+    RZOpenLink::Open(SiteUrl(RZServiceConfig::Current().webSiteHost));
 }
 
 void RZMyMainWindow::OpenDownLoadDirRezmo()
@@ -272,7 +272,7 @@ void RZMyMainWindow::OpenDownLoadDirRezmo()
     if (folder.isEmpty())
         return;
     if (QDir(folder).exists())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        RZOpenLink::Open(QUrl::fromLocalFile(folder));
     else
         ShowIconMessage(QString::fromUtf8(kBalloonTitle), QStringLiteral("默认下载目录已不存在,请重新设置"));
 }
