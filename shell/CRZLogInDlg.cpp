@@ -217,8 +217,12 @@ void CRZLogInDlg::SlotUserNameChange(QString typed)
 
 void CRZLogInDlg::keyPressEvent(QKeyEvent* event)
 {
-    // Return logs in; keypad Enter, Escape and every other key are swallowed.
-    if (event->key() == Qt::Key_Return && LogIn() == 0) {
+    // Return logs in; Escape closes as the close control does; keypad Enter and every other
+    // key are swallowed.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        reject();
+        close();
+    } else if (event->key() == Qt::Key_Return && LogIn() == 0) {
         accept();
         close();
     }
