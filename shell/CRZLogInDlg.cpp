@@ -12,6 +12,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 
 namespace {
 constexpr int kUserNameMaxLen = 50;
@@ -230,6 +231,13 @@ void CRZLogInDlg::keyPressEvent(QKeyEvent* event)
 
 void CRZLogInDlg::showEvent(QShowEvent* event)
 {
+    // Where no window manager places it, it opens centred on its screen's free area.
+    if (!event->spontaneous() && !testAttribute(Qt::WA_Moved) && screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen()->availableGeometry().center());
+        move(frame.topLeft());
+        setAttribute(Qt::WA_Moved, false);  // no position of the user's: a window manager may still choose
+    }
     event->accept();
     setFocus(Qt::MouseFocusReason);
     activateWindow();
