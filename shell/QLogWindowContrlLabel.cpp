@@ -2,8 +2,8 @@
 
 #include "CRZLogInDlg.h"
 #include "RZKeyTable.h"
-#include "RZServiceConfig.h"
 #include "RZOpenLink.h"
+#include "RZServiceConfig.h"
 
 #include <QMouseEvent>
 #include <QUrl>

@@ -15,11 +15,11 @@
 #include "RZFloatWidget.h"
 #include "RZFolderTree.h"
 #include "RZHttpMgr.h"
+#include "RZOpenLink.h"
 #include "RZServiceConfig.h"
 #include "RZUploadIntake.h"
 #include "RZUserSetDlg.h"
 #include "RZWelcomWidget.h"
-#include "RZOpenLink.h"
 
 #include <QApplication>
 #include <QCloseEvent>
