@@ -13,6 +13,7 @@
 #include "RZHotFilePageWidget.h"
 #include "RZListView.h"
 #include "RZMyMainWindow.h"
+#include "RZPaneKeys.h"
 #include "RZScrollBarStyle.h"
 #include "RZTaskViewWidget.h"
 #include "RZTreeView.h"
@@ -137,6 +138,7 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     connect(toolBar, &QRZToolBarWidget::SignalLoadHotFileWithCate, this, &RZFileView::LoadHotFilesWithCate);
     connect(toolBar, &QRZToolBarWidget::SignalClearAllRacycleFiles, this, &RZFileView::ClearAllDiskRacyFiles);
     connect(pathBar, &QToolBarWidgetTop::SigChangeViewType, this, &RZFileView::ChangeShowType);
+    keys = new RZPaneKeys(this);
 
     RZHotFilePageWidget::InitInstance()->SetFileViewPtr(this);
     // Rows rebuilt or removed leave no selection change behind: follow them here.

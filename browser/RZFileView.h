@@ -27,6 +27,7 @@ class QToolBarWidgetTop;
 class RZFolderTree;
 class RZListView;
 class RZMyMainWindow;
+class RZPaneKeys;
 class RZTaskViewWidget;
 class RZUploadIntake;
 struct RZUploadRoot;
@@ -98,6 +99,7 @@ public:
     RZListView* GetIconView() const { return iconView; }
     QRZToolBarWidget* GetToolBar() const { return toolBar; }
     QToolBarWidgetTop* GetPathBar() const { return pathBar; }
+    RZPaneKeys* GetKeys() const { return keys; }
 
 signals:
     void SigFolderAdd(QString id, QString pid);
@@ -190,6 +192,7 @@ private:
     RZMyMainWindow* mainWindow = nullptr;
     RZTaskViewWidget* taskPanel = nullptr;
     RZUploadIntake* uploadIntake = nullptr;
+    RZPaneKeys* keys = nullptr;
     int taskPanelHeight = 0;
     QString selText;  // the selection text last passed to the main window
     QString lastNotice;

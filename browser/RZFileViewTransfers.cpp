@@ -13,10 +13,9 @@
 #include "RZMyMainWindow.h"
 #include "RZTaskViewWidget.h"
 #include "RZUploadIntake.h"
+#include "RZOpenLink.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -25,8 +24,6 @@ const char kNoticeTitle[] = "Rezmo提示:";
 const char kUploadCaption[] = "请选择需要上传的文件";
 const char kDownloadCaption[] = "请选择下载文件的目标文件夹";
 const char kSetDefaultHint[] = "“设置”默认下载路径，下载文件更轻松！";
-
-QString DocumentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 
 }  // namespace
 
@@ -58,9 +55,7 @@ void RZFileView::QueueUploadsInto(const std::vector<RZUploadRoot>& roots, int or
 void RZFileView::UpLoadFiles()
 {
     CRZDataMgr* model = CRZDataMgr::InitInstance();
-    QString start = model->GetLastSelUpLoadDir();
-    if (start.isEmpty())
-        start = DocumentsFolder();
+    const QString start = RZLocalPicker::StartFolder(model->GetLastSelUpLoadDir());
     const QStringList picked = RZLocalPicker::OpenFiles(this, QString::fromUtf8(kUploadCaption), start);
 
     std::vector<RZUploadIntake::Root> roots;
@@ -118,9 +113,7 @@ QString RZFileView::DownloadTarget()
     RZAppStausInfoMgr::InitInstance()->GetDefaultPath(target);
     if (!target.isEmpty())
         return target;
-    QString start = CRZDataMgr::InitInstance()->GetLastSelDownLoadDir();
-    if (start.isEmpty())
-        start = DocumentsFolder();
+    const QString start = RZLocalPicker::StartFolder(CRZDataMgr::InitInstance()->GetLastSelDownLoadDir());
     ShowTrayNotice(QString::fromUtf8(kSetDefaultHint));
     return RZLocalPicker::ExistingFolder(this, QString::fromUtf8(kDownloadCaption), start);
 }
@@ -152,7 +145,7 @@ void RZFileView::CollectDownload(const QString& id, const QString& localDir, boo
     if (openWhenDone && QDownLoadThread::IsSafeLocalName(record.name)) {
         const QString local = localDir + QLatin1Char('/') + record.name;
         if (QFileInfo::exists(local)) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(local));
+            RZOpenLink::Open(QUrl::fromLocalFile(local));
             return;
         }
     }

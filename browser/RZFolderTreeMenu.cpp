@@ -237,9 +237,7 @@ void RZFolderTree::Slot_MenuDownFolder()
     QString target;
     RZAppStausInfoMgr::InitInstance()->GetDefaultPath(target);
     if (target.isEmpty()) {
-        QString start = model->GetLastSelDownLoadDir();
-        if (start.isEmpty())
-            start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString start = RZLocalPicker::StartFolder(model->GetLastSelDownLoadDir());
         target = RZLocalPicker::ExistingFolder(this, QString::fromUtf8(kDownloadCaption), start);
     }
 

@@ -92,7 +92,11 @@ void RZListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     clearSelection();
     QListView::mouseDoubleClickEvent(event);
-    const QModelIndex index = indexAt(event->position().toPoint());
+    OpenItem(indexAt(event->position().toPoint()));
+}
+
+void RZListView::OpenItem(const QModelIndex& index)
+{
     if (!index.isValid() || !fileView)
         return;
     const QString id = index.data(RZTreeView::kIdRole).toString();

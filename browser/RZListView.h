@@ -27,6 +27,12 @@ public:
     int DeleteItem(const QString& id);
     void ClearSelection();
 
+    // What a double click on the item does: a folder opens, a file downloads and opens.
+    void OpenItem(const QModelIndex& index);
+    // The item the keys act on, and its inline rename.
+    QModelIndex KeyTarget() const { return actions.KeyTarget(); }
+    void RenameItem(const QModelIndex& index) { actions.BeginRenameOf(index); }
+
     // The context menu for a press at a viewport position; it stays owned by the view.
     QMenu* BuildMenu(const QPoint& pos);
     QMenu* GetMenu() const { return actions.Menu(); }

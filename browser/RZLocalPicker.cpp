@@ -1,8 +1,10 @@
 #include "RZLocalPicker.h"
 
+#include <QDir>
 #include <QFileDialog>
-#include <algorithm>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <algorithm>
 
 namespace RZLocalPicker {
 
@@ -44,6 +46,16 @@ PickFolder& FolderPicker()
     return pick;
 }
 }  // namespace
+
+QString StartFolder(const QString& lastUsed)
+{
+    if (!lastUsed.isEmpty() && QFileInfo(lastUsed).isDir())
+        return lastUsed;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
 
 QStringList OpenFiles(QWidget* parent, const QString& caption, const QString& start)
 {

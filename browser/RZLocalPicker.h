@@ -11,6 +11,10 @@ namespace RZLocalPicker {
 using PickFiles = std::function<QStringList(QWidget* parent, const QString& caption, const QString& start)>;
 using PickFolder = std::function<QString(QWidget* parent, const QString& caption, const QString& start)>;
 
+// Where a panel opens: the folder last used when it still exists, else the documents folder
+// when there is one, else the home folder. A panel never opens on a folder that is gone.
+QString StartFolder(const QString& lastUsed);
+
 QStringList OpenFiles(QWidget* parent, const QString& caption, const QString& start);
 QString ExistingFolder(QWidget* parent, const QString& caption, const QString& start);
 

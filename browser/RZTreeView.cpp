@@ -121,7 +121,11 @@ void RZTreeView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     clearSelection();
     QTreeView::mouseDoubleClickEvent(event);
-    const QModelIndex cell = indexAt(event->position().toPoint());
+    OpenItem(indexAt(event->position().toPoint()));
+}
+
+void RZTreeView::OpenItem(const QModelIndex& cell)
+{
     if (!cell.isValid() || !fileView)
         return;
     const QString id = cell.data(kIdRole).toString();

@@ -47,6 +47,12 @@ public:
     QStandardItem* CurItem() const { return actions.CurItem(); }
     QWidget* GetEditor() const { return actions.Editor(); }
 
+    // What a double click on the item does: a folder opens, a file downloads and opens.
+    void OpenItem(const QModelIndex& cell);
+    // The item the keys act on, and its inline rename.
+    QModelIndex KeyTarget() const { return actions.KeyTarget(); }
+    void RenameItem(const QModelIndex& cell) { actions.BeginRenameOf(cell); }
+
     // Lays the hot-file pager over the bottom strip of the view, in its window's coordinates.
     void PlaceHotFilePager();
     // Keeps a strip of that height free below the rows, where the pager lies; 0 for none.

@@ -149,6 +149,28 @@ void RZViewActions::BeginRename()
     view->clearFocus();
 }
 
+void RZViewActions::BeginRenameOf(const QModelIndex& index)
+{
+    TakeTarget(index, true);
+    BeginRename();
+}
+
+QModelIndex RZViewActions::KeyTarget() const
+{
+    QItemSelectionModel* selection = view->selectionModel();
+    if (!selection)
+        return QModelIndex();
+    const QModelIndex current = view->currentIndex().siblingAtColumn(0);
+    if (current.isValid() && selection->isSelected(current))
+        return current;
+    QModelIndex first;
+    for (const QModelIndex& index : selection->selectedIndexes()) {
+        if (index.column() == 0 && !index.parent().isValid() && (!first.isValid() || index.row() < first.row()))
+            first = index;
+    }
+    return first;
+}
+
 bool RZViewActions::CommitBeforePress(const QPoint& pos, bool keepOnOwnItem,
                                       const std::function<void(QWidget*)>& commit)
 {

@@ -54,6 +54,11 @@ public:
 
     // Opens the inline editor on the menu's place, which becomes the rename target.
     void BeginRename();
+    // The same on this item, as from its own menu.
+    void BeginRenameOf(const QModelIndex& index);
+    // The item a key acts on: the current one when it is selected, else the first selected
+    // (top to bottom); invalid when nothing is selected.
+    QModelIndex KeyTarget() const;
     QWidget* Editor() const { return editor; }
     // Before a press goes on: commits an open editor through commit (the view's own
     // commitData and closeEditor), unless the press is on the edited item and keepOnOwnItem.

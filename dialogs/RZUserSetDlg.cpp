@@ -268,9 +268,7 @@ void RZUserSetDlg::UseDefaultFolder(bool use)
 
 void RZUserSetDlg::PickDefaultFolder()
 {
-    QString start = CRZDataMgr::InitInstance()->GetLastSelDownLoadDir();
-    if (start.isEmpty())
-        start = DocumentsFolder();
+    const QString start = RZLocalPicker::StartFolder(CRZDataMgr::InitInstance()->GetLastSelDownLoadDir());
     const QString chosen = RZLocalPicker::ExistingFolder(nullptr, QStringLiteral("选择文件默认下载目录"), start);
     if (!chosen.isEmpty())
         ui->label_DefaultPath->SetEditText(chosen);

@@ -6,11 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   clang lld libclang-rt-dev
-  qt6-base-dev qt6-base-dev-tools qt6-5compat-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-5compat-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
   libcurl4-openssl-dev libssl-dev libjsoncpp-dev
   qtkeychain-qt6-dev libcpp-httplib-dev
   tinyproxy gnome-keyring dbus dbus-x11 libsecret-1-0
-  xvfb xauth fonts-wqy-zenhei
+  xvfb xauth fonts-wqy-zenhei desktop-file-utils
   trayer openbox libxcb1-dev
   openssl ca-certificates
   curl time

@@ -12,6 +12,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 
 namespace {
 constexpr int kUserNameMaxLen = 50;
@@ -217,8 +218,12 @@ void CRZLogInDlg::SlotUserNameChange(QString typed)
 
 void CRZLogInDlg::keyPressEvent(QKeyEvent* event)
 {
-    // Return logs in; keypad Enter, Escape and every other key are swallowed.
-    if (event->key() == Qt::Key_Return && LogIn() == 0) {
+    // Return logs in; Escape closes as the close control does; keypad Enter and every other
+    // key are swallowed.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        reject();
+        close();
+    } else if (event->key() == Qt::Key_Return && LogIn() == 0) {
         accept();
         close();
     }
@@ -226,6 +231,13 @@ void CRZLogInDlg::keyPressEvent(QKeyEvent* event)
 
 void CRZLogInDlg::showEvent(QShowEvent* event)
 {
+    // Where no window manager places it, it opens centred on its screen's free area.
+    if (!event->spontaneous() && !testAttribute(Qt::WA_Moved) && screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen()->availableGeometry().center());
+        move(frame.topLeft());
+        setAttribute(Qt::WA_Moved, false);  // no position of the user's: a window manager may still choose
+    }
     event->accept();
     setFocus(Qt::MouseFocusReason);
     activateWindow();

@@ -2,9 +2,9 @@
 
 #include "CRZLogInDlg.h"
 #include "RZKeyTable.h"
+#include "RZOpenLink.h"
 #include "RZServiceConfig.h"
 
-#include <QDesktopServices>
 #include <QMouseEvent>
 #include <QUrl>
 
@@ -42,10 +42,10 @@ void TryLogIn(CRZLogInDlg* dlg)
     }
 }
 
-void OpenSignUp(CRZLogInDlg*) { QDesktopServices::openUrl(PageOnHost(RZServiceConfig::Current().signUpHost, kSignUpPath)); }
+void OpenSignUp(CRZLogInDlg*) { RZOpenLink::Open(PageOnHost(RZServiceConfig::Current().signUpHost, kSignUpPath)); }
 void OpenRecovery(CRZLogInDlg*)
 {
-    QDesktopServices::openUrl(PageOnHost(RZServiceConfig::Current().recoveryHost, kRecoveryPath));
+    RZOpenLink::Open(PageOnHost(RZServiceConfig::Current().recoveryHost, kRecoveryPath));
 }
 
 struct ControlSpec {

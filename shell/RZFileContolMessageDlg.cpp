@@ -49,5 +49,7 @@ void RZFileContolMessageDlg::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Return) {
         accept();
         close();
+    } else if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        reject();  // as Cancel does; a notice's answer is not read
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The one small modal box for a yes/no question or a one-button notice. Frameless, dragged by
-// its top 25 pixel rows; Return confirms, every other key (Escape too) is swallowed.
+// its top 25 pixel rows; Return confirms, Escape cancels, every other key is swallowed.
 #include "RZRecords.h"
 
 #include <QDialog>

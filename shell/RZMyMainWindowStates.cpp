@@ -15,6 +15,7 @@
 #include "RZFloatWidget.h"
 #include "RZFolderTree.h"
 #include "RZHttpMgr.h"
+#include "RZOpenLink.h"
 #include "RZServiceConfig.h"
 #include "RZUploadIntake.h"
 #include "RZUserSetDlg.h"
@@ -24,7 +25,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QMenu>
@@ -277,7 +277,7 @@ void RZMyMainWindow::ShowContrlMenu()
 
 void RZMyMainWindow::OpenWebRezmo()
 {
-    QDesktopServices::openUrl(SiteUrl(RZServiceConfig::Current().webSiteHost));
+    RZOpenLink::Open(SiteUrl(RZServiceConfig::Current().webSiteHost));
 }
 
 void RZMyMainWindow::OpenDownLoadDirRezmo()
@@ -287,7 +287,7 @@ void RZMyMainWindow::OpenDownLoadDirRezmo()
     if (folder.isEmpty())
         return;
     if (QDir(folder).exists())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        RZOpenLink::Open(QUrl::fromLocalFile(folder));
     else
         ShowIconMessage(QString::fromUtf8(kBalloonTitle), QStringLiteral("默认下载目录已不存在,请重新设置"));
 }

@@ -10,10 +10,30 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <memory>
 
 namespace {
 const char* const kCjkFont = "WenQuanYi Zen Hei";
+// Qt's own texts (file panels, standard buttons) in the language of the client's own texts.
+const char* const kQtCatalog = "qtbase_zh_CN";
+}
+
+bool RZStartUp::LoadQtTranslations(QApplication& app)
+{
+    // One catalogue for the process, however often start-up runs in it.
+    static QTranslator* qtTexts = nullptr;
+    if (qtTexts)
+        return true;
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QLatin1String(kQtCatalog), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;  // the English texts stay
+    }
+    QCoreApplication::installTranslator(translator);
+    qtTexts = translator;
+    return true;
 }
 
 void RZStartUp::PrepareApplication(QApplication& app)
@@ -28,6 +48,7 @@ void RZStartUp::PrepareApplication(QApplication& app)
     for (const char* family : {"宋体", "微软雅黑"})
         QFont::insertSubstitutions(QString::fromUtf8(family), {QString::fromLatin1(kCjkFont)});
     RegisterRecordMetaTypes();
+    LoadQtTranslations(app);
 }
 
 int RZStartUp::Run(std::function<int()> runEventLoop)

@@ -12,8 +12,11 @@ public:
     // How long the exit waits for running workers before the windows they touch go away.
     static constexpr int kWorkerWaitMs = 10000;
 
-    // Style, plug-in path, quitting and fonts of the application object.
+    // Style, plug-in path, quitting, fonts and translations of the application object.
     static void PrepareApplication(QApplication& app);
+    // Qt's own dialogs and buttons in Chinese, from the system's Qt translations; false when
+    // they are not installed.
+    static bool LoadQtTranslations(QApplication& app);
 
     // Runs the start-up after PrepareApplication; returns the exit code. The event loop is a
     // parameter so that tests can watch it start.

@@ -9,9 +9,9 @@
 #include "RZFileView.h"
 #include "RZFolderTree.h"
 #include "RZHttpMgr.h"
+#include "RZOpenLink.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QUrl>
 #include <QMutexLocker>
 #include <QTimer>
@@ -336,7 +336,7 @@ void QRZWorkingThreadMgr::PostOpenFile(const QString& path)
 
 void QRZWorkingThreadMgr::OpenFile(QString path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    RZOpenLink::Open(QUrl::fromLocalFile(path));
 }
 
 RZFileView* QRZWorkingThreadMgr::FileView() const

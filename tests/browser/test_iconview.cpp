@@ -365,10 +365,11 @@ private slots:
         QVERIFY(!ButtonOn("删除"));
     }
 
+    // The view itself moves nothing by key; F2 and Delete are the window's (test_panekeys).
     void keysDoNothing()
     {
         Select({"a.txt"});
-        for (int key : {int(Qt::Key_Right), int(Qt::Key_Down), int(Qt::Key_F2), int(Qt::Key_Delete)}) {
+        for (int key : {int(Qt::Key_Right), int(Qt::Key_Down), int(Qt::Key_Home), int(Qt::Key_Space)}) {
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
             QCoreApplication::sendEvent(icons(), &press);
         }

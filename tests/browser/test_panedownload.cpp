@@ -176,7 +176,9 @@ void PaneDownloadTest::withoutDefaultThePanelAsks()
     nextFolder.clear();  // cancelled
     win->pane()->DownLoadFiles();
 
-    QCOMPARE(panelStarts, QStringList({QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), target(),
+    // Never used before, and this home has no documents folder: the panel opens at home.
+    QVERIFY(!QFileInfo::exists(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+    QCOMPARE(panelStarts, QStringList({QDir::homePath(), target(),
                                        target()}));
     const QString hint = "“设置”默认下载路径，下载文件更轻松！";
     QCOMPARE(win->messageTexts(), QStringList({hint, hint, hint}));

@@ -47,6 +47,8 @@ private slots:
     void cleanup() { EndCase(win); }
 
     void pickedFilesQueueIntoCurrentFolder();
+    void panelOpensOnAFolderThatExists_data();
+    void panelOpensOnAFolderThatExists();
     void queuedItemsAreRefused();
     void pickedFolderWalk_data();
     void pickedFolderWalk();
@@ -72,8 +74,41 @@ void PaneUploadTest::pickedFilesQueueIntoCurrentFolder()
     QCOMPARE(tasks[0].action.file.length, QString("3"));
     QCOMPARE(tasks[1].action.file.length, QString("5"));
     QCOMPARE(win->pane()->GetTaskPanel()->TabWidget()->currentIndex(), 0);
-    QCOMPARE(pickStarts.first(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     QCOMPARE(CRZDataMgr::InitInstance()->GetLastSelUpLoadDir(), caseDir() + "/two");
+}
+
+void PaneUploadTest::panelOpensOnAFolderThatExists_data()
+{
+    QTest::addColumn<QString>("lastUsed");  // relative to the case folder; "" for never used
+    QTest::addColumn<bool>("withDocuments");
+    QTest::addColumn<QString>("expected");  // "last", "documents" or "home"
+    QTest::newRow("last used exists") << "two" << true << "last";
+    QTest::newRow("last used deleted") << "gone" << false << "home";
+    QTest::newRow("last used deleted, documents there") << "gone" << true << "documents";
+    QTest::newRow("never used") << "" << false << "home";
+    QTest::newRow("never used, documents there") << "" << true << "documents";
+}
+
+void PaneUploadTest::panelOpensOnAFolderThatExists()
+{
+    QFETCH(QString, lastUsed);
+    QFETCH(bool, withDocuments);
+    QFETCH(QString, expected);
+    QVERIFY(QDir().mkpath(caseDir() + "/two"));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir(documents).removeRecursively();
+    if (withDocuments)
+        QVERIFY(QDir().mkpath(documents));
+    const QString last = lastUsed.isEmpty() ? QString() : caseDir() + "/" + lastUsed;
+    CRZDataMgr::InitInstance()->SetLastSelUpLoadDir(last);
+
+    win->pane()->UpLoadFiles();
+    QDir(documents).removeRecursively();
+
+    QCOMPARE(pickStarts.size(), 1);
+    const QString want = expected == "last" ? last : expected == "documents" ? documents : QDir::homePath();
+    QCOMPARE(pickStarts.first(), want);
+    QVERIFY(QFileInfo(pickStarts.first()).isDir() || expected == "documents");
 }
 
 void PaneUploadTest::queuedItemsAreRefused()

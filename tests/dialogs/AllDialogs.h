@@ -2,6 +2,7 @@
 // Every dialog of the client as its caller opens it, named for messages and picture files: the
 // label check and the screenshot tool walk the same list.
 #include "CRZLogInDlg.h"
+#include "QMoveFileDlg.h"
 #include "RZAboutWidget.h"
 #include "RZFileContolMessageDlg.h"
 #include "RZMessageDlg.h"
@@ -52,6 +53,7 @@ inline std::vector<Maker> All()
         {"share-link", [] { return SharePage("label_CopyUrlBt"); }},
         {"result", [] { return std::make_unique<RZMessageDlg>("文件通过邮件分享成功!"); }},
         {"about", [] { return std::make_unique<RZAboutWidget>(nullptr); }},
+        {"move", [] { return std::make_unique<QMoveFileDlg>(nullptr); }},
     };
 }
 

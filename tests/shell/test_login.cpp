@@ -259,7 +259,6 @@ void TestLogin::returnLogsInKeypadEnterDoesNot()
     userField(dlg)->SetEditText(service->account());
     passField(dlg)->SetEditText(service->password());
     QTest::keyClick(passField(dlg)->Field(), Qt::Key_Enter, Qt::KeypadModifier);
-    QTest::keyClick(userField(dlg)->Field(), Qt::Key_Escape);
     QVERIFY(dlg.isVisible());
     QCOMPARE((*service)->requestCount(rzdev::endpoint::Token), 0);
     QTest::keyClick(passField(dlg)->Field(), Qt::Key_Return);

@@ -57,6 +57,8 @@ void TestMessageDlg::results_data()
         QTest::mouseClick(part<QLabel>(d, "label_Cancel"), Qt::LeftButton);
     };
     const Action ret = [](RZFileContolMessageDlg& d) { QTest::keyClick(&d, Qt::Key_Return); };
+    const Action escape = [](RZFileContolMessageDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); };
+    const Action shiftEscape = [](RZFileContolMessageDlg& d) { QTest::keyClick(&d, Qt::Key_Escape, Qt::ShiftModifier); };
     const Action rightOk = [](RZFileContolMessageDlg& d) { QTest::mouseClick(part<QLabel>(d, "label_OK"), Qt::RightButton); };
     const Action rightCancel = [](RZFileContolMessageDlg& d) {
         QTest::mouseClick(part<QLabel>(d, "label_Cancel"), Qt::RightButton);
@@ -67,10 +69,13 @@ void TestMessageDlg::results_data()
     QTest::newRow("ask: OK on press") << int(MessageIcon_Ask) << pressOk << 1;
     QTest::newRow("ask: Return") << int(MessageIcon_Ask) << ret << 1;
     QTest::newRow("ask: Cancel") << int(MessageIcon_Ask) << leftCancel << 0;
+    QTest::newRow("ask: Escape cancels") << int(MessageIcon_Ask) << escape << 0;
+    QTest::newRow("ask: Shift+Escape stays open") << int(MessageIcon_Ask) << shiftEscape << -1;
     QTest::newRow("ask: right click OK stays open") << int(MessageIcon_Ask) << rightOk << -1;
     QTest::newRow("ask: right click Cancel stays open") << int(MessageIcon_Ask) << rightCancel << -1;
     QTest::newRow("notice: OK") << int(MessageIcon_Notice) << leftOk << 1;
     QTest::newRow("notice: Return") << int(MessageIcon_Notice) << ret << 1;
+    QTest::newRow("notice: Escape closes") << int(MessageIcon_Notice) << escape << 0;
 }
 
 void TestMessageDlg::results()
@@ -87,7 +92,6 @@ void TestMessageDlg::ignoredKeysKeepItOpen()
     RZFileContolMessageDlg dlg("text", MessageIcon_Ask);
     bool stillOpen = false;
     const int result = runModal(dlg, [&](RZFileContolMessageDlg& d) {
-        QTest::keyClick(&d, Qt::Key_Escape);
         QTest::keyClick(&d, Qt::Key_Enter, Qt::KeypadModifier);
         QTest::keyClick(&d, Qt::Key_Space);
         QCoreApplication::processEvents();

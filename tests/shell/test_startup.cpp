@@ -17,7 +17,9 @@
 #include "UiDrivers.h"
 #include "rztest.h"
 
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QLabel>
 #include <QSettings>
 #include <QPointer>
@@ -58,6 +60,7 @@ class TestStartUp : public QObject {
 
 private slots:
     void initTestCase();
+    void qtOwnTextsAreChinese();
     void loginShowsMainWindowAfterTreeLoad();
     void brokenServiceStillShowsTheWindowAndSaysSo();
     // Last: the exit it requests would end any later modal run at once.
@@ -76,6 +79,19 @@ void TestStartUp::initTestCase()
     RZStartUp::PrepareApplication(*qApp);
     qApp->installEventFilter(&watcher);
     QVERIFY(!qApp->quitOnLastWindowClosed());
+}
+
+// Qt's standard buttons and file panels speak the client's language after start-up.
+void TestStartUp::qtOwnTextsAreChinese()
+{
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Ok)->text(), QString("确定"));
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QString("取消"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QString("确定"));
+    // The upload panel's own labels too.
+    QVERIFY(QCoreApplication::translate("QFileDialog", "Look in:") != QString("Look in:"));
+    // A second start-up in the same process loads nothing twice.
+    QVERIFY(RZStartUp::LoadQtTranslations(*qApp));
 }
 
 void TestStartUp::cancelledLoginEndsWithoutEventLoop()

@@ -1,0 +1,126 @@
+#include "RZPaneKeys.h"
+
+#include "RZFileActions.h"
+#include "RZFileView.h"
+#include "RZListView.h"
+#include "RZTreeView.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <set>
+
+namespace {
+
+// A field the user types into keeps its own keys (Return ends an inline rename there).
+bool TypingInto(const QWidget* w)
+{
+    if (!w)
+        return false;
+    if (auto* line = qobject_cast<const QLineEdit*>(w))
+        return !line->isReadOnly();
+    if (auto* text = qobject_cast<const QTextEdit*>(w))
+        return !text->isReadOnly();
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+        return !plain->isReadOnly();
+    if (auto* combo = qobject_cast<const QComboBox*>(w))
+        return combo->isEditable();
+    return qobject_cast<const QAbstractSpinBox*>(w) != nullptr;
+}
+
+}  // namespace
+
+RZPaneKeys::RZPaneKeys(RZFileView* pane) : QObject(pane), pane(pane)
+{
+    const QList<QKeySequence> shortcuts[KeyCount] = {
+        {QKeySequence(QKeySequence::Delete)},
+        {QKeySequence(Qt::Key_F2)},
+        {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
+        {QKeySequence(QKeySequence::Back)},
+        {QKeySequence(QKeySequence::Forward)},
+    };
+    for (int key = 0; key < KeyCount; ++key) {
+        auto* action = new QAction(pane);
+        action->setShortcuts(shortcuts[key]);
+        // The views take no focus: the keys belong to the window the pane is in.
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, key] { Run(Key(key)); });
+        pane->addAction(action);
+        actions[key] = action;
+    }
+    connect(qApp, &QApplication::focusChanged, this, &RZPaneKeys::FollowFocus);
+}
+
+void RZPaneKeys::FollowFocus()
+{
+    const bool typing = TypingInto(QApplication::focusWidget());
+    for (QAction* action : actions)
+        action->setEnabled(!typing);
+}
+
+bool RZPaneKeys::Acts(Key key) const
+{
+    if (TypingInto(QApplication::focusWidget()))
+        return false;
+    const ViewShowType mode = pane->GetViewType();
+    const bool ownFiles = mode == ViewShow_Rows || mode == ViewShow_Icons;
+    if (key == Back || key == Forward)
+        return ownFiles;
+    if (pane->GetRowView()->GetEditor() || pane->GetIconView()->GetEditor())
+        return false;  // a rename is open: its editor has the keys
+
+    std::vector<QString> selected;
+    pane->GetSelFileIDs(selected);
+    const std::set<QString> ids(selected.begin(), selected.end());
+    // The selection as the tool bar reads it.
+    const RZFileActions::Selection selection = RZFileActions::Describe(ids, pane->GetRowView()->IsEmpty());
+    switch (key) {
+    case Delete:
+        return RZFileActions::IsEnabled(mode, RZFileActions::Action::Delete, selection);
+    case Rename:
+        return RZFileActions::IsEnabled(mode, RZFileActions::Action::Rename, selection);
+    case Open:
+        // A double click opens own files and downloads hot files; in the bin it does nothing.
+        return mode != ViewShow_Recycle && selection.count > 0;
+    default:
+        return false;
+    }
+}
+
+void RZPaneKeys::Run(Key key)
+{
+    if (!Acts(key))
+        return;
+    const bool icons = pane->GetViewType() == ViewShow_Icons;
+    RZTreeView* rows = pane->GetRowView();
+    RZListView* iconView = pane->GetIconView();
+    switch (key) {
+    case Delete:
+        pane->DeleteFiles();
+        break;
+    case Rename:
+        if (icons)
+            iconView->RenameItem(iconView->KeyTarget());
+        else
+            rows->RenameItem(rows->KeyTarget());
+        break;
+    case Open:
+        if (icons)
+            iconView->OpenItem(iconView->KeyTarget());
+        else
+            rows->OpenItem(rows->KeyTarget());
+        break;
+    case Back:
+        pane->PreDir();
+        break;
+    case Forward:
+        pane->BackDir();
+        break;
+    case KeyCount:
+        break;
+    }
+}

@@ -1,0 +1,60 @@
+// Without a window manager nobody places a window: the login dialog opens centred on the
+// screen's free area by itself, at start-up and at an account switch alike.
+#include "CRZLogInDlg.h"
+#include "RZAppStausInfoMgr.h"
+#include "RZCredentialStoreMemory.h"
+#include "XvfbServer.h"
+#include "rztest.h"
+
+#include <QScreen>
+
+namespace {
+XvfbServer* xserver = nullptr;
+constexpr int kTolerancePx = 2;
+}  // namespace
+
+class TestLoginCentre : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        RZAppStausInfoMgr::InitInstance()->SetCredentialStore(std::make_unique<RZCredentialStoreMemory>());
+    }
+
+    void opensCentredWithoutWindowManager_data()
+    {
+        QTest::addColumn<int>("run");
+        QTest::newRow("start-up") << 1;
+        QTest::newRow("a later login in the same process") << 2;
+    }
+
+    void opensCentredWithoutWindowManager()
+    {
+        if (!xserver->IsRunning())
+            QSKIP("Xvfb is not installed");
+        QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+        CRZLogInDlg dlg(nullptr);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QRect area = dlg.screen()->availableGeometry();
+        const QPoint centre = dlg.frameGeometry().center();
+        QVERIFY2((centre - area.center()).manhattanLength() <= kTolerancePx,
+                 qPrintable(QString("frame centre %1,%2, screen centre %3,%4")
+                                .arg(centre.x()).arg(centre.y()).arg(area.center().x()).arg(area.center().y())));
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    QStandardPaths::setTestModeEnabled(true);
+    XvfbServer server;
+    server.Start();  // without it the test skips
+    xserver = &server;
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestLoginCentre test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_logincentre.moc"
