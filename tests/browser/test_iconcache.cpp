@@ -73,11 +73,11 @@ private slots:
             pane.ChangeShowType(ViewShow_Icons);
         const QAbstractItemModel* model =
             icons ? pane.GetIconView()->model() : static_cast<QAbstractItemModel*>(pane.GetRowView()->model());
-        QCOMPARE(Names(model), QStringList({"e", "d", "c.jpg", "b.txt", "a.txt"}));
+        QCOMPARE(Names(model), QStringList({"d", "e", "a.txt", "b.txt", "c.jpg"}));
 
-        QCOMPARE(IconKey(model, 4), IconKey(model, 3));  // the two .txt files
+        QCOMPARE(IconKey(model, 2), IconKey(model, 3));  // the two .txt files
         QCOMPARE(IconKey(model, 0), IconKey(model, 1));  // the two folders
-        QVERIFY(IconKey(model, 2) != IconKey(model, 3));
+        QVERIFY(IconKey(model, 4) != IconKey(model, 3));
         QVERIFY(IconKey(model, 0) != IconKey(model, 3));
 
         const qint64 before = IconKey(model, 3);

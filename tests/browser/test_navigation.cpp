@@ -81,13 +81,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         model->SetCurrentDirID("0");
         tree->FreshAll();  // the first load lists the root
-        QCOMPARE(Shown(), QStringList({"readme.txt", "Photos"}));
+        QCOMPARE(Shown(), QStringList({"Photos", "readme.txt"}));
         QCOMPARE(PathText(), QString("    我的Rezmo"));
 
         // Tree click, then open a folder by double click.
         PressTree(tree->ItemOfFolder(photos));
         QCOMPARE(Current(), photos);
-        QCOMPARE(Shown(), QStringList({"cover.png", "2011"}));
+        QCOMPARE(Shown(), QStringList({"2011", "cover.png"}));
         QCOMPARE(PathText(), QString("    我的Rezmo\\Photos"));
         DoubleClickRow("2011");
         QCOMPARE(Current(), y2011);
@@ -110,11 +110,11 @@ private slots:
         QCOMPARE(Shown(), QStringList({"beach.jpg"}));
         PressTool("向前");
         QCOMPARE(Current(), photos);
-        QCOMPARE(Shown(), QStringList({"cover.png", "2011"}));
+        QCOMPARE(Shown(), QStringList({"2011", "cover.png"}));
         QTest::mousePress(pane->GetPathBar()->RowsSwitch(), Qt::LeftButton);
         QCOMPARE(pane->GetViewType(), ViewShow_Rows);
         QVERIFY(pane->GetRowView()->isVisible());
-        QCOMPARE(Shown(), QStringList({"cover.png", "2011"}));
+        QCOMPARE(Shown(), QStringList({"2011", "cover.png"}));
 
         // The recycle bin: its own tool bar, no switches; the current folder stays.
         PressTree(tree->GetRecycleItem());
@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(pane->GetViewType(), ViewShow_Recycle);
         pane->ChangeShowType(ViewShow_Icons);  // back to the current folder, as icons
         QCOMPARE(pane->GetViewType(), ViewShow_Icons);
-        QCOMPARE(Shown(), QStringList({"cover.png", "2011"}));
+        QCOMPARE(Shown(), QStringList({"2011", "cover.png"}));
         QVERIFY(pane->GetToolBar()->Button("向前"));
 
         // The hot files: categories in the tool bar, the rows under their own header.
@@ -154,14 +154,14 @@ private slots:
         // Back to the own files: the layout chosen last (icons) comes back.
         PressTree(tree->GetRootItem());
         QCOMPARE(pane->GetViewType(), ViewShow_Icons);
-        QCOMPARE(Shown(), QStringList({"readme.txt", "Photos"}));
+        QCOMPARE(Shown(), QStringList({"Photos", "readme.txt"}));
         pane->ChangeShowType(ViewShow_Rows);
         PressTool("向前");  // up from the root lists the root again
         QCOMPARE(Current(), QString("0"));
-        QCOMPARE(Shown(), QStringList({"readme.txt", "Photos"}));
+        QCOMPARE(Shown(), QStringList({"Photos", "readme.txt"}));
         QTest::mousePress(pane->GetPathBar()->IconsSwitch(), Qt::LeftButton);
         PressTool("向前");  // in icons it does nothing
-        QCOMPARE(Shown(), QStringList({"readme.txt", "Photos"}));
+        QCOMPARE(Shown(), QStringList({"Photos", "readme.txt"}));
     }
 };
 

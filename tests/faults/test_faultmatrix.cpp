@@ -5,6 +5,7 @@
 #include "QRZWorkingThreadMgr.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZHttpMgr.h"
+#include "RZRequest.h"
 #include "RZResultCodes.h"
 #include "RZServiceConfig.h"
 #include "SignedIn.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr int kLimitSecs = 2;        // stall and GUI-thread limits while a row runs
 constexpr int kRowBoundMs = 25'000;  // the limit plus start-up and a loaded, instrumented build
-constexpr qint64 kHugeAnswer = 8 << 20;  // past the answer cap
+constexpr qint64 kHugeAnswer = 8 << 20;  // past the answer cap (the listings' cap plus this for theirs)
 const char* const kSystemRoots = "/etc/ssl/certs/ca-certificates.crt";  // trusts no stand-in
 
 enum Family {
@@ -39,7 +40,7 @@ enum FaultKind {
     DropAfterBytes, WrongCertificate, ProxyDown, Proxy407, FaultCount
 };
 const char* const kFaultNames[] = {"none", "err 6", "err 4", "err 702", "err 900", "err 4711 (unknown)", "malformed",
-                                   "empty", "HTML page", "huge (8 MiB)", "1000 levels deep", "wrong JSON types",
+                                   "empty", "HTML page", "huge (past the cap)", "1000 levels deep", "wrong JSON types",
                                    "stall", "drop after 10 bytes", "TLS, wrong certificate", "proxy down",
                                    "proxy 407"};
 constexpr int kErrCodes[] = {0, 6, 4, 702, 900, 4711};
@@ -154,7 +155,9 @@ class FaultMatrixTest : public QObject {
         case Empty: return {endpoint, Fault::of(Fault::EmptyBody)};
         case Html: return {endpoint, Fault::of(Fault::HtmlError500)};
         case Huge: {
-            Fault f = Fault::after(Fault::Size, kHugeAnswer);
+            // Listings may be as large as a disk of 100,000 entries: theirs is past their own cap.
+            const bool listing = family == Listing || family == BinList;
+            Fault f = Fault::after(Fault::Size, listing ? qint64(RZRequest::kMaxListingBodyBytes) + kHugeAnswer : kHugeAnswer);
             f.body = R"({"err_code":0,"data":{}})";
             return {endpoint, f};
         }
@@ -268,7 +271,8 @@ class FaultMatrixTest : public QObject {
         if (!old.open(QIODevice::WriteOnly) || old.write("old") != 3)
             return {"could not seed"};
         old.close();
-        const int id = xfer::QueueDownload(record, dir);
+        // The user chose to replace the differing local file: only a complete download does.
+        const int id = xfer::QueueDownload(record, dir, false, true);
         xfer::RunOne<QDownLoadThread>(QRZWorkingThreadMgr::InitStatnce());
         const QString state = xfer::State(id);
         const QByteArray now = ReadAll(target);

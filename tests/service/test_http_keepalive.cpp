@@ -145,8 +145,9 @@ private slots:
         // Each listing after the first found its connection closed (or given up) first.
         if (idleMs > 0)
             QVERIFY2(racing.races >= folders, qPrintable(QString::number(racing.races)));
-        else
-            QCOMPARE(int(listings.size()), 2 * folders + 1);
+        else  // several listings go at once, each on a connection of its own: some meet no hang-up
+            QVERIFY2(int(listings.size()) > folders + 1 && int(listings.size()) <= 2 * folders + 1,
+                     qPrintable(QString::number(listings.size())));
         RZAnswerSource::Replace(nullptr);
         service->setKeepAliveDrops(0, 0);
         std::map<QString, _FileInfo> files;

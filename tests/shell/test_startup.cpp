@@ -227,8 +227,8 @@ void TestStartUp::brokenServiceStillShowsTheWindowAndSaysSo()
     QVERIFY2(tookMs < kShortLimitSecs * 1000 + 10000, qPrintable(QString("took %1 ms").arg(tookMs)));
     QVERIFY2(said.contains(QStringLiteral("文件列表加载失败")), qPrintable(said));
     QCOMPARE(CRZDataMgr::InitInstance()->LastLoadOutcome(), CRZDataMgr::LoadFailed);
-    // One renewal for each walk: the first and the one more it was given.
-    QCOMPARE((*service)->requestCount(rzdev::endpoint::Token), 1 + 2);
+    // The sign-in's token, and one renewal for every listing of the walk that expired.
+    QCOMPARE((*service)->requestCount(rzdev::endpoint::Token), 1 + 1);
 }
 
 RZ_TEST_MAIN(TestStartUp)

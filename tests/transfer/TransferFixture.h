@@ -92,13 +92,15 @@ inline int QueueFolder(const QString& localPath, const QString& pid, const QStri
     return Queue(action);
 }
 
-inline int QueueDownload(const _FileInfo& remote, const QString& localDir, bool openWhenDone = false)
+inline int QueueDownload(const _FileInfo& remote, const QString& localDir, bool openWhenDone = false,
+                         bool replaceExisting = false)
 {
     _ActionInfo action;
     action.type = TaskType_DownLoad;
     action.path = remote.name;
     action.localDir = localDir;
     action.openWhenDone = openWhenDone;
+    action.replaceExisting = replaceExisting;
     action.file = remote;
     return Queue(action);
 }
