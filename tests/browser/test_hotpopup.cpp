@@ -110,16 +110,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    QStandardPaths::setTestModeEnabled(true);
-    XvfbServer server;
-    server.Start();  // without it the test skips
-    xserver = &server;
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    HotPopupTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+RZ_XVFB_TEST_MAIN(HotPopupTest)
 
 #include "test_hotpopup.moc"

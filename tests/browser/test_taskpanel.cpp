@@ -166,16 +166,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    QStandardPaths::setTestModeEnabled(true);
-    XvfbServer server;
-    server.Start();  // without it the test skips
-    xserver = &server;
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TaskPanelTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+RZ_XVFB_TEST_MAIN(TaskPanelTest)
 
 #include "test_taskpanel.moc"

@@ -59,16 +59,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    QStandardPaths::setTestModeEnabled(true);
-    XvfbServer server;
-    server.Start();  // without it the test skips; the platform then stays as it was
-    xserver = &server;
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestClipboard test;
-    return QTest::qExec(&test, argc, argv);
-}
+RZ_XVFB_TEST_MAIN(TestClipboard)
 
 #include "test_clipboard.moc"

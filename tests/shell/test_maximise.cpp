@@ -81,16 +81,6 @@ private:
     XDesktopProgram wm;
 };
 
-int main(int argc, char* argv[])
-{
-    QStandardPaths::setTestModeEnabled(true);
-    XvfbServer server;
-    server.Start();
-    xserver = &server;
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestMaximise test;
-    return QTest::qExec(&test, argc, argv);
-}
+RZ_XVFB_TEST_MAIN(TestMaximise)
 
 #include "test_maximise.moc"

@@ -23,3 +23,18 @@ private:
     pid_t pid = -1;
     QByteArray display;
 };
+
+// main() of a test that runs on an X server of its own: Xvfb starts before the application (a
+// test whose server did not come up skips), and the test's own `xserver` points at it.
+#define RZ_XVFB_TEST_MAIN(TestClass)                 \
+    int main(int argc, char* argv[])                 \
+    {                                                \
+        QStandardPaths::setTestModeEnabled(true);    \
+        XvfbServer server;                           \
+        server.Start();                              \
+        xserver = &server;                           \
+        QApplication app(argc, argv);                \
+        app.setAttribute(Qt::AA_Use96Dpi, true);     \
+        TestClass test;                              \
+        return QTest::qExec(&test, argc, argv);      \
+    }
