@@ -80,6 +80,7 @@ QString QDownLoadThread::Place(const QString& tempPath, const QString& localDir,
 
 void QDownLoadThread::run()
 {
+    TakeOver();
     if (taskInfo.action.type != TaskType_DownLoad)
         return;
     const _FileInfo& file = taskInfo.action.file;

@@ -9,6 +9,7 @@
 
 void QMoveFileThread::run()
 {
+    TakeOver();
     if (taskInfo.action.type != TaskType_Move)
         return;
     CRZDataMgr* model = CRZDataMgr::InitInstance();

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRunnable>
+#include <atomic>
 
 class QRZWorkingThreadMgr;
 class RZFileView;
@@ -21,11 +22,19 @@ public:
     // pane through the dispatcher's queued signals.
     void SetFileViewPtr(RZFileView* pane);
 
+    // The pool gives a worker to a waiting thread under Qt's own lock, which ThreadSanitizer
+    // cannot see: the starter releases the worker here and its run() acquires it first.
+    void HandOver() { handedOver.store(true, std::memory_order_release); }
+
 protected:
+    void TakeOver() const { (void)handedOver.load(std::memory_order_acquire); }
     QString TaskKeyText() const { return TaskKey(taskInfo.id); }
 
     _TaskInfo taskInfo;
     QRZWorkingThreadMgr* threadMgr = nullptr;
     // Guarded: a pane destroyed while the worker runs reads as unset. Never dereferenced here.
     QPointer<QObject> fileView;
+
+private:
+    std::atomic<bool> handedOver{false};
 };

@@ -152,6 +152,7 @@ void QRZWorkingThreadMgr::CreateWorker(const _TaskInfo& task)
     case TaskType_Move: {
         auto* worker = new QMoveFileThread(this, task);
         worker->SetFileViewPtr(fileView);
+        worker->HandOver();
         start(worker, 0);
         return;
     }
@@ -179,6 +180,7 @@ void QRZWorkingThreadMgr::StartOnePerDirection(Map& running, const _TaskInfo& ta
     worker->SetFileViewPtr(fileView);
     running[task.id] = worker;
     lock.unlock();
+    worker->HandOver();
     start(worker, 0);
 }
 
@@ -256,13 +258,15 @@ void QRZWorkingThreadMgr::EraseDownloadTaskThread(int id)
 
 void QRZWorkingThreadMgr::DirectionFreed()
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!held)
-                DueTask();
-        },
-        Qt::QueuedConnection);
+    // Queued by name, so nothing the worker's thread wrote is read by a functor on this one:
+    // the event's hand-over is Qt's, whose ordering ThreadSanitizer cannot see.
+    QMetaObject::invokeMethod(this, "DueTaskUnlessHeld", Qt::QueuedConnection);
+}
+
+void QRZWorkingThreadMgr::DueTaskUnlessHeld()
+{
+    if (!held)
+        DueTask();
 }
 
 void QRZWorkingThreadMgr::MoveFolderFromTree(QString id, QString oldParentId, QString newParentId)

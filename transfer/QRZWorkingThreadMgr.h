@@ -107,6 +107,10 @@ public slots:
     void DueTask();
     void OpenFile(QString path);
 
+private slots:
+    // GUI thread, queued by DirectionFreed.
+    void DueTaskUnlessHeld();
+
 private:
     explicit QRZWorkingThreadMgr(QObject* parent);
     // Whether a task was taken (and started, or given back because its direction is busy).

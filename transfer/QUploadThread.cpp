@@ -31,6 +31,7 @@ QUploadThread::~QUploadThread()
 
 void QUploadThread::run()
 {
+    TakeOver();
     if (taskInfo.action.type != TaskType_UpLoad)
         return;
     if (taskInfo.action.isFolder)
