@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/socket.h>
 
 namespace fs = std::filesystem;
 
@@ -84,10 +85,22 @@ bool DevServer::Impl::startListeners()
     }
     install(*http, false);
     install(*https, true);
+    // The library listens with a backlog of 5: of a burst of new connections (a folder walk
+    // opens eight at once, and again whenever they reach their answer count together) the
+    // later ones would be dropped and connected a second later. A real service takes such a
+    // burst, so the listener is given the system's backlog once bound.
     auto bind = [&](httplib::Server& server, int port) {
-        if (port == 0)
-            return server.bind_to_any_port(options.bindHost);
-        return server.bind_to_port(options.bindHost, port) ? port : -1;
+        int listener = -1;
+        server.set_socket_options([&listener](int sock) {
+            httplib::default_socket_options(sock);
+            listener = sock;
+        });
+        const int bound = port == 0 ? server.bind_to_any_port(options.bindHost)
+                                    : (server.bind_to_port(options.bindHost, port) ? port : -1);
+        server.set_socket_options(httplib::default_socket_options);
+        if (bound > 0 && ::listen(listener, SOMAXCONN) != 0)
+            return -1;
+        return bound;
     };
     httpPort = bind(*http, options.httpPort);
     httpsPort = bind(*https, options.httpsPort);

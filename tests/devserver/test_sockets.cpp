@@ -1,17 +1,29 @@
 // The stand-in's accepted connections send small writes at once (no Nagle), so kept-alive
-// requests never wait on a delayed ACK.
+// requests never wait on a delayed ACK; a burst of new connections is taken on the first try,
+// as a real service's listener takes it.
 #include "TestService.h"
 #include "rztest.h"
 
 #include <QDir>
 #include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <poll.h>
+#include <vector>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
+
+// More connections at once than a client opens (the folder walk opens eight, and again
+// whenever its connections reach their answer count together), from more clients than one.
+constexpr int kBurst = 128;
+constexpr int kConnectWaitMs = 20000;
 
 int LocalPort(int fd, bool peer)
 {
@@ -34,6 +46,16 @@ int AcceptedSocket(int serverPort, int clientPort)
     }
     return -1;
 }
+
+// Sockets closed on every way out, so the server's stop never waits on an open connection.
+struct Sockets {
+    std::vector<int> fds;
+    ~Sockets()
+    {
+        for (int fd : fds)
+            ::close(fd);
+    }
+};
 
 }  // namespace
 
@@ -71,6 +93,50 @@ private slots:
         socklen_t length = sizeof noDelay;
         QCOMPARE(getsockopt(accepted, IPPROTO_TCP, TCP_NODELAY, &noDelay, &length), 0);
         QVERIFY(noDelay != 0);
+    }
+
+    // Every connection of a burst is through on its first SYN: a listener whose queue is full
+    // drops the later ones, and their clients try again only a second later, long enough for a
+    // kept-alive connection beside them to be closed as idle.
+    void burstOfConnectionsTakenOnTheFirstTry()
+    {
+        TestService service;
+        QVERIFY2(service.isValid(), qPrintable(service.error()));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(service->httpPort()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+
+        Sockets sockets;
+        std::vector<pollfd> waits;
+        for (int i = 0; i < kBurst; ++i) {
+            const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            QVERIFY(fd >= 0);
+            sockets.fds.push_back(fd);
+            const int rc = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            QVERIFY2(rc == 0 || errno == EINPROGRESS, strerror(errno));
+            waits.push_back({fd, POLLOUT, 0});
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectWaitMs);
+        for (size_t done = 0; done < waits.size() && std::chrono::steady_clock::now() < deadline;) {
+            QVERIFY(poll(waits.data(), waits.size(), 100) >= 0);
+            for (pollfd& w : waits)
+                if (w.revents) {
+                    w.fd = -1;  // through (or failed): no longer waited on
+                    ++done;
+                }
+        }
+        for (const int fd : sockets.fds) {
+            int error = 0;
+            socklen_t length = sizeof error;
+            QCOMPARE(getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length), 0);
+            QCOMPARE(error, 0);
+            QVERIFY(LocalPort(fd, true) == service->httpPort());
+            tcp_info info{};
+            length = sizeof info;
+            QCOMPARE(getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length), 0);
+            QCOMPARE(int(info.tcpi_total_retrans), 0);
+        }
     }
 };
 
