@@ -2,7 +2,8 @@
 // Listens on a free loopback port (printed as "port: N", then "ready") and relays every
 // connection to 127.0.0.1:TARGET_PORT, holding each chunk DELAY_MS milliseconds in either
 // direction before passing it on, so a request costs one round trip of 2 x DELAY_MS more.
-// A half-close travels with the same delay. Runs until killed. Plain sockets and ppoll.
+// A half-close travels with the same delay. Runs until killed. Plain sockets and ppoll; the
+// connects to the service do not block either, so one slow connect holds up no other link.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -46,6 +47,7 @@ struct Direction {
 
 struct Link {
     Direction up, down;  // client to service, service to client
+    bool connecting = false;  // to the service, not yet through
     bool broken = false;
     bool Done() const { return broken || (up.closedOn && down.closedOn); }
 };
@@ -74,18 +76,33 @@ int Listen(int& port)
     return fd;
 }
 
-int ConnectTarget(int port)
+// Starts a connect to the service; `connecting` tells whether it is still under way.
+int ConnectTarget(int port, bool& connecting)
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    Tune(fd);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(uint16_t(port));
+    connecting = false;
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        close(fd);
-        return -1;
+        if (errno != EINPROGRESS) {
+            close(fd);
+            return -1;
+        }
+        connecting = true;
     }
     return fd;
+}
+
+bool Connected(int fd)
+{
+    int error = 0;
+    socklen_t len = sizeof error;
+    return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
 }
 
 void ReadInto(Direction& d, Link& link, Clock::duration delay)
@@ -167,7 +184,10 @@ int main(int argc, char* argv[])
             // A socket with nothing to wait for is left out: a closed one would wake poll at once.
             const short upEvents = Events(link.up, link.down, now), downEvents = Events(link.down, link.up, now);
             fds.push_back({upEvents ? link.up.from : -1, upEvents, 0});
-            fds.push_back({downEvents && link.down.from >= 0 ? link.down.from : -1, downEvents, 0});
+            if (link.connecting)
+                fds.push_back({link.down.from, POLLOUT, 0});
+            else
+                fds.push_back({downEvents && link.down.from >= 0 ? link.down.from : -1, downEvents, 0});
             owners.push_back(&link);
             owners.push_back(&link);
             for (const Direction* d : {&link.up, &link.down})
@@ -189,6 +209,13 @@ int main(int argc, char* argv[])
         for (size_t i = 1; i < fds.size(); ++i) {
             Link& link = *owners[i];
             Direction& in = (i % 2 == 1) ? link.up : link.down;
+            if (&in == &link.down && link.connecting) {
+                if (fds[i].revents) {
+                    link.connecting = false;
+                    link.broken = !Connected(link.down.from);
+                }
+                continue;
+            }
             if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
                 if (!in.readDone)
                     ReadInto(in, link, delay);
@@ -199,18 +226,17 @@ int main(int argc, char* argv[])
                     link.up.closedOn = link.down.closedOn = true;  // closed before a word
                     continue;
                 }
-                const int service = ConnectTarget(target);
+                const int service = ConnectTarget(target, link.connecting);
                 if (service < 0) {
                     link.broken = true;
                     continue;
                 }
-                Tune(service);
                 link.up.to = link.down.from = service;
             }
         }
         const Clock::time_point after = Clock::now();
         for (auto it = links.begin(); it != links.end();) {
-            if (it->up.to >= 0) {
+            if (it->up.to >= 0 && !it->connecting) {
                 WriteOut(it->up, *it, after);
                 WriteOut(it->down, *it, after);
             }
