@@ -273,6 +273,9 @@ for count in $upload_files; do
   small="$work/local/small"
   rm -rf "$small" && mkdir -p "$small"
   for n in $(seq 1 "$count"); do printf '%0100d' "$n" >"$small/file$n.bin"; done
+  pair "upload of $count queued 100-byte files, panel shown, vs bare request loop" s \
+    "\"\$bin/rz-bench-listing\" uploadsshown client \"\$small\"" "\"\$bin/rz-bench-listing\" uploads bare \"\$small\"" \
+    fresh_server
   pair "upload of $count queued 100-byte files, panel hidden, vs bare request loop" s \
     "\"\$bin/rz-bench-listing\" uploads client \"\$small\"" "\"\$bin/rz-bench-listing\" uploads bare \"\$small\"" \
     fresh_server

@@ -36,7 +36,11 @@ int PercentOf(float progress) { return static_cast<int>(progress * 100); }
 const char RZTaskListView::kHeaderText[] = "待处理的任务";
 
 RZTaskListView::RZTaskListView(const Direction& direction, QWidget* parent)
-    : QTreeWidget(parent), direction(direction), delegate(new RZTaskRowDelegate(direction.progressStyle, this))
+    : QTreeWidget(parent),
+      direction(direction),
+      cancelText(QString::fromUtf8(RZTaskLinkAction::kCancelText)),
+      cancelCtrl(RZTaskLinkAction::CancelCtrl(direction.type)),
+      delegate(new RZTaskRowDelegate(direction.progressStyle, this))
 {
     setColumnCount(4);
     setHeaderLabels({"文件路径", "文件大小", "状态", "操作"});
@@ -134,19 +138,20 @@ QTreeWidgetItem* RZTaskListView::NewRow(const _TaskDispModelItem& item)
 {
     // Filled before it joins the list, so no change is signalled for it.
     auto* row = new QTreeWidgetItem;
+    // The last column first: the row's columns are then made once, not grown column by column.
+    ShowCancel(row);
     row->setText(NameColumn, RZFileTexts::DisplayName(item.name));
     row->setText(SizeColumn, RZFileTexts::SizeText(item.sizeText));
     row->setIcon(NameColumn, IconOf(item.name));
     row->setData(NameColumn, kKeyRole, item.key);
     row->setData(StateColumn, kProgressRole, PercentOf(item.progress));
-    ShowCancel(row);
     return row;
 }
 
 void RZTaskListView::ShowCancel(QTreeWidgetItem* row) const
 {
-    row->setText(LinkColumn, QString::fromUtf8(RZTaskLinkAction::kCancelText));
-    row->setData(LinkColumn, kCtrlTextRole, RZTaskLinkAction::CancelCtrl(direction.type));
+    row->setText(LinkColumn, cancelText);
+    row->setData(LinkColumn, kCtrlTextRole, cancelCtrl);
 }
 
 void RZTaskListView::ShowRetry(QTreeWidgetItem* row)
@@ -172,8 +177,15 @@ void RZTaskListView::ShowItemState(QTreeWidgetItem* row, const _TaskDispModelIte
 
 void RZTaskListView::FreshShowTask()
 {
-    CTaskDispModel::TaskDispMap current;
-    CopyMap(current);
+    // A refresh that only adds rows the cap held back, with the map unchanged, reuses the copy:
+    // copying a long map again for every batch would cost more than the batch itself.
+    const quint64 revision = (CTaskDispModel::Instance()->*direction.revision)();
+    if (!copied || revision != copiedRevision) {
+        CopyMap(copy);
+        copiedRevision = revision;
+        copied = true;
+    }
+    const CTaskDispModel::TaskDispMap& current = copy;
 
     QList<QTreeWidgetItem*> added;
     std::vector<QTreeWidgetItem*> gone;

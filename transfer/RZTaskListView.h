@@ -97,11 +97,18 @@ private:
     QIcon IconOf(const QString& name);
 
     const Direction direction;
+    // Shared by every row that shows its cancel link.
+    const QString cancelText;
+    const QString cancelCtrl;
     RZTaskRowDelegate* delegate = nullptr;
     RZTaskDispTicker* ticker = nullptr;
     bool rowsPending = false;
     bool pointingAtLink = false;
     RZTaskViewWidget* panel = nullptr;
     std::map<QString, QTreeWidgetItem*> rows;  // by task key, in the map's order
+    // The map as last copied, and the revision read before that copy.
+    CTaskDispModel::TaskDispMap copy;
+    quint64 copiedRevision = 0;
+    bool copied = false;
     QHash<QString, QIcon> icons;               // by icon file
 };

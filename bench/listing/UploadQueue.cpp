@@ -6,12 +6,15 @@
 #include "QRZWorkingThreadMgr.h"
 #include "RZHttpMgr.h"
 #include "RZTaskRecords.h"
+#include "RZTaskViewWidget.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
 #include <map>
+#include <memory>
 
 namespace listing {
 
@@ -19,6 +22,8 @@ namespace {
 
 const char kRootId[] = "0";
 const int kPollMs = 5;
+const int kPanelWidth = 900;
+const int kPanelHeight = 260;
 
 QFileInfoList FilesIn(const QString& dir)
 {
@@ -27,11 +32,19 @@ QFileInfoList FilesIn(const QString& dir)
 
 }  // namespace
 
-double ClientUploads(const QString& dir, int& files)
+double ClientUploads(const QString& dir, Panel panel, int& files)
 {
     files = 0;
     if (!bench::SignIn())
         return -1;
+    // The panel as the window shows it below the file views, its upload list in front.
+    std::unique_ptr<RZTaskViewWidget> shown;
+    if (panel == Panel::Shown) {
+        shown = std::make_unique<RZTaskViewWidget>();
+        shown->resize(kPanelWidth, kPanelHeight);
+        shown->show();
+        QCoreApplication::processEvents();
+    }
     QRZWorkingThreadMgr* mgr = QRZWorkingThreadMgr::InitStatnce();
     // Queued while held, as a picked folder would be queued before the first tick comes.
     mgr->HoldTicks(true);

@@ -8,6 +8,7 @@
 //                        (tasks and their rows), or a bare QDirIterator walk into a list
 //   uploads client|bare DIR  the files of DIR uploaded through the queue and its workers, or a
 //                        bare loop of the same requests (see UploadQueue.h)
+//   uploadsshown client|bare DIR  the same with the task panel shown
 //   tasks client|bare N  the upload list filled with N queued tasks, or a bare
 //                        QStandardItemModel + QTreeView with the same four columns
 //   taskrefresh client|bare N  one refresh of that list with nothing changed (it must change
@@ -45,7 +46,7 @@ using namespace listing;
 
 namespace {
 
-const char kUsage[] = "rz-bench-listing rows|icons|tree|tasks|taskrefresh client|bare N | queue|uploads client|bare DIR";
+const char kUsage[] = "rz-bench-listing rows|icons|tree|tasks|taskrefresh client|bare N | queue|uploads|uploadsshown client|bare DIR";
 const int kFanOut = 100;  // folders: N/100 below the root, the rest below those
 
 std::vector<FileInfo> Folders(int count)
@@ -190,9 +191,10 @@ int main(int argc, char* argv[])
         bench::Report(seconds);
         return files > 1 ? 0 : 1;
     }
-    if (args[0] == "uploads") {
+    if (args[0] == "uploads" || args[0] == "uploadsshown") {
+        const Panel panel = args[0] == "uploads" ? Panel::Hidden : Panel::Shown;
         int files = 0;
-        const double seconds = client ? ClientUploads(args[2], files) : BareUploads(args[2], files);
+        const double seconds = client ? ClientUploads(args[2], panel, files) : BareUploads(args[2], files);
         std::fprintf(stderr, "uploaded: %d\n", files);
         if (seconds < 0) {
             std::fprintf(stderr, "not every file arrived\n");
