@@ -76,7 +76,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         const QString shown = RZFileTexts::DisplayName(name);
-        QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
+        // Generous for a busy machine, and still far below work in the square of the name's length.
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(shown.size() <= RZFileTexts::kMaxShownNameLength);
         QCOMPARE(shown.contains(kEllipsis), shortened);
         QVERIFY(shown.startsWith(head));

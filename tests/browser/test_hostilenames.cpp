@@ -25,7 +25,8 @@ using namespace fixture;
 
 namespace {
 
-constexpr qint64 kListingBoundMs = 10'000;
+// For a hang, not a speed goal: a sanitized build on two busy cores took 15 s.
+constexpr qint64 kListingBoundMs = 60'000;
 
 // Text that a view shows may hold our own line breaks, never a character it would obey.
 bool ObeysNothing(const QString& text)
