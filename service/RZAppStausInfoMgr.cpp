@@ -165,7 +165,12 @@ void RZAppStausInfoMgr::ReadSecret(const char* key, bool worthAsking, const QStr
         assign(worthAsking ? QString() : legacy);
     }
     if (!worthAsking) {
-        knownSecrets.erase(entry);
+        // Nothing was remembered: a save that keeps the entry empty needs no store, which a
+        // desktop without a keyring lacks.
+        if (legacy.isEmpty())
+            knownSecrets[entry] = QString();
+        else
+            knownSecrets.erase(entry);
         return;
     }
     ++pendingReads;
@@ -387,8 +392,13 @@ bool RZAppStausInfoMgr::LoadUserInfo()
 {
     const QString path = accountFilePath();
     if (!QFile::exists(path)) {
-        QMutexLocker lock(&mutexSettings);
-        proxy.type = ProxyType_None;
+        {
+            QMutexLocker lock(&mutexSettings);
+            proxy.type = ProxyType_None;
+        }
+        // A first start: nothing is remembered anywhere yet.
+        for (const char* key : {kKeyPassWord, kKeyProxyPassWord})
+            knownSecrets[QLatin1String(key)] = QString();
         return false;
     }
 
