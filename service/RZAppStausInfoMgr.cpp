@@ -373,6 +373,9 @@ void RZAppStausInfoMgr::StoreProxyInfo(QObject* receiver, Done done)
         proxyNow = proxy;
     }
     QSettings file(accountFilePath(), QSettings::IniFormat);
+    // Proxy settings never saved before: the store holds no proxy password of ours.
+    if (!file.contains(kKeyProxyType) && !file.contains(kKeyProxyPassWord))
+        knownSecrets.emplace(QLatin1String(kKeyProxyPassWord), QString());
     file.setValue(kKeyProxyAddr, proxyNow.addr);
     file.setValue(kKeyProxyPort, proxyNow.port);
     file.setValue(kKeyProxyUserName, proxyNow.userName);
@@ -392,13 +395,8 @@ bool RZAppStausInfoMgr::LoadUserInfo()
 {
     const QString path = accountFilePath();
     if (!QFile::exists(path)) {
-        {
-            QMutexLocker lock(&mutexSettings);
-            proxy.type = ProxyType_None;
-        }
-        // A first start: nothing is remembered anywhere yet.
-        for (const char* key : {kKeyPassWord, kKeyProxyPassWord})
-            knownSecrets[QLatin1String(key)] = QString();
+        QMutexLocker lock(&mutexSettings);
+        proxy.type = ProxyType_None;
         return false;
     }
 

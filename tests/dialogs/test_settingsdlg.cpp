@@ -320,10 +320,11 @@ void TestSettingsDlg::openedWhileThePasswordIsRead()
 // are saved all the same, while a remembered proxy password still cannot be replaced.
 void TestSettingsDlg::savedWithoutAKeyring_data()
 {
-    QTest::addColumn<QString>("file");  // the account file at start: "none", "no proxy", "proxy"
+    QTest::addColumn<QString>("file");  // the account file at start: "none", "signed in", "no proxy", "proxy"
     QTest::addColumn<bool>("saved");
     QTest::newRow("first start") << "none" << true;
-    QTest::newRow("no proxy remembered") << "no proxy" << true;
+    QTest::newRow("first start, signed in") << "signed in" << true;
+    QTest::newRow("later start, no proxy remembered") << "no proxy" << true;
     QTest::newRow("proxy with a password") << "proxy" << false;
 }
 
@@ -332,18 +333,24 @@ void TestSettingsDlg::savedWithoutAKeyring()
     QFETCH(QString, file);
     QFETCH(bool, saved);
     RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
-    settings->SetCredentialStore(std::make_unique<RZCredentialStoreMemory>());
     QFile::remove(accountFile());
     if (file != "none") {
         QSettings ini(accountFile(), QSettings::IniFormat);
-        ini.setValue("ProxyType", file == "proxy" ? 1 : 0);
-        ini.setValue("ProxyAddr", file == "proxy" ? "10.1.1.1" : "");
-        ini.setValue("ProxyPort", file == "proxy" ? "8080" : "");
+        ini.setValue("AccountCode", "written at the sign-in");
+        if (file != "signed in") {
+            ini.setValue("ProxyType", file == "proxy" ? 1 : 0);
+            ini.setValue("ProxyAddr", file == "proxy" ? "10.1.1.1" : "");
+            ini.setValue("ProxyPort", file == "proxy" ? "8080" : "");
+        }
     }
     auto unreachable = std::make_unique<RZCredentialStoreMemory>();
     unreachable->SetReachable(false);
     settings->SetCredentialStore(std::move(unreachable));
-    rztest::LoadAndWait();  // as the client starts
+    ProxyInfo none;
+    settings->SetProxyInfo(none);
+    // A later start reads the file at the login; the first has none to read.
+    if (file == "no proxy" || file == "proxy")
+        rztest::LoadAndWait();
 
     RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
     dlg.LoadAllSet();
