@@ -165,12 +165,7 @@ void RZAppStausInfoMgr::ReadSecret(const char* key, bool worthAsking, const QStr
         assign(worthAsking ? QString() : legacy);
     }
     if (!worthAsking) {
-        // Nothing was remembered: a save that keeps the entry empty needs no store, which a
-        // desktop without a keyring lacks.
-        if (legacy.isEmpty())
-            knownSecrets[entry] = QString();
-        else
-            knownSecrets.erase(entry);
+        knownSecrets.erase(entry);
         return;
     }
     ++pendingReads;
@@ -416,8 +411,13 @@ bool RZAppStausInfoMgr::LoadUserInfo()
     const bool askForPassword = (!name.isEmpty() || file.contains(kKeyPassWord)) && !accountPasswordUnkept;
     ReadSecret(kKeyPassWord, askForPassword, legacySecret(file, kKeyPassWord),
                [this](const QString& secret) { password = secret; });
-    ReadSecret(kKeyProxyPassWord, loaded.type != 0 || file.contains(kKeyProxyPassWord),
-               legacySecret(file, kKeyProxyPassWord), [this](const QString& secret) { proxy.password = secret; });
+    const bool proxyRemembered = loaded.type != 0 || file.contains(kKeyProxyPassWord);
+    ReadSecret(kKeyProxyPassWord, proxyRemembered, legacySecret(file, kKeyProxyPassWord),
+               [this](const QString& secret) { proxy.password = secret; });
+    // No proxy remembered: a save that keeps its password empty needs no store, which a
+    // desktop without a keyring lacks.
+    if (!proxyRemembered)
+        knownSecrets[QLatin1String(kKeyProxyPassWord)] = QString();
     return true;
 }
 
