@@ -62,7 +62,9 @@ int main(int argc, char* argv[])
     server.Start();
     xserver = &server;
     // No bus address and no user bus socket, but an X display: autolaunch would be possible.
-    QTemporaryDir runtime;
+    // A home of its own, where dbus-launch would note a bus: nothing of an earlier run in it.
+    QTemporaryDir home, runtime;
+    qputenv("HOME", home.path().toUtf8());
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     childrenBefore = rztest::Children();
