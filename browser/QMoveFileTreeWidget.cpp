@@ -3,6 +3,7 @@
 #include "CRZDataMgr.h"
 #include "RZFolderPlacement.h"
 #include "RZFileTexts.h"
+#include "RZHoverSizedDelegate.h"
 #include "RZScrollBarStyle.h"
 
 #include <QHeaderView>
@@ -30,6 +31,7 @@ QMoveFileTreeWidget::QMoveFileTreeWidget(QWidget* parent) : QTreeWidget(parent)
     setStyleSheet(kTreeStyle);
     verticalScrollBar()->setAttribute(Qt::WA_TranslucentBackground);
     ApplySharedScrollBarStyle(this);
+    setItemDelegate(new RZHoverSizedDelegate(this));
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
     setHeaderLabel(QStringLiteral("文件夹"));

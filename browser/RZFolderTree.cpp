@@ -8,6 +8,7 @@
 #include "RZHotFilePageWidget.h"
 #include "RZBrowserKeys.h"
 #include "RZMyMainWindow.h"
+#include "RZHoverSizedDelegate.h"
 #include "RZScrollBarStyle.h"
 
 #include <QHeaderView>
@@ -62,6 +63,7 @@ RZFolderTree::RZFolderTree(QWidget* parent) : QTreeWidget(parent)
 
     setStyleSheet(QLatin1String(kTreeStyle) + QLatin1String(RZKeys::SelectedItemStyle));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setItemDelegate(new RZHoverSizedDelegate(this));
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
     ApplySharedScrollBarStyle(this);

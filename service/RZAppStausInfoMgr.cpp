@@ -368,6 +368,9 @@ void RZAppStausInfoMgr::StoreProxyInfo(QObject* receiver, Done done)
         proxyNow = proxy;
     }
     QSettings file(accountFilePath(), QSettings::IniFormat);
+    // Proxy settings never saved before: the store holds no proxy password of ours.
+    if (!file.contains(kKeyProxyType) && !file.contains(kKeyProxyPassWord))
+        knownSecrets.emplace(QLatin1String(kKeyProxyPassWord), QString());
     file.setValue(kKeyProxyAddr, proxyNow.addr);
     file.setValue(kKeyProxyPort, proxyNow.port);
     file.setValue(kKeyProxyUserName, proxyNow.userName);
@@ -408,8 +411,13 @@ bool RZAppStausInfoMgr::LoadUserInfo()
     const bool askForPassword = (!name.isEmpty() || file.contains(kKeyPassWord)) && !accountPasswordUnkept;
     ReadSecret(kKeyPassWord, askForPassword, legacySecret(file, kKeyPassWord),
                [this](const QString& secret) { password = secret; });
-    ReadSecret(kKeyProxyPassWord, loaded.type != 0 || file.contains(kKeyProxyPassWord),
-               legacySecret(file, kKeyProxyPassWord), [this](const QString& secret) { proxy.password = secret; });
+    const bool proxyRemembered = loaded.type != 0 || file.contains(kKeyProxyPassWord);
+    ReadSecret(kKeyProxyPassWord, proxyRemembered, legacySecret(file, kKeyProxyPassWord),
+               [this](const QString& secret) { proxy.password = secret; });
+    // No proxy remembered: a save that keeps its password empty needs no store, which a
+    // desktop without a keyring lacks.
+    if (!proxyRemembered)
+        knownSecrets[QLatin1String(kKeyProxyPassWord)] = QString();
     return true;
 }
 

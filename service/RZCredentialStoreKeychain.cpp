@@ -1,25 +1,11 @@
 #include "RZCredentialStoreKeychain.h"
 
+#include "RZSessionBus.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <memory>
 #include <qt6keychain/keychain.h>
-#include <sys/stat.h>
-
-namespace {
-// Without a session bus, the D-Bus libraries start one through X11 autolaunch, and the bus a
-// keyring daemon whose prompt grabs the screen; both outlive the client. The client starts no
-// daemons: without a bus it can reach as it is, the keychain is unreachable.
-bool SessionBusReachable()
-{
-    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!address.isEmpty())
-        return !address.startsWith("autolaunch:");
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    struct stat bus {};
-    return !runtime.isEmpty() && ::stat((runtime + "/bus").constData(), &bus) == 0 && S_ISSOCK(bus.st_mode);
-}
-}  // namespace
 
 struct RZCredentialStoreKeychain::Outcome {
     bool inTime = false;
@@ -68,7 +54,8 @@ void RZCredentialStoreKeychain::Run(QKeychain::Job* job, std::function<void(cons
             outcome.text = read->textData();
         settle(outcome);
     });
-    if (!SessionBusReachable()) {
+    // Without a bus the store is unreachable: the client starts no daemons.
+    if (!RZSessionBus::Reachable()) {
         delete job;  // never started
         settle(Outcome());
         return;

@@ -5,6 +5,7 @@
 #include "RZAppStausInfoMgr.h"
 #include "RZMyMainWindow.h"
 #include "RZRecords.h"
+#include "RZSessionBus.h"
 #include "RZWelcomWidget.h"
 #include "sleeper.h"
 
@@ -34,6 +35,11 @@ bool RZStartUp::LoadQtTranslations(QApplication& app)
     QCoreApplication::installTranslator(translator);
     qtTexts = translator;
     return true;
+}
+
+void RZStartUp::PrepareProcess()
+{
+    RZSessionBus::KeepFromAutolaunch();
 }
 
 void RZStartUp::PrepareApplication(QApplication& app)

@@ -14,6 +14,8 @@ public:
 
     // Style, plug-in path, quitting, fonts and translations of the application object.
     static void PrepareApplication(QApplication& app);
+    // Before the application object: what the process's libraries read at their start.
+    static void PrepareProcess();
     // Qt's own dialogs and buttons in Chinese, from the system's Qt translations; false when
     // they are not installed.
     static bool LoadQtTranslations(QApplication& app);

@@ -1,6 +1,8 @@
 // The folder tree: its build order for a seeded disk, its indexes, presses and the slots that
 // keep it in step with the file pane and the move worker.
 #include "BrowserFixture.h"
+#include "DrawnText.h"
+#include "QMoveFileTreeWidget.h"
 #include "RZFolderTree.h"
 #include "UiDrivers.h"
 #include "rztest.h"
@@ -129,6 +131,41 @@ private slots:
         QCOMPARE(click.count(), 2);
         QCOMPARE(click.at(0).at(0).toString(), QString("3"));
         QCOMPARE(click.at(1).at(0).toString(), QString("0"));
+    }
+
+    // A name is drawn whole in every state of its item, the pointer on the selected one
+    // too, in the main window's tree and in the move dialog's.
+    void namesDrawnWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("short") << QString("空文件夹");
+        QTest::newRow("latin") << QString("Documents");
+        QTest::newRow("wider than the tree") << QString("一个名字很长很长很长很长很长很长很长很长很长的文件夹");
+    }
+
+    void namesDrawnWhole()
+    {
+        QFETCH(QString, name);
+        SeedDisk({Folder("2", "0", name), Folder("3", "2", "child")});
+        DrawProbe<RZFolderTree> tree;
+        tree.FreshAll();
+        DrawProbe<QMoveFileTreeWidget> moveTree;
+        moveTree.expandAll();
+        using S = QStyle::StateFlag;
+        const QStyle::State states[] = {S::State_None, S::State_Selected, S::State_MouseOver,
+                                        S::State_Selected | S::State_MouseOver};
+        for (QTreeWidget* view : std::initializer_list<QTreeWidget*>{&tree, &moveTree}) {
+            view->resize(200, 400);
+            view->show();
+            QVERIFY(QTest::qWaitForWindowExposed(view));
+        }
+        for (QStyle::State state : states) {
+            const QString where = QString("state %1: ").arg(int(state));
+            const QString drawn = tree.DrawnText(tree.ItemOfFolder("2"), state);
+            QVERIFY2(drawn == name, qPrintable(where + drawn));
+            const QString moveDrawn = moveTree.DrawnText(moveTree.ItemOf("2"), state);
+            QVERIFY2(moveDrawn == name, qPrintable("move dialog " + where + moveDrawn));
+        }
     }
 
     void freshAllAndClearAll()

@@ -71,6 +71,8 @@ private slots:
     void storeAnswers_data();
     void storeAnswers();
     void openedWhileThePasswordIsRead();
+    void savedWithoutAKeyring_data();
+    void savedWithoutAKeyring();
     void openingKeepsTheSignedInAccount();
     void defaultFolderAndBadge_data();
     void defaultFolderAndBadge();
@@ -312,6 +314,56 @@ void TestSettingsDlg::openedWhileThePasswordIsRead()
     QTest::mouseClick(okButton, Qt::LeftButton);
     QTRY_VERIFY(!dlg.isVisible());
     QCOMPARE(store->Secret("ProxyPassWord"), previousProxy().password);
+}
+
+// On a desktop without a keyring the store cannot be reached: settings that keep no password
+// are saved all the same, while a remembered proxy password still cannot be replaced.
+void TestSettingsDlg::savedWithoutAKeyring_data()
+{
+    QTest::addColumn<QString>("file");  // the account file at start: "none", "signed in", "no proxy", "proxy"
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("first start") << "none" << true;
+    QTest::newRow("first start, signed in") << "signed in" << true;
+    QTest::newRow("later start, no proxy remembered") << "no proxy" << true;
+    QTest::newRow("proxy with a password") << "proxy" << false;
+}
+
+void TestSettingsDlg::savedWithoutAKeyring()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, saved);
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    QFile::remove(accountFile());
+    if (file != "none") {
+        QSettings ini(accountFile(), QSettings::IniFormat);
+        ini.setValue("AccountCode", "written at the sign-in");
+        if (file != "signed in") {
+            ini.setValue("ProxyType", file == "proxy" ? 1 : 0);
+            ini.setValue("ProxyAddr", file == "proxy" ? "10.1.1.1" : "");
+            ini.setValue("ProxyPort", file == "proxy" ? "8080" : "");
+        }
+    }
+    auto unreachable = std::make_unique<RZCredentialStoreMemory>();
+    unreachable->SetReachable(false);
+    settings->SetCredentialStore(std::move(unreachable));
+    ProxyInfo none;
+    settings->SetProxyInfo(none);
+    // A later start reads the file at the login; the first has none to read.
+    if (file == "no proxy" || file == "proxy")
+        rztest::LoadAndWait();
+
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+    dlg.LoadAllSet();
+    dlg.show();
+    auto* badge = child<RZCheckLabel>(dlg, "label_CheckShowFloatIcon");
+    if (badge->IsCheck())
+        QTest::mouseClick(badge, Qt::LeftButton);
+    QVERIFY(!badge->IsCheck());
+    QTest::mouseClick(child<RZSetDlgContrlLabel>(dlg, "label_OK"), Qt::LeftButton);
+    QTRY_VERIFY(child<RZSetDlgContrlLabel>(dlg, "label_OK")->IsEnabel());
+    QCOMPARE(dlg.isVisible(), !saved);
+    QCOMPARE(child<QLabel>(dlg, "label_Erro")->text(), saved ? QString() : QString("设置未能保存"));
+    QVERIFY(!settings->IsShowFloatPane());
 }
 
 void TestSettingsDlg::openingKeepsTheSignedInAccount()

@@ -2,45 +2,19 @@
 // D-Bus libraries could start a bus and a keyring through X11 autolaunch, whose prompt grabs the
 // screen and which outlive the client. The store starts nothing: it answers unreachable at once
 // and leaves no process behind.
+#include "ChildProcesses.h"
 #include "RZCredentialStoreKeychain.h"
 #include "XvfbServer.h"
 #include "rztest.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <csignal>
 #include <memory>
 #include <set>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 constexpr int kStoreTimeoutMs = 10000;  // what a keyring waiting at its prompt would run into
 constexpr int kAtOnceMs = 1000;
-
-// Our living children. As a subreaper, daemons that detach from anything we started (a bus
-// autolaunched for us, a keyring the bus activated) become our children too.
-std::set<pid_t> Children()
-{
-    std::set<pid_t> children;
-    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
-        bool number = false;
-        const pid_t pid = pid_t(entry.toInt(&number));
-        if (!number)
-            continue;
-        QFile stat("/proc/" + entry + "/stat");
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid ...": the name may hold blanks, so read after its ')'.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (rest.size() > 1 && rest[0] != "Z" && pid_t(rest[1].toLong()) == getpid())
-            children.insert(pid);
-    }
-    return children;
-}
 }  // namespace
 
 class TestCredentialsNoBus : public QObject {
@@ -49,22 +23,19 @@ class TestCredentialsNoBus : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(prctl(PR_SET_CHILD_SUBREAPER, 1) == 0);
+        QVERIFY(rztest::BecomeSubreaper());
         if (!xserver.Start())
             QSKIP("Xvfb is not installed");
         QVERIFY(runtime.isValid());
         // No bus address and no user bus socket, but an X display: autolaunch would be possible.
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-        before = Children();
+        before = rztest::Children();
     }
 
     void cleanupTestCase()
     {
-        // Whatever a faulty store started goes with the test.
-        for (pid_t pid : Children())
-            if (!before.count(pid) && ::kill(pid, SIGKILL) == 0)
-                ::waitpid(pid, nullptr, 0);
+        rztest::EndChildrenSince(before);
     }
 
     void unreachableAtOnce_data()
@@ -100,7 +71,7 @@ private slots:
         QCOMPARE(answers, 0);  // never inside the call
         QVERIFY(QTest::qWaitFor([&] { return answers > 0; }, kStoreTimeoutMs * 2));
         const qint64 took = clock.elapsed();
-        QCOMPARE(Children(), before);  // no bus, no keyring started
+        QCOMPARE(rztest::Children(), before);  // no bus, no keyring started
         QVERIFY2(took < kAtOnceMs, qPrintable(QString("answered after %1 ms").arg(took)));
         QCOMPARE(answers, 1);
         if (call == "read")
