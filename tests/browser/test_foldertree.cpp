@@ -1,13 +1,13 @@
 // The folder tree: its build order for a seeded disk, its indexes, presses and the slots that
 // keep it in step with the file pane and the move worker.
-#include "BrowserFixture.h"
+#include "DiskSeed.h"
 #include "RZFolderTree.h"
 #include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QMenu>
 
-using namespace fixture;
+using namespace rztest;
 
 namespace {
 

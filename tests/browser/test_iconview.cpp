@@ -3,25 +3,29 @@
 // selection text and tool bar, keys, and local files dropped on it.
 #include "CRZTaskQueMgr.h"
 #include "DragLabel.h"
-#include "PaneFixture.h"
+#include "MenuTexts.h"
 #include "QRZToolBarWidget.h"
 #include "QRZWorkingThreadMgr.h"
 #include "QWaitMessageWidget.h"
 #include "RZListView.h"
 #include "RZLocalPicker.h"
 #include "RZResultCodes.h"
+#include "SignedInWindow.h"
+#include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QStandardItem>
+#include <QStandardItemModel>
 
-using namespace fixture;
+using namespace rztest;
 
 class IconViewTest : public QObject {
     Q_OBJECT
 
-    PaneFixture f;
+    SignedInWindow f;
     RZFileView* pane() const { return f.pane(); }
     RZListView* icons() const { return pane()->GetIconView(); }
     QAbstractItemModel* iconModel() const { return icons()->model(); }

@@ -1,14 +1,17 @@
 // The row view's own behaviour: its context menu per mode and selection, the selection text
 // and the double click.
-#include "BrowserFixture.h"
+#include "DiskSeed.h"
+#include "MenuTexts.h"
 #include "RZFileView.h"
 #include "RZTreeView.h"
 #include "RZLocalPicker.h"
 #include "rztest.h"
 
 #include <QMenu>
+#include <QStandardItem>
+#include <QStandardItemModel>
 
-using namespace fixture;
+using namespace rztest;
 
 namespace {
 
