@@ -7,7 +7,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
-namespace fixture {
+namespace rztest {
 
 template <class Tree>
 struct DrawProbe : Tree {
@@ -31,4 +31,4 @@ struct DrawProbe : Tree {
     }
 };
 
-}  // namespace fixture
+}  // namespace rztest

@@ -2,13 +2,16 @@
 // in which order, and what reaches the stand-in service.
 #include "QRZTaskTabWidget.h"
 #include "RZTaskViewWidget.h"
-#include "TransferFixture.h"
+#include "RZUploadIntake.h"
+#include "SignedInWindow.h"
+#include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
 
-using namespace transferfixture;
+using namespace rztest;
 
 namespace {
 
@@ -19,26 +22,24 @@ QUrl Local(const QString& path) { return QUrl::fromLocalFile(path); }
 class DropsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestService> service;
-    std::unique_ptr<Window> win;
-    int caseNumber = 0;
+    SignedInWindow f;
     QString casePath;  // the case folder's server path
 
-    QString caseDir() const { return service->localDir() + QString("/case%1").arg(caseNumber); }
+    QString caseDir() const { return f.service->localDir() + QString("/case%1").arg(f.caseNumber); }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(StartService(service));
+        f.Start();
     }
 
     void init()
     {
-        QVERIFY(NextCase(*service, win, caseNumber));
-        casePath = "/case" + QString::number(caseNumber);
+        QVERIFY(f.NewTransferCase());
+        casePath = "/case" + QString::number(f.caseNumber);
     }
 
-    void cleanup() { EndCase(win); }
+    void cleanup() { f.EndTransferCase(); }
 
     void dragsTakenOnlyOverOwnRows();
     void droppedTreeIsQueuedFolderFirst();
@@ -51,18 +52,18 @@ private slots:
 
 void DropsTest::dragsTakenOnlyOverOwnRows()
 {
-    const QString file = service->makeFile(QString("case%1/a.txt").arg(caseNumber), "a");
-    QVERIFY(DragAndDrop(win->rows(), {Local(file)}, false));
-    win->pane()->SlotFolderClick("回收站");
-    QVERIFY(!DragAndDrop(win->rows(), {Local(file)}, false));
-    win->pane()->SlotFolderClick(win->caseFolder);
-    QVERIFY(DragAndDrop(win->rows(), {Local(file)}, false));
+    const QString file = f.service->makeFile(QString("case%1/a.txt").arg(f.caseNumber), "a");
+    QVERIFY(DragAndDrop(f.rows(), {Local(file)}, false));
+    f.pane()->SlotFolderClick("回收站");
+    QVERIFY(!DragAndDrop(f.rows(), {Local(file)}, false));
+    f.pane()->SlotFolderClick(f.caseFolder);
+    QVERIFY(DragAndDrop(f.rows(), {Local(file)}, false));
 
     // Plain text without a URL list is not taken.
     QMimeData text;
     text.setText("hello");
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(win->rows()->viewport(), &enter);
+    QCoreApplication::sendEvent(f.rows()->viewport(), &enter);
     QVERIFY(!enter.isAccepted());
 }
 
@@ -81,15 +82,15 @@ static QString MakeDroppedTree(TestService& service, const QString& root)
 
 void DropsTest::droppedTreeIsQueuedFolderFirst()
 {
-    const QString top = MakeDroppedTree(*service, caseDir());
-    win->pane()->ShowTaskTabs("下载");
-    const int mark = Queue()->NextTaskId();
-    QVERIFY(DragAndDrop(win->rows(), {Local(top)}));
-    QTRY_VERIFY(!win->pane()->GetUploadIntake()->IsBusy());
+    const QString top = MakeDroppedTree(*f.service, caseDir());
+    f.pane()->ShowTaskTabs("下载");
+    const int mark = TaskQueue()->NextTaskId();
+    QVERIFY(DragAndDrop(f.rows(), {Local(top)}));
+    QTRY_VERIFY(!f.pane()->GetUploadIntake()->IsBusy());
 
     const QString cs = casePath;
     QCOMPARE(TaskLines(TasksSince(mark), top),
-             QStringList({"dir ~/Top [] pid=" + win->caseFolder,
+             QStringList({"dir ~/Top [] pid=" + f.caseFolder,
                           "dir ~/b [" + cs + "/Top] pid=",
                           "dir ~/b/d [" + cs + "/Top/b] pid=",
                           "file ~/b/d/e.txt [" + cs + "/Top/b/d] pid=",
@@ -98,18 +99,18 @@ void DropsTest::droppedTreeIsQueuedFolderFirst()
     const _TaskInfo file = TasksSince(mark).back();
     QCOMPARE(file.action.file.name, top + "/a.txt");
     QCOMPARE(file.action.file.length, QString::number(QFileInfo(top + "/a.txt").size()));
-    QCOMPARE(win->pane()->GetTaskPanel()->TabWidget()->currentIndex(), 0);
+    QCOMPARE(f.pane()->GetTaskPanel()->TabWidget()->currentIndex(), 0);
 }
 
 void DropsTest::droppedTreeReachesTheService()
 {
-    const QString top = MakeDroppedTree(*service, caseDir());
-    QVERIFY(DragAndDrop(win->rows(), {Local(top)}));
+    const QString top = MakeDroppedTree(*f.service, caseDir());
+    QVERIFY(DragAndDrop(f.rows(), {Local(top)}));
     PauseDispatcher(false);
-    QTRY_VERIFY_WITH_TIMEOUT(Queue()->UpLoadTaskCount() == 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(TaskQueue()->UpLoadTaskCount() == 0, 30000);
 
-    const rzdev::DiskState disk = (*service)->disk(win->uid);
-    const rzdev::FolderState* topDir = disk.folder(win->caseFolder.toStdString(), "Top");
+    const rzdev::DiskState disk = f.server().disk(f.uid);
+    const rzdev::FolderState* topDir = disk.folder(f.caseFolder.toStdString(), "Top");
     QVERIFY(topDir);
     const rzdev::FolderState* b = disk.folder(topDir->id, "b");
     QVERIFY(b);
@@ -139,12 +140,12 @@ void DropsTest::droppedTreeReachesTheService()
 
 void DropsTest::droppedFolderAvoidsShownNames()
 {
-    (*service)->addFolder(win->uid, win->caseFolder.toStdString(), "Photos");
-    (*service)->addFolder(win->uid, win->caseFolder.toStdString(), "Photos(1)");
-    win->reload();
-    service->makeTree({QString("case%1/Photos/x.jpg").arg(caseNumber)});
-    const int mark = Queue()->NextTaskId();
-    QVERIFY(DragAndDrop(win->rows(), {Local(caseDir() + "/Photos")}));
+    f.server().addFolder(f.uid, f.caseFolder.toStdString(), "Photos");
+    f.server().addFolder(f.uid, f.caseFolder.toStdString(), "Photos(1)");
+    f.Relist();
+    f.service->makeTree({QString("case%1/Photos/x.jpg").arg(f.caseNumber)});
+    const int mark = TaskQueue()->NextTaskId();
+    QVERIFY(DragAndDrop(f.rows(), {Local(caseDir() + "/Photos")}));
     const std::vector<_TaskInfo> tasks = TasksSince(mark);
     QCOMPARE(int(tasks.size()), 2);
     QCOMPARE(tasks[0].action.path, caseDir() + "/Photos/Photos(2)");
@@ -174,13 +175,13 @@ void DropsTest::dropEdges()
     QFETCH(int, messages);
     QFETCH(bool, uploadTab);
     const QString base = caseDir();
-    service->makeTree({QString("case%1/a.txt").arg(caseNumber), QString("case%1/b.txt").arg(caseNumber),
-                       QString("case%1/empty/").arg(caseNumber)});
+    f.service->makeTree({QString("case%1/a.txt").arg(f.caseNumber), QString("case%1/b.txt").arg(f.caseNumber),
+                       QString("case%1/empty/").arg(f.caseNumber)});
     QList<QUrl> list;
     for (QString url : urls) {
         if (url.startsWith("queued:")) {
             url = url.mid(7).replace("~", base);
-            DragAndDrop(win->rows(), {Local(url)});
+            DragAndDrop(f.rows(), {Local(url)});
             continue;
         }
         if (url.isEmpty())
@@ -190,10 +191,10 @@ void DropsTest::dropEdges()
         else
             list << QUrl(url);
     }
-    win->pane()->ShowTaskTabs("下载");
-    win->messages->clear();
-    const int mark = Queue()->NextTaskId();
-    QVERIFY(DragAndDrop(win->rows(), list));
+    f.pane()->ShowTaskTabs("下载");
+    f.messages->clear();
+    const int mark = TaskQueue()->NextTaskId();
+    QVERIFY(DragAndDrop(f.rows(), list));
 
     QStringList got;
     for (const _TaskInfo& task : TasksSince(mark)) {
@@ -203,10 +204,10 @@ void DropsTest::dropEdges()
         got << line;
     }
     QCOMPARE(got, queued);
-    QCOMPARE(win->messages->count(), messages);
+    QCOMPARE(f.messages->count(), messages);
     if (messages)
-        QCOMPARE(win->messageTexts().first(), QString("文件已经在上传列表中"));
-    QCOMPARE(win->pane()->GetTaskPanel()->TabWidget()->currentIndex(), uploadTab ? 0 : 1);
+        QCOMPARE(f.messageTexts().first(), QString("文件已经在上传列表中"));
+    QCOMPARE(f.pane()->GetTaskPanel()->TabWidget()->currentIndex(), uploadTab ? 0 : 1);
 }
 
 void DropsTest::largeFolderIsQueuedInSlices()
@@ -216,14 +217,14 @@ void DropsTest::largeFolderIsQueuedInSlices()
     const int files = RZUploadIntake::kEntriesPerSlice * 2 + 10;
     QStringList entries;
     for (int i = 0; i < files; ++i)
-        entries << QString("case%1/Big/f%2.txt").arg(caseNumber).arg(i, 4, 10, QChar('0'));
-    service->makeTree(entries);
-    const int mark = Queue()->NextTaskId();
-    QVERIFY(DragAndDrop(win->rows(), {Local(caseDir() + "/Big")}));
-    QVERIFY(win->pane()->GetUploadIntake()->IsBusy());
-    const int queuedAtOnce = Queue()->NextTaskId() - mark;
+        entries << QString("case%1/Big/f%2.txt").arg(f.caseNumber).arg(i, 4, 10, QChar('0'));
+    f.service->makeTree(entries);
+    const int mark = TaskQueue()->NextTaskId();
+    QVERIFY(DragAndDrop(f.rows(), {Local(caseDir() + "/Big")}));
+    QVERIFY(f.pane()->GetUploadIntake()->IsBusy());
+    const int queuedAtOnce = TaskQueue()->NextTaskId() - mark;
     QVERIFY2(queuedAtOnce <= RZUploadIntake::kEntriesPerSlice, qPrintable(QString::number(queuedAtOnce)));
-    QSignalSpy idle(win->pane()->GetUploadIntake(), &RZUploadIntake::SigIdle);
+    QSignalSpy idle(f.pane()->GetUploadIntake(), &RZUploadIntake::SigIdle);
     QVERIFY(idle.wait());
     const std::vector<_TaskInfo> tasks = TasksSince(mark);
     QCOMPARE(int(tasks.size()), files + 1);

@@ -1,18 +1,20 @@
 // New folder, rename and delete from the row view, against the stand-in service: the requests
 // sent, the service's answers, and what the rows, the disk model and the folder tree show.
-#include "PaneFixture.h"
+#include "MenuTexts.h"
 #include "RZFileView.h"
 #include "RZFolderTree.h"
 #include "RZResultCodes.h"
 #include "RZTreeView.h"
 #include "SignedIn.h"
+#include "SignedInWindow.h"
 #include "TestService.h"
+#include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QLineEdit>
 #include <QMenu>
 
-using namespace fixture;
+using namespace rztest;
 using rzresult::kNameTaken;
 using rzresult::kNoAnswer;
 using rzresult::kTokenExpired;

@@ -1,5 +1,5 @@
 // The own-file rows: their texts, icons and order, and the single-entry updates.
-#include "BrowserFixture.h"
+#include "DiskSeed.h"
 #include "RZFileTexts.h"
 #include "RZFileView.h"
 #include "RZListView.h"
@@ -13,7 +13,7 @@
 #include <QTextDocument>
 #include <QToolTip>
 
-using namespace fixture;
+using namespace rztest;
 
 namespace {
 const QString kIcons = ":/RezmoDesk/image/fileicon/";
@@ -226,7 +226,7 @@ private slots:
         const int before = rows->rowCount();
         pane.AddFileItem(File("2", "0", "b"));
         QCOMPARE(rows->rowCount(), before);
-        QCOMPARE(fixture::RowOf(rows, "b"), -1);
+        QCOMPARE(rztest::RowOf(rows, "b"), -1);
     }
 
     // Timing belongs to the benchmark; here the big folder lists whole with uniform rows.

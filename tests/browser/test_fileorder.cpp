@@ -1,18 +1,17 @@
 // The own files' one order: the same rows in the same order on every visit, whatever order the
 // service names the children in; a header click sorts by its column with the indicator, and the
 // actions after a sort act on the record of the row the user chose.
-#include "PaneFixture.h"
+#include "MenuTexts.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZListView.h"
-#include "TransferFixture.h"
+#include "SignedInWindow.h"
 #include "rztest.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
-using namespace fixture;
-using namespace transferfixture;
+using namespace rztest;
 
 namespace {
 
@@ -23,7 +22,7 @@ const QStringList kTitles{"文件名", "大小", "格式", "时间"};
 class FileOrderTest : public QObject {
     Q_OBJECT
 
-    PaneFixture f;
+    SignedInWindow f;
     std::map<QString, QString> ids;  // by name
     QTemporaryDir downloads;
 
@@ -249,7 +248,7 @@ private slots:
         const QString second = view->model()->index(1, 0).data().toString();
         QCOMPARE(second, QString("c.txt"));
         SelectRow(view, second);
-        const int mark = Queue()->NextTaskId();
+        const int mark = TaskQueue()->NextTaskId();
         f.pane()->DownLoadFiles();
         const std::vector<_TaskInfo> tasks = TasksSince(mark);
         QCOMPARE(int(tasks.size()), 1);

@@ -1,6 +1,6 @@
 // The folder tree: its build order for a seeded disk, its indexes, presses and the slots that
 // keep it in step with the file pane and the move worker.
-#include "BrowserFixture.h"
+#include "DiskSeed.h"
 #include "DrawnText.h"
 #include "QMoveFileTreeWidget.h"
 #include "RZFolderTree.h"
@@ -9,7 +9,7 @@
 
 #include <QMenu>
 
-using namespace fixture;
+using namespace rztest;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The folder tree's context menu against the stand-in: the entries per item, and each action
 // it offers (new folder, to the bin, inline rename, move, download) with what the service
 // answers, what the tree, the model and the queue then hold, and what the user is told.
-#include "BrowserFixture.h"
+#include "DiskSeed.h"
 #include "QMoveFileDlg.h"
 #include "QMoveFileTreeWidget.h"
 #include "QRZTaskTabWidget.h"
@@ -12,7 +12,7 @@
 #include "RZLocalPicker.h"
 #include "RZReplaceOrKeepDlg.h"
 #include "RZTaskViewWidget.h"
-#include "TransferFixture.h"
+#include "SignedInWindow.h"
 #include "UiDrivers.h"
 #include "rztest.h"
 
@@ -21,7 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
-using namespace transferfixture;
+using namespace rztest;
 
 namespace {
 
@@ -31,11 +31,6 @@ QStringList ChildTexts(QTreeWidgetItem* item)
     for (int i = 0; item && i < item->childCount(); ++i)
         texts << item->child(i)->text(0);
     return texts;
-}
-
-rzdev::Fault FaultFor(int code)
-{
-    return code == 99 ? rzdev::Fault::of(rzdev::Fault::NotJson) : rzdev::Fault::err(code);
 }
 
 // The modal box that comes up next: its label texts and whether the tree was usable meanwhile.
@@ -64,16 +59,14 @@ struct BoxSeen {
 class FolderTreeMenuTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestService> service;
-    std::unique_ptr<Window> win;
-    int caseNumber = 0;
+    SignedInWindow f;
     QString picked;  // what the folder panel answers; "" cancels
     int panelsShown = 0;
 
-    rzdev::DevServer& server() { return service->server(); }
-    RZFolderTree* tree() const { return win->window->FolderTree(); }
+    rzdev::DevServer& server() { return f.service->server(); }
+    RZFolderTree* tree() const { return f.window->FolderTree(); }
     QString Id(const std::string& id) const { return QString::fromStdString(id); }
-    QString target() const { return service->localDir() + QString("/target%1").arg(caseNumber); }
+    QString target() const { return f.service->localDir() + QString("/target%1").arg(f.caseNumber); }
 
     // A folder's item, with its ancestors expanded so that it can be pressed.
     QString TreeParent(const std::string& id) const
@@ -93,7 +86,7 @@ class FolderTreeMenuTest : public QObject {
     // The case folder's tree item, shown and expanded.
     QTreeWidgetItem* CaseItem() const
     {
-        QTreeWidgetItem* item = tree()->ItemOfFolder(win->caseFolder);
+        QTreeWidgetItem* item = tree()->ItemOfFolder(f.caseFolder);
         if (item)
             item->setExpanded(true);
         return item;
@@ -101,9 +94,9 @@ class FolderTreeMenuTest : public QObject {
 
     void Reload()
     {
-        win->reload();
+        f.Relist();
         tree()->FreshAll();
-        win->pane()->SlotFolderClick(win->caseFolder);
+        f.pane()->SlotFolderClick(f.caseFolder);
         server().clearLog();
     }
 
@@ -165,7 +158,7 @@ class FolderTreeMenuTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(StartService(service));
+        f.Start();
         RZLocalPicker::SetPickFolder([this](QWidget*, const QString& caption, const QString&) {
             ++panelsShown;
             return caption == QString("请选择下载文件的目标文件夹") ? picked : QString();
@@ -175,7 +168,7 @@ private slots:
 
     void init()
     {
-        QVERIFY(NextCase(*service, win, caseNumber));
+        QVERIFY(f.NewTransferCase());
         tree()->resize(300, 500);
         Reload();
         RZAppStausInfoMgr::InitInstance()->SetDefaultPath(QString());
@@ -185,7 +178,7 @@ private slots:
     }
     void cleanup()
     {
-        EndCase(win);
+        f.EndTransferCase();
         server().setMoveGivesNewId(false);
         RZAppStausInfoMgr::InitInstance()->SetDefaultPath(QString());
     }
@@ -245,11 +238,11 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QString, expected);
         QFETCH(bool, added);
-        const std::string dir = win->caseFolder.toStdString();
+        const std::string dir = f.caseFolder.toStdString();
         for (const QString& name : folders)
-            server().addFolder(win->uid, dir, name.toStdString());
+            server().addFolder(f.uid, dir, name.toStdString());
         for (const QString& name : files)
-            server().addFile(win->uid, dir, name.toStdString(), "x");
+            server().addFile(f.uid, dir, name.toStdString(), "x");
         Reload();
         if (answer == "no id")
             server().setFault("dir/create_dir", rzdev::Fault::raw(R"({"err_code":0,"data":{}})"));
@@ -260,18 +253,18 @@ private slots:
         Choose(CaseItem(), "新建");
         QCOMPARE(server().requestCount("dir/create_dir"), 1);
         QCOMPARE(QString::fromStdString(lastPart("dir/create_dir", "create_name")), expected);
-        QCOMPARE(QString::fromStdString(lastPart("dir/create_dir", "parent_name")), QString("case%1").arg(caseNumber));
-        QCOMPARE(QString::fromStdString(lastPart("dir/create_dir", "parent_id")), win->caseFolder);
+        QCOMPARE(QString::fromStdString(lastPart("dir/create_dir", "parent_name")), QString("case%1").arg(f.caseNumber));
+        QCOMPARE(QString::fromStdString(lastPart("dir/create_dir", "parent_id")), f.caseFolder);
         QCOMPARE(ChildTexts(CaseItem()), added ? before + QStringList{expected} : before);
         std::vector<FileInfo> children;
-        CRZDataMgr::InitInstance()->GetDirRecords(win->caseFolder, children);
+        CRZDataMgr::InitInstance()->GetDirRecords(f.caseFolder, children);
         QCOMPARE(int(children.size()), folders.size() + files.size() + (added ? 1 : 0));
         if (added) {
             const FileInfo& made = children.back();
             QVERIFY(made.isDir);
             QCOMPARE(made.name, expected);
             QCOMPARE(tree()->ItemOfFolder(made.id), CaseItem()->child(CaseItem()->childCount() - 1));
-            QVERIFY(server().disk(win->uid).folder(dir, expected.toStdString()));
+            QVERIFY(server().disk(f.uid).folder(dir, expected.toStdString()));
         }
     }
 
@@ -307,11 +300,11 @@ private slots:
         QFETCH(int, answer);
         QFETCH(QString, sent);
         QFETCH(QString, shown);
-        const std::string e = server().addFolder(win->uid, win->caseFolder.toStdString(), "E");
+        const std::string e = server().addFolder(f.uid, f.caseFolder.toStdString(), "E");
         Reload();
         if (answer != 0)
             server().setFault("dir/rename_dir", FaultFor(answer));
-        CRZDataMgr::InitInstance()->SetCurrentDirID(win->caseFolder);
+        CRZDataMgr::InitInstance()->SetCurrentDirID(f.caseFolder);
         QSignalSpy clicks(tree(), &RZFolderTree::FolderClick);
         BoxSeen box(1);
         box.tree = tree();
@@ -334,8 +327,8 @@ private slots:
         QVERIFY(tree()->isEnabled());
         QCOMPARE(clicks.count(), renamed ? 1 : 0);
         if (renamed) {
-            QCOMPARE(clicks.front().at(0).toString(), win->caseFolder);
-            QCOMPARE(win->rows()->model()->rowCount(), 1);
+            QCOMPARE(clicks.front().at(0).toString(), f.caseFolder);
+            QCOMPARE(f.rows()->model()->rowCount(), 1);
         }
         QCOMPARE(server().requestCount("dir/rename_dir"), sent.isEmpty() ? 0 : 1);  // once only
     }
@@ -343,7 +336,7 @@ private slots:
     // The item under rename may be destroyed while the refusal is told (a rebuild in that loop).
     void renameRefusedWhileTheTreeIsRebuilt()
     {
-        const std::string e = server().addFolder(win->uid, win->caseFolder.toStdString(), "E");
+        const std::string e = server().addFolder(f.uid, f.caseFolder.toStdString(), "E");
         Reload();
         server().setFault("dir/rename_dir", rzdev::Fault::err(6));
         BoxSeen box(1, [this] { tree()->FreshAll(); });
@@ -356,8 +349,8 @@ private slots:
     // A press elsewhere ends the rename of the folder it was opened on, not of the pressed one.
     void pressEndsTheRenameOfItsOwnFolder()
     {
-        const std::string e = server().addFolder(win->uid, win->caseFolder.toStdString(), "E");
-        const std::string g = server().addFolder(win->uid, win->caseFolder.toStdString(), "G");
+        const std::string e = server().addFolder(f.uid, f.caseFolder.toStdString(), "E");
+        const std::string g = server().addFolder(f.uid, f.caseFolder.toStdString(), "G");
         Reload();
         Choose(Item(e), "改名");
         auto* editor = tree()->viewport()->findChild<QLineEdit*>();
@@ -373,16 +366,16 @@ private slots:
     // The window goes while a rename is open: the editor's loss of focus sends nothing.
     void windowGoesWithARenameOpen()
     {
-        const std::string e = server().addFolder(win->uid, win->caseFolder.toStdString(), "E");
+        const std::string e = server().addFolder(f.uid, f.caseFolder.toStdString(), "E");
         Reload();
         Choose(Item(e), "改名");
         auto* editor = tree()->viewport()->findChild<QLineEdit*>();
         QVERIFY(editor);
         editor->setText("F");
-        win.reset();
+        f.window.reset();
         QCoreApplication::processEvents();
         QCOMPARE(server().requestCount("dir/rename_dir"), 0);
-        QVERIFY(NextCase(*service, win, caseNumber));  // for cleanup
+        QVERIFY(f.NewTransferCase());  // for cleanup
     }
 
     void deleteFolder_data()
@@ -402,9 +395,9 @@ private slots:
         QFETCH(int, confirm);
         QFETCH(int, answer);
         QFETCH(bool, underRoot);
-        const std::string parent = underRoot ? "0" : win->caseFolder.toStdString();
-        const std::string d = server().addFolder(win->uid, parent, "D" + std::to_string(caseNumber));
-        const std::string below = server().addFolder(win->uid, d, "below");
+        const std::string parent = underRoot ? "0" : f.caseFolder.toStdString();
+        const std::string d = server().addFolder(f.uid, parent, "D" + std::to_string(f.caseNumber));
+        const std::string below = server().addFolder(f.uid, d, "below");
         Reload();
         if (answer != 0)
             server().setFault("dir/delete_dir", FaultFor(answer));
@@ -424,13 +417,13 @@ private slots:
         QCOMPARE(clicks.count(), gone ? 1 : 0);
         if (gone)
             QCOMPARE(clicks.front().at(0).toString(), Id(parent));
-        QCOMPARE(win->messageTexts(), QStringList());
+        QCOMPARE(f.messageTexts(), QStringList());
     }
 
     // The tree is rebuilt while the question is open: the confirmed folder still goes, by id.
     void deleteConfirmedAfterARebuild()
     {
-        const std::string d = server().addFolder(win->uid, win->caseFolder.toStdString(), "D");
+        const std::string d = server().addFolder(f.uid, f.caseFolder.toStdString(), "D");
         Reload();
         BoxSeen box(1, [this] { tree()->FreshAll(); });
         Choose(Item(d), "删除");
@@ -448,10 +441,10 @@ private slots:
     void moveQueuesOneTask()
     {
         QFETCH(bool, accept);
-        const std::string dir = win->caseFolder.toStdString();
-        const std::string d = server().addFolder(win->uid, dir, "D");
-        const std::string below = server().addFolder(win->uid, d, "below");
-        const std::string t = server().addFolder(win->uid, dir, "T");
+        const std::string dir = f.caseFolder.toStdString();
+        const std::string d = server().addFolder(f.uid, dir, "D");
+        const std::string below = server().addFolder(f.uid, d, "below");
+        const std::string t = server().addFolder(f.uid, dir, "T");
         Reload();
         QStringList offered;
         rztest::ModalDriver<QMoveFileDlg> dialog([&](QMoveFileDlg* dlg) {
@@ -465,7 +458,7 @@ private slots:
             dlg->Tree()->ItemOf(Id(t))->setSelected(true);
             dlg->accept();
         });
-        const int mark = Queue()->NextTaskId();
+        const int mark = TaskQueue()->NextTaskId();
         Choose(Item(d), "移动");
 
         // The folder and what lies below it are no destination; its own parent still is.
@@ -492,11 +485,11 @@ private slots:
     // shows under its new parent in the tree and in the pane.
     void movedFolderShowsUnderItsNewParent()
     {
-        const std::string dir = win->caseFolder.toStdString();
-        const std::string d = server().addFolder(win->uid, dir, "D");
-        const std::string t = server().addFolder(win->uid, dir, "T");
+        const std::string dir = f.caseFolder.toStdString();
+        const std::string d = server().addFolder(f.uid, dir, "D");
+        const std::string t = server().addFolder(f.uid, dir, "T");
         Reload();
-        win->pane()->SlotFolderClick(Id(t));
+        f.pane()->SlotFolderClick(Id(t));
         rztest::ModalDriver<QMoveFileDlg> dialog([&](QMoveFileDlg* dlg) {
             dlg->Tree()->ItemOf(Id(t))->setSelected(true);
             dlg->accept();
@@ -504,20 +497,20 @@ private slots:
         Choose(Item(d), "移动");
         PauseDispatcher(false);
         QTRY_VERIFY_WITH_TIMEOUT(Item(d) && Item(d)->parent() == Item(t), 20000);
-        QCOMPARE(fixture::RowOf(win->rows()->model(), "D"), 0);
-        QCOMPARE(server().disk(win->uid).folder(t, "D")->id, d);
+        QCOMPARE(rztest::RowOf(f.rows()->model(), "D"), 0);
+        QCOMPARE(server().disk(f.uid).folder(t, "D")->id, d);
         _TaskInfo left;
-        QTRY_VERIFY(!Queue()->GetTask(Queue()->NextTaskId() - 1, left));
+        QTRY_VERIFY(!TaskQueue()->GetTask(TaskQueue()->NextTaskId() - 1, left));
     }
 
     // The tree's highlight is on the folder the pane shows: after a double click into a child,
     // after a delete in the tree and after a move in the tree.
     void highlightFollowsTheShownFolder()
     {
-        const std::string dir = win->caseFolder.toStdString();
-        const std::string a = server().addFolder(win->uid, dir, "A");
-        const std::string b = server().addFolder(win->uid, a, "B");
-        const std::string c = server().addFolder(win->uid, dir, "C");
+        const std::string dir = f.caseFolder.toStdString();
+        const std::string a = server().addFolder(f.uid, dir, "A");
+        const std::string b = server().addFolder(f.uid, a, "B");
+        const std::string c = server().addFolder(f.uid, dir, "C");
         Reload();
         auto highlighted = [this] {
             const QList<QTreeWidgetItem*> selected = tree()->selectedItems();
@@ -528,8 +521,8 @@ private slots:
         QCOMPARE(highlighted(), Id(a));
 
         // Into B by a double click on its row.
-        QAbstractItemView* rows = win->rows();
-        const QModelIndex rowB = rows->model()->index(fixture::RowOf(rows->model(), "B"), 0);
+        QAbstractItemView* rows = f.rows();
+        const QModelIndex rowB = rows->model()->index(rztest::RowOf(rows->model(), "B"), 0);
         QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rowB).center());
         QCOMPARE(CRZDataMgr::InitInstance()->GetCurrentDirID(), Id(b));
         QCOMPARE(highlighted(), Id(b));
@@ -572,38 +565,38 @@ private slots:
     void reloadAfterARestore()
     {
         QFETCH(int, failingListing);
-        const std::string dir = win->caseFolder.toStdString();
+        const std::string dir = f.caseFolder.toStdString();
         // A name of its own: the bin holds what earlier cases deleted.
-        const std::string restoredName = "R" + std::to_string(caseNumber);
-        const std::string d = server().addFolder(win->uid, dir, restoredName);
-        const std::string x = server().addFolder(win->uid, dir, "X");
-        const std::string y = server().addFolder(win->uid, x, "Y");
+        const std::string restoredName = "R" + std::to_string(f.caseNumber);
+        const std::string d = server().addFolder(f.uid, dir, restoredName);
+        const std::string x = server().addFolder(f.uid, dir, "X");
+        const std::string y = server().addFolder(f.uid, x, "Y");
         QCOMPARE(RZHttpMgr::InitInstance()->DeleteDir(Id(d)), 0);
         Reload();
-        win->pane()->SlotFolderClick("回收站");
-        const int row = fixture::RowOf(win->rows()->model(), QString::fromStdString(restoredName));
+        f.pane()->SlotFolderClick("回收站");
+        const int row = rztest::RowOf(f.rows()->model(), QString::fromStdString(restoredName));
         QVERIFY(row >= 0);
-        win->rows()->selectionModel()->select(win->rows()->model()->index(row, 0),
+        f.rows()->selectionModel()->select(f.rows()->model()->index(row, 0),
                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
         // Something the service holds that the client has not seen: only a complete reload shows it.
-        const std::string z = server().addFolder(win->uid, dir, "Z");
+        const std::string z = server().addFolder(f.uid, dir, "Z");
         server().clearLog();
-        win->messages->clear();
+        f.messages->clear();
         if (failingListing)
             server().setFault("dir/getlist", rzdev::Fault::of(rzdev::Fault::NotJson, 1).nth(failingListing));
 
-        win->pane()->RestoreRacycleFiles();
+        f.pane()->RestoreRacycleFiles();
         QVERIFY(server().requestCount("dir/getlist") >= (failingListing ? failingListing : 5));
         // The disk is a copy: keep it alive while its folder is read.
-        const rzdev::DiskState disk = server().disk(win->uid);
+        const rzdev::DiskState disk = server().disk(f.uid);
         const rzdev::FolderState* restored = disk.folder(dir, restoredName);
         QVERIFY(restored);
-        QCOMPARE(TreeParent(restored->id), win->caseFolder);
+        QCOMPARE(TreeParent(restored->id), f.caseFolder);
         QVERIFY(Item(y));
         FileInfo record;
         QVERIFY(CRZDataMgr::InitInstance()->GetFileInfo(Id(y), record));
         QCOMPARE(Item(z) != nullptr, !failingListing);
-        const bool told = win->messageTexts().join(' ').contains("文件列表加载失败");
+        const bool told = f.messageTexts().join(' ').contains("文件列表加载失败");
         QCOMPARE(told, failingListing != 0);
     }
 
@@ -619,23 +612,23 @@ private slots:
     {
         QFETCH(bool, withDefault);
         QFETCH(bool, cancelled);
-        using fixture::File;
-        using fixture::Folder;
-        fixture::SeedDisk({Folder("a", "0", "A"), Folder("b", "a", "B"), File("p", "b", "P.txt"), File("q", "a", "Q.txt")});
+        using rztest::File;
+        using rztest::Folder;
+        rztest::SeedDisk({Folder("a", "0", "A"), Folder("b", "a", "B"), File("p", "b", "P.txt"), File("q", "a", "Q.txt")});
         tree()->FreshAll();
         QVERIFY(QDir().mkpath(target()));
         if (withDefault)
             RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
         else if (!cancelled)
             picked = target();
-        win->pane()->ShowTaskTabs("上传");
-        const int mark = Queue()->NextTaskId();
+        f.pane()->ShowTaskTabs("上传");
+        const int mark = TaskQueue()->NextTaskId();
         tree()->ParseDownDirs("unused", target());  // a folder the model does not know queues nothing
         Choose(tree()->ItemOfFolder("a"), "下载");
 
         QCOMPARE(panelsShown, withDefault ? 0 : 1);
         const std::vector<_TaskInfo> tasks = TasksSince(mark);
-        QCOMPARE(win->pane()->GetTaskPanel()->TabWidget()->currentIndex(), 1);
+        QCOMPARE(f.pane()->GetTaskPanel()->TabWidget()->currentIndex(), 1);
         if (cancelled) {
             QVERIFY(tasks.empty());
             QCOMPARE(LocalTree(target()), QStringList());
@@ -656,11 +649,11 @@ private slots:
     // A second download of the folder queues its files again, as the tree's download asks.
     void downloadAgainQueuesAgain()
     {
-        fixture::SeedDisk({fixture::Folder("a", "0", "A"), fixture::File("q", "a", "Q.txt")});
+        rztest::SeedDisk({rztest::Folder("a", "0", "A"), rztest::File("q", "a", "Q.txt")});
         tree()->FreshAll();
         RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
         QVERIFY(QDir().mkpath(target()));
-        const int mark = Queue()->NextTaskId();
+        const int mark = TaskQueue()->NextTaskId();
         Choose(tree()->ItemOfFolder("a"), "下载");
         Choose(tree()->ItemOfFolder("a"), "下载");
         QCOMPARE(int(TasksSince(mark).size()), 2);
@@ -670,20 +663,20 @@ private slots:
     // keeps them, and a second download asks again.
     void downloadAsksOnceForEditedFiles()
     {
-        fixture::SeedDisk({fixture::Folder("a", "0", "A"), fixture::Folder("b", "a", "B"),
-                           fixture::File("p", "b", "P.txt"), fixture::File("q", "a", "Q.txt"),
-                           fixture::File("r", "a", "R.txt")});
+        rztest::SeedDisk({rztest::Folder("a", "0", "A"), rztest::Folder("b", "a", "B"),
+                           rztest::File("p", "b", "P.txt"), rztest::File("q", "a", "Q.txt"),
+                           rztest::File("r", "a", "R.txt")});
         tree()->FreshAll();
         RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
-        const QString local = QString("target%1/A/").arg(caseNumber);
-        service->makeFile(local + "B/P.txt", "mine");
-        service->makeFile(local + "Q.txt", "mine");
+        const QString local = QString("target%1/A/").arg(f.caseNumber);
+        f.service->makeFile(local + "B/P.txt", "mine");
+        f.service->makeFile(local + "Q.txt", "mine");
         QStringList asked;
         rztest::ModalDriver<RZReplaceOrKeepDlg> user([&](RZReplaceOrKeepDlg* dlg) {
             asked << dlg->findChild<QLabel*>("label_Message")->text();
             dlg->close();
         });
-        const int mark = Queue()->NextTaskId();
+        const int mark = TaskQueue()->NextTaskId();
         Choose(tree()->ItemOfFolder("a"), "下载");
         QCOMPARE(asked, QStringList({RZReplaceOrKeepDlg::Text(2)}));
         QStringList lines;
@@ -710,15 +703,15 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, top);
-        using fixture::File;
-        using fixture::Folder;
-        fixture::SeedDisk({Folder("top", "0", top ? name : QString("Top")), Folder("bad", "top", top ? "Inner" : name),
+        using rztest::File;
+        using rztest::Folder;
+        rztest::SeedDisk({Folder("top", "0", top ? name : QString("Top")), Folder("bad", "top", top ? "Inner" : name),
                            File("in", "bad", "x.txt"), File("ok", "top", "ok.txt")});
         tree()->FreshAll();
         const QString inner = target() + "/inner";
         QVERIFY(QDir().mkpath(inner));
         RZAppStausInfoMgr::InitInstance()->SetDefaultPath(inner);
-        const int mark = Queue()->NextTaskId();
+        const int mark = TaskQueue()->NextTaskId();
         Choose(tree()->ItemOfFolder("top"), "下载");
 
         const std::vector<_TaskInfo> tasks = TasksSince(mark);
@@ -735,15 +728,15 @@ private slots:
     // Server data that loops (B lists A, its own parent): the walk ends, each file queued once.
     void downloadEndsOnALoop()
     {
-        using fixture::File;
-        using fixture::Folder;
-        fixture::SeedDisk({Folder("a", "0", "A"), Folder("b", "a", "B"), File("p", "b", "P.txt"), File("q", "a", "Q.txt")});
+        using rztest::File;
+        using rztest::Folder;
+        rztest::SeedDisk({Folder("a", "0", "A"), Folder("b", "a", "B"), File("p", "b", "P.txt"), File("q", "a", "Q.txt")});
         CRZDataMgr::InitInstance()->AddFileInfo("a", "b", Folder("a", "0", "A"));
         CRZDataMgr::InitInstance()->AddFileInfo("b", "b", Folder("b", "a", "B"));
         tree()->FreshAll();
         RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
         QVERIFY(QDir().mkpath(target()));
-        const int mark = Queue()->NextTaskId();
+        const int mark = TaskQueue()->NextTaskId();
         Choose(tree()->ItemOfFolder("a"), "下载");
         QStringList ids;
         for (const _TaskInfo& task : TasksSince(mark))

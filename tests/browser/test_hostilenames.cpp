@@ -1,17 +1,17 @@
 // Hostile server names in every view: controls written out, long names shortened, records whole.
-#include "PaneFixture.h"
+#include "CTaskDispModel.h"
 #include "QMoveFileDlg.h"
 #include "QMoveFileTreeWidget.h"
 #include "QRZTaskTabWidget.h"
 #include "QRZToolBarWidget.h"
 #include "QShareToBrixoWidget.h"
 #include "QToolBarWidgetTop.h"
-#include "CTaskDispModel.h"
 #include "RZDownLoadTaskView.h"
 #include "RZFileTexts.h"
 #include "RZListView.h"
 #include "RZTaskViewWidget.h"
 #include "RZUpLoadTaskView.h"
+#include "SignedInWindow.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -21,7 +21,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-using namespace fixture;
+using namespace rztest;
 
 namespace {
 
@@ -78,15 +78,14 @@ void AddHostileNames()
 class HostileNamesTest : public QObject {
     Q_OBJECT
 
-    PaneFixture f;
+    SignedInWindow f;
 
 private slots:
     void initTestCase() { f.Start(); }
     void init() { f.NewCase(); }
     void cleanup()
     {
-        CTaskDispModel::Instance()->ClearAllDownLoadTask();
-        CTaskDispModel::Instance()->ClearAllUpLoadTask();
+        ClearTasks();
         f.EndCase();
     }
 

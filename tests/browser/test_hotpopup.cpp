@@ -1,15 +1,15 @@
 // The hot-file category pop-up on a real X server (no window manager), where a click outside a
 // grabbing pop-up only closes it: every click on a category acts at once, and a choice closes
 // the pop-up.
-#include "PaneFixture.h"
 #include "QRZToolBarWidget.h"
 #include "RZHotFileCateLabel.h"
 #include "RZHotFileSecMenuWidget.h"
+#include "SignedInWindow.h"
 #include "XvfbServer.h"
 
 #include <QEnterEvent>
 
-using namespace fixture;
+using namespace rztest;
 
 namespace {
 XvfbServer* xserver = nullptr;
@@ -18,7 +18,7 @@ XvfbServer* xserver = nullptr;
 class HotPopupTest : public QObject {
     Q_OBJECT
 
-    PaneFixture f;
+    SignedInWindow f;
     std::string owner, coding, sub, music;
 
     RZHotFileCateLabel* Label(const std::string& id) const
@@ -45,9 +45,7 @@ class HotPopupTest : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!xserver->IsRunning())
-            QSKIP("Xvfb is not installed");
-        QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+        RZ_SKIP_UNLESS_XVFB(xserver);
         f.Start();
         owner = f.server().addAccount("hotowner@rezmo.test", "Owner-Pass-1");
         coding = f.server().addHotCategory("0", "编程");

@@ -1,6 +1,6 @@
 // One icon per icon file: the cache itself, and the file pane's rows sharing them across rows,
 // views and refills.
-#include "BrowserFixture.h"
+#include "DiskSeed.h"
 #include "RZFileView.h"
 #include "RZIconCache.h"
 #include "RZListView.h"
@@ -8,7 +8,7 @@
 #include "RZXmlReader.h"
 #include "rztest.h"
 
-using namespace fixture;
+using namespace rztest;
 
 namespace {
 const QString kText = ":/RezmoDesk/image/fileicon/page_white_text.png";

@@ -1,27 +1,33 @@
-// The icon view against the stand-in service: its menu per selection and what each item does,
-// rename in place (also when the icons are listed anew under it), delete, the double click, the
-// selection text and tool bar, keys, and local files dropped on it.
+// The icon view against the stand-in service: its menu per selection (through the cases both
+// file views share) and what each item does, rename in place (also when the icons are listed
+// anew under it), delete, the double click, the selection text and tool bar, keys, and local
+// files dropped on it.
 #include "CRZTaskQueMgr.h"
 #include "DragLabel.h"
-#include "PaneFixture.h"
+#include "FileViewCases.h"
+#include "MenuTexts.h"
 #include "QRZToolBarWidget.h"
 #include "QRZWorkingThreadMgr.h"
 #include "QWaitMessageWidget.h"
 #include "RZListView.h"
 #include "RZLocalPicker.h"
 #include "RZResultCodes.h"
+#include "SignedInWindow.h"
+#include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QStandardItem>
+#include <QStandardItemModel>
 
-using namespace fixture;
+using namespace rztest;
 
-class IconViewTest : public QObject {
+class IconViewTest : public FileViewCases {
     Q_OBJECT
 
-    PaneFixture f;
+    SignedInWindow f;
     RZFileView* pane() const { return f.pane(); }
     RZListView* icons() const { return pane()->GetIconView(); }
     QAbstractItemModel* iconModel() const { return icons()->model(); }
@@ -81,6 +87,17 @@ class IconViewTest : public QObject {
         editor->setText(typed);
     }
 
+    RZFileView* Pane() const override { return pane(); }
+    void SelectNames(const QStringList& names) override { Select(names); }
+    QMenu* BuildMenu(bool) override { return icons()->BuildMenu(Empty()); }
+    void AddMenuRows(const QStringList& all) override
+    {
+        const QStringList noShare = all.mid(0, 6);
+        QTest::newRow("a file and a folder") << "" << QStringList{"a.txt", "Photos"} << noShare;
+        // Its items are the own files' whatever the pane shows.
+        QTest::newRow("pane shows the bin") << "回收站" << QStringList{"a.txt"} << all;
+    }
+
     bool ButtonOn(const char* key) const
     {
         DragLabel* button = pane()->GetToolBar()->Button(QString::fromUtf8(key));
@@ -101,38 +118,6 @@ private slots:
         RZLocalPicker::SetPickFiles({});
         RZLocalPicker::SetPickFolder({});
         f.EndCase();
-    }
-
-    void menuPerSelection_data()
-    {
-        QTest::addColumn<QString>("paneShows");  // "" own files; the tree's key of another list
-        QTest::addColumn<QStringList>("selected");
-        QTest::addColumn<QStringList>("enabled");
-        const QStringList all{"新建文件夹", "上传", "下载", "删除", "改名", "移动", "分享"};
-        const QStringList noShare = all.mid(0, 6);
-        QTest::newRow("nothing") << "" << QStringList() << QStringList{"新建文件夹", "上传"};
-        QTest::newRow("one folder") << "" << QStringList{"Photos"} << noShare;
-        QTest::newRow("one file") << "" << QStringList{"a.txt"} << all;
-        QTest::newRow("two files") << "" << QStringList{"a.txt", "b"} << noShare;
-        QTest::newRow("a file and a folder") << "" << QStringList{"a.txt", "Photos"} << noShare;
-        // Its items are the own files' whatever the pane shows.
-        QTest::newRow("pane shows the bin") << "回收站" << QStringList{"a.txt"} << all;
-    }
-    void menuPerSelection()
-    {
-        QFETCH(QString, paneShows);
-        QFETCH(QStringList, selected);
-        QFETCH(QStringList, enabled);
-        Select(selected);
-        if (!paneShows.isEmpty())
-            pane()->SlotFolderClick(paneShows);
-        QMenu* menu = icons()->BuildMenu(Empty());
-        QCOMPARE(ItemsWithIcons(menu), kOwnFileMenuTexts);
-        QCOMPARE(EnabledItems(menu), enabled);
-        QVERIFY(!menu->parent());
-        QPointer<QMenu> first(menu);
-        icons()->BuildMenu(Empty());
-        QVERIFY(!first);  // each press builds a new one
     }
 
     // Each item reaches the pane's action for the selected file.

@@ -1,6 +1,6 @@
 // The move-destination dialog: which folders it offers, what it answers for each way of closing
 // it, and the strip that drags it.
-#include "BrowserFixture.h"
+#include "DiskSeed.h"
 #include "QMoveFileDlg.h"
 #include "QMoveFileTreeWidget.h"
 #include "rztest.h"
@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <set>
 
-using namespace fixture;
+using namespace rztest;
 
 namespace {
 

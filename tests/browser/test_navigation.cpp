@@ -1,6 +1,6 @@
 // A user's walk through the browser: tree clicks, opening folders, up and back, rows and
 // icons, the recycle bin and the hot files, against the stand-in service.
-#include "BrowserFixture.h"
+#include "DiskSeed.h"
 #include "DragLabel.h"
 #include "QRZToolBarWidget.h"
 #include "QToolBarWidgetTop.h"
@@ -17,7 +17,7 @@
 
 #include <QLabel>
 
-using namespace fixture;
+using namespace rztest;
 
 class NavigationTest : public QObject {
     Q_OBJECT

@@ -2,11 +2,11 @@
 // folder, back from the bin, purged, the bin emptied. Each table row gives the selection, the
 // service's answer per item and the confirmation; the checks read the request log, the data
 // model, the rows, the folder tree and what the user was told.
-#include "PaneFixture.h"
+#include "DragLabel.h"
 #include "QMoveFileDlg.h"
 #include "QMoveFileTreeWidget.h"
 #include "QRZToolBarWidget.h"
-#include "DragLabel.h"
+#include "SignedInWindow.h"
 #include "UiDrivers.h"
 #include "rztest.h"
 
@@ -14,7 +14,7 @@
 #include <QMenu>
 #include <QTimer>
 
-using namespace fixture;
+using namespace rztest;
 
 namespace {
 
@@ -47,7 +47,7 @@ struct MoveDialogAnswerer {
 class PaneActionsTest : public QObject {
     Q_OBJECT
 
-    PaneFixture f;
+    SignedInWindow f;
     std::string dirD, dirE, dirT, dirFull, fileA, fileB;
 
     QString Id(const std::string& id) const { return QString::fromStdString(id); }
@@ -296,12 +296,7 @@ private slots:
         f.server().setMoveIntoItselfAccepted(true);
         FileInfo d;
         CRZDataMgr::InitInstance()->GetFileInfo(Id(dirD), d);
-        ActionInfo move;
-        move.type = TaskType_Move;
-        move.isFolder = true;
-        move.path = d.name;
-        move.file = d;
-        move.targetDirId = target == "D" ? Id(dirD) : Id(dirE);
+        ActionInfo move = MoveAction(d, target == "D" ? Id(dirD) : Id(dirE));
         f.pane()->MoveOneFile(move);
         QCOMPARE(f.server().requestCount("dir/move_dir"), 0);
         QVERIFY(!f.pane()->LastNotice().isEmpty());

@@ -1,7 +1,7 @@
 // The file pane's download: the target folder (default or picked), selected files and whole
 // folders recreated locally, the open form of a double click, local files of the same name
 // (asked about once per batch, never replaced silently), and what arrives locally.
-#include "BrowserFixture.h"
+#include "DiskSeed.h"
 #include "QRZTaskTabWidget.h"
 #include "QRZToolBarWidget.h"
 #include "RZAppStausInfoMgr.h"
@@ -9,7 +9,7 @@
 #include "RZLocalPicker.h"
 #include "RZReplaceOrKeepDlg.h"
 #include "RZTaskViewWidget.h"
-#include "TransferFixture.h"
+#include "SignedInWindow.h"
 #include "UiDrivers.h"
 #include "rztest.h"
 
@@ -21,7 +21,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 
-using namespace transferfixture;
+using namespace rztest;
 
 // Receives the URLs the pane asks the desktop to open.
 class OpenedUrls : public QObject {
@@ -36,21 +36,19 @@ public slots:
 class PaneDownloadTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestService> service;
-    std::unique_ptr<Window> win;
+    SignedInWindow f;
     OpenedUrls opened;
-    int caseNumber = 0;
     QString nextFolder;  // what the folder panel returns
     QStringList panelStarts;
 
-    QString target() const { return service->localDir() + QString("/target%1").arg(caseNumber); }
+    QString target() const { return f.service->localDir() + QString("/target%1").arg(f.caseNumber); }
 
     void select(const QStringList& names)
     {
-        RZTreeView* rows = win->rows();
+        RZTreeView* rows = f.rows();
         rows->clearSelection();
         for (const QString& name : names) {
-            const int row = fixture::RowOf(rows->model(), RZFileTexts::DisplayName(name));
+            const int row = rztest::RowOf(rows->model(), RZFileTexts::DisplayName(name));
             QVERIFY2(row >= 0, qPrintable(name));
             rows->selectionModel()->select(rows->model()->index(row, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -60,14 +58,14 @@ class PaneDownloadTest : public QObject {
     // Shows a folder of the data model as the current folder, without the service.
     void seed(const std::vector<FileInfo>& records, const QString& shown)
     {
-        fixture::SeedDisk(records);
-        win->pane()->SlotFolderClick(shown);
+        rztest::SeedDisk(records);
+        f.pane()->SlotFolderClick(shown);
     }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(StartService(service));
+        f.Start();
         RZLocalPicker::SetPickFolder([this](QWidget*, const QString& caption, const QString& start) {
             panelStarts << start;
             return caption == QString("请选择下载文件的目标文件夹") ? nextFolder : QString();
@@ -82,18 +80,18 @@ private slots:
 
     void init()
     {
-        QVERIFY(NextCase(*service, win, caseNumber));
+        QVERIFY(f.NewTransferCase());
         QVERIFY(QDir().mkpath(target()));
         RZAppStausInfoMgr::InitInstance()->SetDefaultPath(QString());
         CRZDataMgr::InitInstance()->SetLastSelDownLoadDir(QString());
         nextFolder.clear();
         panelStarts.clear();
         opened.urls.clear();
-        win->messages->clear();
+        f.messages->clear();
     }
     void cleanup()
     {
-        EndCase(win);
+        f.EndTransferCase();
         RZAppStausInfoMgr::InitInstance()->SetDefaultPath(QString());
     }
 
@@ -144,12 +142,12 @@ QByteArray Read(const QString& path)
 
 void PaneDownloadTest::defaultFolderNeedsNoPanel()
 {
-    seed({fixture::File("f1", "0", "a.txt", "7")}, "0");
+    seed({rztest::File("f1", "0", "a.txt", "7")}, "0");
     RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
     select({"a.txt"});
-    const int mark = Queue()->NextTaskId();
-    win->pane()->ShowTaskTabs("上传");
-    emit win->pane()->GetToolBar()->SignalDownLoadSelFiles();
+    const int mark = TaskQueue()->NextTaskId();
+    f.pane()->ShowTaskTabs("上传");
+    emit f.pane()->GetToolBar()->SignalDownLoadSelFiles();
 
     const std::vector<_TaskInfo> tasks = TasksSince(mark);
     QCOMPARE(int(tasks.size()), 1);
@@ -159,29 +157,29 @@ void PaneDownloadTest::defaultFolderNeedsNoPanel()
     QVERIFY(!tasks[0].action.openWhenDone);
     QCOMPARE(tasks[0].action.file.id, QString("f1"));
     QVERIFY(panelStarts.isEmpty());
-    QVERIFY(win->messageTexts().isEmpty());
+    QVERIFY(f.messageTexts().isEmpty());
     QCOMPARE(CRZDataMgr::InitInstance()->GetLastSelDownLoadDir(), target());
-    QCOMPARE(win->pane()->GetTaskPanel()->TabWidget()->currentIndex(), 1);
+    QCOMPARE(f.pane()->GetTaskPanel()->TabWidget()->currentIndex(), 1);
 }
 
 void PaneDownloadTest::withoutDefaultThePanelAsks()
 {
-    seed({fixture::File("f1", "0", "a.txt"), fixture::File("f2", "0", "b.txt")}, "0");
+    seed({rztest::File("f1", "0", "a.txt"), rztest::File("f2", "0", "b.txt")}, "0");
     select({"a.txt"});
     nextFolder = target();
-    const int mark = Queue()->NextTaskId();
-    win->pane()->DownLoadFiles();
+    const int mark = TaskQueue()->NextTaskId();
+    f.pane()->DownLoadFiles();
     select({"b.txt"});
-    win->pane()->DownLoadFiles();
+    f.pane()->DownLoadFiles();
     nextFolder.clear();  // cancelled
-    win->pane()->DownLoadFiles();
+    f.pane()->DownLoadFiles();
 
     // Never used before, and this home has no documents folder: the panel opens at home.
     QVERIFY(!QFileInfo::exists(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     QCOMPARE(panelStarts, QStringList({QDir::homePath(), target(),
                                        target()}));
     const QString hint = "“设置”默认下载路径，下载文件更轻松！";
-    QCOMPARE(win->messageTexts(), QStringList({hint, hint, hint}));
+    QCOMPARE(f.messageTexts(), QStringList({hint, hint, hint}));
     const std::vector<_TaskInfo> tasks = TasksSince(mark);
     QCOMPARE(int(tasks.size()), 2);
     QCOMPARE(tasks[1].action.localDir, target());
@@ -190,16 +188,16 @@ void PaneDownloadTest::withoutDefaultThePanelAsks()
 void PaneDownloadTest::folderIsRecreatedLocally()
 {
     // Photos holds 2011 (with a.jpg) and b.jpg; 2011 also lists Photos again (a loop).
-    std::vector<FileInfo> records = {fixture::Folder("p", "0", "Photos"), fixture::Folder("y", "p", "2011"),
-                                     fixture::File("a", "y", "a.jpg"), fixture::File("b", "p", "b.jpg")};
+    std::vector<FileInfo> records = {rztest::Folder("p", "0", "Photos"), rztest::Folder("y", "p", "2011"),
+                                     rztest::File("a", "y", "a.jpg"), rztest::File("b", "p", "b.jpg")};
     seed(records, "0");
     FileInfo looped = records[0];
     CRZDataMgr::InitInstance()->AddFileInfo("p", "y", looped);
-    win->pane()->SlotFolderClick("0");
+    f.pane()->SlotFolderClick("0");
     RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
     select({"Photos"});
-    const int mark = Queue()->NextTaskId();
-    win->pane()->DownLoadFiles();
+    const int mark = TaskQueue()->NextTaskId();
+    f.pane()->DownLoadFiles();
 
     QCOMPARE(LocalTree(target()), QStringList({"Photos", "Photos/2011"}));
     QStringList queued;
@@ -225,14 +223,14 @@ void PaneDownloadTest::hostileFolderNamesStayOut()
 {
     QFETCH(QString, name);
     QFETCH(bool, selected);
-    seed({fixture::Folder("top", "0", "Top"), fixture::Folder("bad", selected ? "0" : "top", name),
-          fixture::File("in", "bad", "x.txt"), fixture::File("ok", "top", "ok.txt")},
+    seed({rztest::Folder("top", "0", "Top"), rztest::Folder("bad", selected ? "0" : "top", name),
+          rztest::File("in", "bad", "x.txt"), rztest::File("ok", "top", "ok.txt")},
          "0");
     RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target() + "/inner");
     QVERIFY(QDir().mkpath(target() + "/inner"));
     select(selected ? QStringList{"Top", name} : QStringList{"Top"});
-    const int mark = Queue()->NextTaskId();
-    win->pane()->DownLoadFiles();
+    const int mark = TaskQueue()->NextTaskId();
+    f.pane()->DownLoadFiles();
     QCOMPARE(LocalTree(target()), QStringList({"inner", "inner/Top"}));
     const std::vector<_TaskInfo> tasks = TasksSince(mark);
     QCOMPARE(int(tasks.size()), 1);
@@ -249,14 +247,14 @@ void PaneDownloadTest::doubleClickOpensOrQueues_data()
 void PaneDownloadTest::doubleClickOpensOrQueues()
 {
     QFETCH(bool, presentLocally);
-    seed({fixture::File("f1", "0", "a.txt"), fixture::File("f2", "0", "b.txt")}, "0");
+    seed({rztest::File("f1", "0", "a.txt"), rztest::File("f2", "0", "b.txt")}, "0");
     RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
     if (presentLocally)
-        service->makeFile(QString("target%1/a.txt").arg(caseNumber), "local");
+        f.service->makeFile(QString("target%1/a.txt").arg(f.caseNumber), "local");
     select({"b.txt"});
-    RZTreeView* rows = win->rows();
-    const QRect rect = rows->visualRect(rows->model()->index(fixture::RowOf(rows->model(), "a.txt"), 0));
-    const int mark = Queue()->NextTaskId();
+    RZTreeView* rows = f.rows();
+    const QRect rect = rows->visualRect(rows->model()->index(rztest::RowOf(rows->model(), "a.txt"), 0));
+    const int mark = TaskQueue()->NextTaskId();
     QTest::mouseDClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
 
     const std::vector<_TaskInfo> tasks = TasksSince(mark);
@@ -273,31 +271,31 @@ void PaneDownloadTest::doubleClickOpensOrQueues()
 
 void PaneDownloadTest::queuedFileIsNotQueuedTwice()
 {
-    seed({fixture::File("f1", "0", "a.txt")}, "0");
+    seed({rztest::File("f1", "0", "a.txt")}, "0");
     RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
     select({"a.txt"});
-    const int mark = Queue()->NextTaskId();
-    win->pane()->DownLoadFiles();
-    win->pane()->DownLoadFiles();
+    const int mark = TaskQueue()->NextTaskId();
+    f.pane()->DownLoadFiles();
+    f.pane()->DownLoadFiles();
     QCOMPARE(int(TasksSince(mark).size()), 1);
-    QVERIFY(win->messageTexts().isEmpty());
+    QVERIFY(f.messageTexts().isEmpty());
 }
 
 void PaneDownloadTest::downloadedFolderIsByteIdentical()
 {
-    const std::string dir = win->caseFolder.toStdString();
-    const std::string album = (*service)->addFolder(win->uid, dir, "Album");
-    const std::string inner = (*service)->addFolder(win->uid, album, "Inner");
+    const std::string dir = f.caseFolder.toStdString();
+    const std::string album = f.server().addFolder(f.uid, dir, "Album");
+    const std::string inner = f.server().addFolder(f.uid, album, "Inner");
     const QByteArray big = QByteArray(300 * 1024, 'x') + "end";
-    (*service)->addFile(win->uid, album, "big.bin", big.toStdString());
-    (*service)->addFile(win->uid, inner, "small.txt", "small");
-    (*service)->addFile(win->uid, inner, "empty.txt", "");
-    win->reload();
+    f.server().addFile(f.uid, album, "big.bin", big.toStdString());
+    f.server().addFile(f.uid, inner, "small.txt", "small");
+    f.server().addFile(f.uid, inner, "empty.txt", "");
+    f.Relist();
     RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
     select({"Album"});
-    win->pane()->DownLoadFiles();
+    f.pane()->DownLoadFiles();
     PauseDispatcher(false);
-    QTRY_VERIFY_WITH_TIMEOUT(Queue()->DownLoadTaskCount() == 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(TaskQueue()->DownLoadTaskCount() == 0, 30000);
 
     QCOMPARE(LocalTree(target()),
              QStringList({"Album", "Album/Inner", "Album/Inner/empty.txt", "Album/Inner/small.txt", "Album/big.bin"}));
@@ -325,20 +323,20 @@ void PaneDownloadTest::differingFilesAskOnce()
     // is the worker's to compare) and one is not there: one question for the three.
     QFETCH(QString, answer);
     QFETCH(bool, replaced);
-    seed({fixture::File("a", "0", "a.txt", "7"), fixture::File("b", "0", "b.txt", "7"),
-          fixture::File("c", "0", "c.txt", "7"), fixture::File("d", "0", "d.txt", "7"),
-          fixture::File("e", "0", "e.txt", "7")},
+    seed({rztest::File("a", "0", "a.txt", "7"), rztest::File("b", "0", "b.txt", "7"),
+          rztest::File("c", "0", "c.txt", "7"), rztest::File("d", "0", "d.txt", "7"),
+          rztest::File("e", "0", "e.txt", "7")},
          "0");
     RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
-    const QString local = QString("target%1/").arg(caseNumber);
-    service->makeFile(local + "a.txt", "edited!!");
-    service->makeFile(local + "b.txt", "");
-    service->makeFile(local + "c.txt", QByteArray(5000, 'c'));
-    service->makeFile(local + "d.txt", "1234567");
+    const QString local = QString("target%1/").arg(f.caseNumber);
+    f.service->makeFile(local + "a.txt", "edited!!");
+    f.service->makeFile(local + "b.txt", "");
+    f.service->makeFile(local + "c.txt", QByteArray(5000, 'c'));
+    f.service->makeFile(local + "d.txt", "1234567");
     select({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"});
-    const int mark = Queue()->NextTaskId();
+    const int mark = TaskQueue()->NextTaskId();
     Answerer user(answer);
-    win->pane()->DownLoadFiles();
+    f.pane()->DownLoadFiles();
 
     QCOMPARE(user.asked, QStringList({"已有3个同名文件与下载的不同，\n替换还是保留两者？"}));
     QStringList marked;
@@ -352,9 +350,9 @@ void PaneDownloadTest::differingFilesAskOnce()
     QCOMPARE(Read(target() + "/a.txt"), QByteArray("edited!!"));
 
     // A second download of files of their remote length asks nothing.
-    ClearTransfers();
+    ClearTasks();
     select({"d.txt", "e.txt"});
-    win->pane()->DownLoadFiles();
+    f.pane()->DownLoadFiles();
     QCOMPARE(user.asked.size(), 1);
     QCOMPARE(int(TasksSince(mark).size()), 2);
 }
@@ -377,26 +375,26 @@ void PaneDownloadTest::folderDownloadKeepsEditedFiles()
     // A folder downloaded again after the user edited two of its files and left one as it was.
     QFETCH(QString, answer);
     QFETCH(QStringList, after);
-    const std::string dir = win->caseFolder.toStdString();
-    const std::string album = (*service)->addFolder(win->uid, dir, "Album");
-    const std::string inner = (*service)->addFolder(win->uid, album, "Inner");
-    (*service)->addFile(win->uid, album, "same.txt", "same bytes");
-    (*service)->addFile(win->uid, album, "edited.txt", "remote text");
-    (*service)->addFile(win->uid, album, "new.txt", "new");
-    (*service)->addFile(win->uid, inner, "notes.txt", "remote notes");
-    win->reload();
-    const QString local = QString("target%1/Album/").arg(caseNumber);
-    service->makeFile(local + "same.txt", "same bytes");
-    service->makeFile(local + "edited.txt", "my edit");
-    service->makeFile(local + "Inner/notes.txt", "my notes");
+    const std::string dir = f.caseFolder.toStdString();
+    const std::string album = f.server().addFolder(f.uid, dir, "Album");
+    const std::string inner = f.server().addFolder(f.uid, album, "Inner");
+    f.server().addFile(f.uid, album, "same.txt", "same bytes");
+    f.server().addFile(f.uid, album, "edited.txt", "remote text");
+    f.server().addFile(f.uid, album, "new.txt", "new");
+    f.server().addFile(f.uid, inner, "notes.txt", "remote notes");
+    f.Relist();
+    const QString local = QString("target%1/Album/").arg(f.caseNumber);
+    f.service->makeFile(local + "same.txt", "same bytes");
+    f.service->makeFile(local + "edited.txt", "my edit");
+    f.service->makeFile(local + "Inner/notes.txt", "my notes");
     RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
-    (*service)->clearLog();
+    f.server().clearLog();
     select({"Album"});
     Answerer user(answer);
-    win->pane()->DownLoadFiles();
+    f.pane()->DownLoadFiles();
     QCOMPARE(user.asked, QStringList({"已有2个同名文件与下载的不同，\n替换还是保留两者？"}));
     PauseDispatcher(false);
-    QTRY_VERIFY_WITH_TIMEOUT(Queue()->DownLoadTaskCount() == 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(TaskQueue()->DownLoadTaskCount() == 0, 30000);
 
     QStringList files;
     for (const QString& entry : LocalTree(target())) {
@@ -406,21 +404,21 @@ void PaneDownloadTest::folderDownloadKeepsEditedFiles()
     files.sort();
     QCOMPARE(files, after);
     // The unchanged file was not fetched again.
-    QCOMPARE((*service)->requestCount(rzdev::endpoint::StorageDownload), 3);
+    QCOMPARE(f.server().requestCount(rzdev::endpoint::StorageDownload), 3);
 }
 
 void PaneDownloadTest::doubleClickOpensTheFileWritten()
 {
     // The double-clicked file was not there when queued; the user saved one of that name before
     // the download ran: it stays, and the download is opened under the name it was written.
-    (*service)->addFile(win->uid, win->caseFolder.toStdString(), "a.txt", "remote");
-    win->reload();
+    f.server().addFile(f.uid, f.caseFolder.toStdString(), "a.txt", "remote");
+    f.Relist();
     RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
-    RZTreeView* rows = win->rows();
-    const QRect rect = rows->visualRect(rows->model()->index(fixture::RowOf(rows->model(), "a.txt"), 0));
+    RZTreeView* rows = f.rows();
+    const QRect rect = rows->visualRect(rows->model()->index(rztest::RowOf(rows->model(), "a.txt"), 0));
     QTest::mouseDClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-    QCOMPARE(Queue()->DownLoadTaskCount(), 1);
-    service->makeFile(QString("target%1/a.txt").arg(caseNumber), "mine");
+    QCOMPARE(TaskQueue()->DownLoadTaskCount(), 1);
+    f.service->makeFile(QString("target%1/a.txt").arg(f.caseNumber), "mine");
     PauseDispatcher(false);
     QTRY_COMPARE_WITH_TIMEOUT(opened.urls.size(), 1, 30000);
     QCOMPARE(opened.urls.at(0), QUrl::fromLocalFile(target() + "/a (1).txt"));
@@ -432,17 +430,17 @@ void PaneDownloadTest::largeFolderAsksOnce()
 {
     // A folder of thousands of files downloaded again after every local copy changed.
     const int count = 3000;
-    std::vector<FileInfo> records = {fixture::Folder("big", "0", "Big")};
+    std::vector<FileInfo> records = {rztest::Folder("big", "0", "Big")};
     for (int i = 0; i < count; ++i)
-        records.push_back(fixture::File(QString("f%1").arg(i), "big", QString("file%1.txt").arg(i), "7"));
+        records.push_back(rztest::File(QString("f%1").arg(i), "big", QString("file%1.txt").arg(i), "7"));
     seed(records, "0");
     RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
     for (int i = 0; i < count; ++i)
-        QVERIFY(!service->makeFile(QString("target%1/Big/file%2.txt").arg(caseNumber).arg(i), "changed!").isEmpty());
+        QVERIFY(!f.service->makeFile(QString("target%1/Big/file%2.txt").arg(f.caseNumber).arg(i), "changed!").isEmpty());
     select({"Big"});
-    const int mark = Queue()->NextTaskId();
+    const int mark = TaskQueue()->NextTaskId();
     Answerer user("replace");
-    win->pane()->DownLoadFiles();
+    f.pane()->DownLoadFiles();
     QCOMPARE(user.asked, QStringList({RZReplaceOrKeepDlg::Text(count)}));
     const std::vector<_TaskInfo> tasks = TasksSince(mark);
     QCOMPARE(int(tasks.size()), count);

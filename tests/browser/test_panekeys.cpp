@@ -1,24 +1,24 @@
 // The file pane's keys as a user presses them in the signed-in window: Delete, F2, Return and
 // Alt+Left / Alt+Right act as the tool bar, the menu and a double click do, and only where
 // those would; a field being typed into keeps its keys.
-#include "PaneFixture.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZBrowserKeys.h"
 #include "RZListView.h"
 #include "RZLocalPicker.h"
 #include "RZPaneKeys.h"
+#include "SignedInWindow.h"
 #include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QAction>
 #include <QLineEdit>
 
-using namespace fixture;
+using namespace rztest;
 
 class PaneKeysTest : public QObject {
     Q_OBJECT
 
-    PaneFixture f;
+    SignedInWindow f;
     QString dirD;
     QStringList pickerCaptions;
 

@@ -1,6 +1,5 @@
 // The file pane's lists from the stand-in: the full refresh (also one failing half way), the
 // recycle bin, the hot files by category and page, and saving hot files into the own disk.
-#include "PaneFixture.h"
 #include "DragLabel.h"
 #include "QRZToolBarWidget.h"
 #include "RZFileTexts.h"
@@ -9,18 +8,18 @@
 #include "RZHotFilePageLabel.h"
 #include "RZHotFilePageWidget.h"
 #include "RZHotFileSecMenuWidget.h"
+#include "SignedInWindow.h"
+#include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QMenu>
 
-using namespace fixture;
-
-Q_DECLARE_METATYPE(rzdev::Fault)
+using namespace rztest;
 
 class PaneListsTest : public QObject {
     Q_OBJECT
 
-    PaneFixture f;
+    SignedInWindow f;
     std::string owner;
     std::string cateBig, cateSub1, cateSub2, cateThird, cateMarkup;
     std::map<std::string, std::string> hotByName;

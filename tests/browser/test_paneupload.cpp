@@ -4,31 +4,30 @@
 #include "QRZToolBarWidget.h"
 #include "RZLocalPicker.h"
 #include "RZTaskViewWidget.h"
-#include "TransferFixture.h"
+#include "RZUploadIntake.h"
+#include "SignedInWindow.h"
 #include "rztest.h"
 
 #include <QDir>
 #include <QMenu>
 #include <QStandardPaths>
 
-using namespace transferfixture;
+using namespace rztest;
 
 class PaneUploadTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestService> service;
-    std::unique_ptr<Window> win;
-    int caseNumber = 0;
+    SignedInWindow f;
     QStringList nextPick;  // what the open panel returns
     QStringList pickStarts;
 
-    QString caseDir() const { return service->localDir() + QString("/case%1").arg(caseNumber); }
-    QString rel(const QString& path) const { return QString("case%1/").arg(caseNumber) + path; }
+    QString caseDir() const { return f.service->localDir() + QString("/case%1").arg(f.caseNumber); }
+    QString rel(const QString& path) const { return QString("case%1/").arg(f.caseNumber) + path; }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(StartService(service));
+        f.Start();
         RZLocalPicker::SetPickFiles([this](QWidget*, const QString& caption, const QString& start) {
             pickStarts << start;
             if (caption != QString("请选择需要上传的文件"))
@@ -40,11 +39,11 @@ private slots:
 
     void init()
     {
-        QVERIFY(NextCase(*service, win, caseNumber));
+        QVERIFY(f.NewTransferCase());
         nextPick.clear();
         pickStarts.clear();
     }
-    void cleanup() { EndCase(win); }
+    void cleanup() { f.EndTransferCase(); }
 
     void pickedFilesQueueIntoCurrentFolder();
     void panelOpensOnAFolderThatExists_data();
@@ -60,20 +59,20 @@ private slots:
 
 void PaneUploadTest::pickedFilesQueueIntoCurrentFolder()
 {
-    const QString a = service->makeFile(rel("one/a.txt"), "aaa");
-    const QString b = service->makeFile(rel("two/b.txt"), "bbbbb");
+    const QString a = f.service->makeFile(rel("one/a.txt"), "aaa");
+    const QString b = f.service->makeFile(rel("two/b.txt"), "bbbbb");
     nextPick = {a, b};
-    win->pane()->ShowTaskTabs("下载");
-    const int mark = Queue()->NextTaskId();
-    win->pane()->UpLoadFiles();
+    f.pane()->ShowTaskTabs("下载");
+    const int mark = TaskQueue()->NextTaskId();
+    f.pane()->UpLoadFiles();
 
     const std::vector<_TaskInfo> tasks = TasksSince(mark);
     QCOMPARE(TaskLines(tasks, caseDir()),
-             QStringList({"file ~/one/a.txt [] pid=" + win->caseFolder, "file ~/two/b.txt [] pid=" + win->caseFolder}));
+             QStringList({"file ~/one/a.txt [] pid=" + f.caseFolder, "file ~/two/b.txt [] pid=" + f.caseFolder}));
     QCOMPARE(tasks[0].action.file.name, a);
     QCOMPARE(tasks[0].action.file.length, QString("3"));
     QCOMPARE(tasks[1].action.file.length, QString("5"));
-    QCOMPARE(win->pane()->GetTaskPanel()->TabWidget()->currentIndex(), 0);
+    QCOMPARE(f.pane()->GetTaskPanel()->TabWidget()->currentIndex(), 0);
     QCOMPARE(CRZDataMgr::InitInstance()->GetLastSelUpLoadDir(), caseDir() + "/two");
 }
 
@@ -102,7 +101,7 @@ void PaneUploadTest::panelOpensOnAFolderThatExists()
     const QString last = lastUsed.isEmpty() ? QString() : caseDir() + "/" + lastUsed;
     CRZDataMgr::InitInstance()->SetLastSelUpLoadDir(last);
 
-    win->pane()->UpLoadFiles();
+    f.pane()->UpLoadFiles();
     QDir(documents).removeRecursively();
 
     QCOMPARE(pickStarts.size(), 1);
@@ -113,24 +112,24 @@ void PaneUploadTest::panelOpensOnAFolderThatExists()
 
 void PaneUploadTest::queuedItemsAreRefused()
 {
-    service->makeTree({rel("Holiday/notes.txt")});
+    f.service->makeTree({rel("Holiday/notes.txt")});
     const QString file = caseDir() + "/Holiday/notes.txt";
     const QString folder = caseDir() + "/Holiday";
     nextPick = {file};
-    win->pane()->UpLoadFiles();
+    f.pane()->UpLoadFiles();
     nextPick = {folder};
-    win->pane()->UpLoadFiles();
+    f.pane()->UpLoadFiles();
     // A failed upload still counts as queued.
     _TaskInfo task;
-    task.id = Queue()->NextTaskId() - 2;
-    Queue()->SetTaskDueStatus(task, TaskStatus_UpLoadFailed);
+    task.id = TaskQueue()->NextTaskId() - 2;
+    TaskQueue()->SetTaskDueStatus(task, TaskStatus_UpLoadFailed);
 
-    win->messages->clear();
-    const int mark = Queue()->NextTaskId();
+    f.messages->clear();
+    const int mark = TaskQueue()->NextTaskId();
     nextPick = {file, folder};
-    win->pane()->UpLoadFiles();
+    f.pane()->UpLoadFiles();
     QCOMPARE(int(TasksSince(mark).size()), 0);
-    QCOMPARE(win->messageTexts(), QStringList({"文件已经在上传列表中", "文件夹已经在上传列表中"}));
+    QCOMPARE(f.messageTexts(), QStringList({"文件已经在上传列表中", "文件夹已经在上传列表中"}));
 }
 
 void PaneUploadTest::pickedFolderWalk_data()
@@ -144,15 +143,15 @@ void PaneUploadTest::pickedFolderWalk()
 {
     QFETCH(bool, inRoot);
     if (inRoot)
-        win->pane()->SlotFolderClick("0");
-    const QString dirId = inRoot ? QString("0") : win->caseFolder;
-    const QString base = inRoot ? QString() : QString("/case%1").arg(caseNumber);
-    service->makeTree({rel("Holiday/Pics/x.jpg"), rel("Holiday/Docs/"), rel("Holiday/notes.txt"),
+        f.pane()->SlotFolderClick("0");
+    const QString dirId = inRoot ? QString("0") : f.caseFolder;
+    const QString base = inRoot ? QString() : QString("/case%1").arg(f.caseNumber);
+    f.service->makeTree({rel("Holiday/Pics/x.jpg"), rel("Holiday/Docs/"), rel("Holiday/notes.txt"),
                        rel("Holiday/A.txt"), rel("Holiday/.hidden.txt")});
     nextPick = {caseDir() + "/Holiday"};
-    const int mark = Queue()->NextTaskId();
-    win->pane()->UpLoadFiles();
-    QTRY_VERIFY(!win->pane()->GetUploadIntake()->IsBusy());
+    const int mark = TaskQueue()->NextTaskId();
+    f.pane()->UpLoadFiles();
+    QTRY_VERIFY(!f.pane()->GetUploadIntake()->IsBusy());
     QCOMPARE(TaskLines(TasksSince(mark), caseDir()),
              QStringList({"dir ~/Holiday [] pid=" + dirId, "dir Docs [" + base + "/Holiday] pid=",
                           "dir Pics [" + base + "/Holiday] pid=", "file ~/Holiday/Pics/x.jpg [" + base + "/Holiday/Pics] pid=",
@@ -162,12 +161,12 @@ void PaneUploadTest::pickedFolderWalk()
 
 void PaneUploadTest::cancelledPanelQueuesNothing()
 {
-    win->pane()->ShowTaskTabs("下载");
-    const int mark = Queue()->NextTaskId();
-    win->pane()->UpLoadFiles();
+    f.pane()->ShowTaskTabs("下载");
+    const int mark = TaskQueue()->NextTaskId();
+    f.pane()->UpLoadFiles();
     QCOMPARE(pickStarts.size(), 1);
-    QCOMPARE(Queue()->NextTaskId(), mark);
-    QCOMPARE(win->pane()->GetTaskPanel()->TabWidget()->currentIndex(), 0);
+    QCOMPARE(TaskQueue()->NextTaskId(), mark);
+    QCOMPARE(f.pane()->GetTaskPanel()->TabWidget()->currentIndex(), 0);
 }
 
 void PaneUploadTest::startsFromToolBarAndMenu_data()
@@ -180,12 +179,12 @@ void PaneUploadTest::startsFromToolBarAndMenu_data()
 void PaneUploadTest::startsFromToolBarAndMenu()
 {
     QFETCH(int, source);
-    nextPick = {service->makeFile(rel("m.txt"), "m")};
-    const int mark = Queue()->NextTaskId();
+    nextPick = {f.service->makeFile(rel("m.txt"), "m")};
+    const int mark = TaskQueue()->NextTaskId();
     if (source == 0) {
-        emit win->pane()->GetToolBar()->SignalUpLoadFiles();
+        emit f.pane()->GetToolBar()->SignalUpLoadFiles();
     } else {
-        QMenu* menu = win->rows()->BuildMenu(QPoint(1, 1));
+        QMenu* menu = f.rows()->BuildMenu(QPoint(1, 1));
         QAction* item = nullptr;
         for (QAction* action : menu->actions())
             if (action->text() == "   上传         ")
@@ -198,13 +197,13 @@ void PaneUploadTest::startsFromToolBarAndMenu()
 
 void PaneUploadTest::pickedFolderReachesTheService()
 {
-    service->makeTree({rel("Trip/Day1/p.jpg"), rel("Trip/Day1/q.jpg"), rel("Trip/list.txt")});
+    f.service->makeTree({rel("Trip/Day1/p.jpg"), rel("Trip/Day1/q.jpg"), rel("Trip/list.txt")});
     nextPick = {caseDir() + "/Trip"};
-    win->pane()->UpLoadFiles();
+    f.pane()->UpLoadFiles();
     PauseDispatcher(false);
-    QTRY_VERIFY_WITH_TIMEOUT(Queue()->UpLoadTaskCount() == 0, 30000);
-    const rzdev::DiskState disk = (*service)->disk(win->uid);
-    const rzdev::FolderState* trip = disk.folder(win->caseFolder.toStdString(), "Trip");
+    QTRY_VERIFY_WITH_TIMEOUT(TaskQueue()->UpLoadTaskCount() == 0, 30000);
+    const rzdev::DiskState disk = f.server().disk(f.uid);
+    const rzdev::FolderState* trip = disk.folder(f.caseFolder.toStdString(), "Trip");
     QVERIFY(trip);
     const rzdev::FolderState* day = disk.folder(trip->id, "Day1");
     QVERIFY(day);

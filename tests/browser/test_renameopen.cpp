@@ -1,19 +1,20 @@
 // An inline rename left open in either file view while its window is destroyed: the window's
 // teardown takes the focus, and no rename (nor its refusal notice) may run inside it. Focus
 // lost otherwise still renames the item the editor was opened on.
-#include "PaneFixture.h"
+#include "MenuTexts.h"
 #include "RZListView.h"
+#include "SignedInWindow.h"
 #include "rztest.h"
 
 #include <QLineEdit>
 #include <QMenu>
 
-using namespace fixture;
+using namespace rztest;
 
 class RenameOpenTest : public QObject {
     Q_OBJECT
 
-    PaneFixture f;
+    SignedInWindow f;
     rzdev::DevServer& server() { return f.server(); }
 
     QAbstractItemView* View(bool icons) const

@@ -1,14 +1,18 @@
-// The row view's own behaviour: its context menu per mode and selection, the selection text
-// and the double click.
-#include "BrowserFixture.h"
+// The row view's own behaviour: its context menu per mode and selection (the own files' menu
+// through the cases both file views share), the selection text and the double click.
+#include "DiskSeed.h"
+#include "FileViewCases.h"
+#include "MenuTexts.h"
 #include "RZFileView.h"
-#include "RZTreeView.h"
 #include "RZLocalPicker.h"
+#include "RZTreeView.h"
 #include "rztest.h"
 
 #include <QMenu>
+#include <QStandardItem>
+#include <QStandardItemModel>
 
-using namespace fixture;
+using namespace rztest;
 
 namespace {
 
@@ -28,11 +32,18 @@ void DoubleClick(RZTreeView* rows, const QString& name)
 
 }  // namespace
 
-class RowViewTest : public QObject {
+class RowViewTest : public FileViewCases {
     Q_OBJECT
 
     std::unique_ptr<RZFileView> pane;
     RZTreeView* rows() const { return pane->GetRowView(); }
+
+    RZFileView* Pane() const override { return pane.get(); }
+    void SelectNames(const QStringList& names) override { Select(rows(), names); }
+    QMenu* BuildMenu(bool first) override
+    {
+        return rows()->BuildMenu(first ? QPoint(5, rows()->viewport()->height() - 5) : QPoint(5, 5));
+    }
 
 private slots:
     void init()
@@ -46,32 +57,6 @@ private slots:
         pane->SlotFolderClick("0");
     }
     void cleanup() { pane.reset(); }
-
-    void ownFilesMenu_data()
-    {
-        QTest::addColumn<QStringList>("selected");
-        QTest::addColumn<QStringList>("enabled");
-        QTest::newRow("nothing") << QStringList() << QStringList{"新建文件夹", "上传"};
-        QTest::newRow("one folder") << QStringList{"Photos"}
-                                    << QStringList{"新建文件夹", "上传", "下载", "删除", "改名", "移动"};
-        QTest::newRow("one file") << QStringList{"a.txt"}
-                                  << QStringList{"新建文件夹", "上传", "下载", "删除", "改名", "移动", "分享"};
-        QTest::newRow("two files") << QStringList{"a.txt", "b"}
-                                   << QStringList{"新建文件夹", "上传", "下载", "删除", "改名", "移动"};
-    }
-    void ownFilesMenu()
-    {
-        QFETCH(QStringList, selected);
-        QFETCH(QStringList, enabled);
-        Select(rows(), selected);
-        QMenu* menu = rows()->BuildMenu(QPoint(5, rows()->viewport()->height() - 5));
-        QCOMPARE(ItemsWithIcons(menu), kOwnFileMenuTexts);
-        QCOMPARE(EnabledItems(menu), enabled);
-        QVERIFY(menu->parent() == nullptr);
-        QPointer<QMenu> first(menu);
-        rows()->BuildMenu(QPoint(5, 5));
-        QVERIFY(!first);  // each press builds a new menu
-    }
 
     void otherModesMenu()
     {

@@ -1,7 +1,7 @@
 // What the user sets in the settings dialog, opened from the main window, is what the next
 // requests use: the HTTP proxy (through a real tinyproxy) for the listing and the download, and
 // the default download folder for where the next download lands.
-#include "BrowserFixture.h"
+#include "DiskSeed.h"
 #include "QComboxLabel.h"
 #include "QEditLabel.h"
 #include "QRZToolBarWidget.h"
@@ -11,8 +11,8 @@
 #include "RZServiceConfig.h"
 #include "RZSetDlgContrlLabel.h"
 #include "RZUserSetDlg.h"
+#include "SignedInWindow.h"
 #include "TinyProxy.h"
-#include "TransferFixture.h"
 #include "UiDrivers.h"
 #include "rztest.h"
 
@@ -20,7 +20,7 @@
 #include <QFile>
 #include <QMessageBox>
 
-using namespace transferfixture;
+using namespace rztest;
 
 namespace {
 const char kContent[] = "bytes of the file the user downloads";
@@ -56,25 +56,23 @@ QByteArray ReadAll(const QString& path)
 class SettingsInUseTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestService> service;
-    std::unique_ptr<Window> win;
-    int caseNumber = 0;
+    SignedInWindow f;
     QString pickedFolder;     // what the folder panel answers
     QStringList panelCaptions;
 
-    QString target() const { return service->localDir() + QString("/target%1").arg(caseNumber); }
+    QString target() const { return f.service->localDir() + QString("/target%1").arg(f.caseNumber); }
 
     // Seeds a file into the case folder and shows it.
     void addFile(const QString& name)
     {
-        QVERIFY(!(*service)->addFile(win->uid, win->caseFolder.toStdString(), name.toStdString(), kContent).empty());
-        win->reload();
+        QVERIFY(!f.server().addFile(f.uid, f.caseFolder.toStdString(), name.toStdString(), kContent).empty());
+        f.Relist();
     }
 
     void select(const QString& name)
     {
-        RZTreeView* rows = win->rows();
-        const int row = fixture::RowOf(rows->model(), RZFileTexts::DisplayName(name));
+        RZTreeView* rows = f.rows();
+        const int row = rztest::RowOf(rows->model(), RZFileTexts::DisplayName(name));
         QVERIFY2(row >= 0, qPrintable(name));
         rows->clearSelection();
         rows->selectionModel()->select(rows->model()->index(row, 0),
@@ -84,13 +82,13 @@ class SettingsInUseTest : public QObject {
     void download()
     {
         PauseDispatcher(false);
-        emit win->pane()->GetToolBar()->SignalDownLoadSelFiles();
+        emit f.pane()->GetToolBar()->SignalDownLoadSelFiles();
     }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(StartService(service));
+        f.Start();
         RZLocalPicker::SetPickFolder([this](QWidget*, const QString& caption, const QString&) {
             panelCaptions << caption;
             return pickedFolder;
@@ -100,7 +98,7 @@ private slots:
 
     void init()
     {
-        QVERIFY(NextCase(*service, win, caseNumber));
+        QVERIFY(f.NewTransferCase());
         QVERIFY(QDir().mkpath(target()));
         // The dialog reads the status file afresh, so the file starts without a default folder.
         RZAppStausInfoMgr::InitInstance()->SetDefaultPath(QString());
@@ -111,9 +109,9 @@ private slots:
     }
     void cleanup()
     {
-        EndCase(win);
+        f.EndTransferCase();
         RZAppStausInfoMgr::InitInstance()->SetProxyInfo(ProxyInfo());
-        RZServiceConfig::SetCurrent(RZServiceConfig::FromFile(service->configPath()));
+        RZServiceConfig::SetCurrent(RZServiceConfig::FromFile(f.service->configPath()));
     }
 
     void proxyCarriesTheNextListingAndDownload();
@@ -125,8 +123,8 @@ void SettingsInUseTest::proxyCarriesTheNextListingAndDownload()
     TinyProxy tinyproxy;
     QVERIFY(tinyproxy.start());
     // tinyproxy resolves the request's host itself, so the API is named by its loopback address.
-    RZServiceConfig config = RZServiceConfig::FromFile(service->configPath());
-    config.apiHost = QString("127.0.0.1:%1").arg((*service)->httpPort());
+    RZServiceConfig config = RZServiceConfig::FromFile(f.service->configPath());
+    config.apiHost = QString("127.0.0.1:%1").arg(f.server().httpPort());
     config.connectTo.clear();
     RZServiceConfig::SetCurrent(config);
     pickedFolder = target();  // the download asks for its folder: no default is set
@@ -143,20 +141,20 @@ void SettingsInUseTest::proxyCarriesTheNextListingAndDownload()
         Press(dlg, "label_TestProxy");
         Press(dlg, "label_OK");
     });
-    win->window->SetUserConfig();
+    f.window->SetUserConfig();
     QCOMPARE(settings.Driven(), 1);
     QCOMPARE(boxes, QStringList{"成功连接代理服务器"});
 
-    (*service)->clearLog();
+    f.server().clearLog();
     addFile("through-the-proxy.txt");
-    emit win->pane()->GetToolBar()->SignalFreshAll();  // the listing the user asks for
-    win->pane()->SlotFolderClick(win->caseFolder);
+    emit f.pane()->GetToolBar()->SignalFreshAll();  // the listing the user asks for
+    f.pane()->SlotFolderClick(f.caseFolder);
     select("through-the-proxy.txt");
     download();
     QTRY_COMPARE_WITH_TIMEOUT(ReadAll(target() + "/through-the-proxy.txt"), QByteArray(kContent), 30000);
     QCOMPARE(panelCaptions, QStringList{"请选择下载文件的目标文件夹"});
 
-    const auto logged = (*service)->requests();
+    const auto logged = f.server().requests();
     QStringList direct, seen;
     for (const auto& request : logged) {
         seen << QString::fromStdString(request.endpoint);
@@ -182,7 +180,7 @@ void SettingsInUseTest::defaultFolderTakesTheNextDownload()
         shownPath = Child<QEditLabel>(dlg, "label_DefaultPath")->GetText();
         Press(dlg, "label_OK");
     });
-    win->window->SetUserConfig();
+    f.window->SetUserConfig();
     QCOMPARE(settings.Driven(), 1);
     QCOMPARE(shownPath, target());
     QCOMPARE(panelCaptions, QStringList{"选择文件默认下载目录"});

@@ -1,7 +1,6 @@
 // The task panel below the file views keeps its height and its two tabs whatever happens to the
 // window: a focus or activation change after the icon view was shown, and the dialogs that the
 // window opens while no window manager looks after the screen (a private X server).
-#include "PaneFixture.h"
 #include "QMoveFileDlg.h"
 #include "RZListView.h"
 #include "RZLocalPicker.h"
@@ -9,13 +8,14 @@
 #include "RZTaskCtrlLabel.h"
 #include "RZTaskViewWidget.h"
 #include "RZUserSetDlg.h"
+#include "SignedInWindow.h"
 #include "UiDrivers.h"
 #include "XvfbServer.h"
 
 #include <QSplitter>
 #include <QTemporaryDir>
 
-using namespace fixture;
+using namespace rztest;
 
 namespace {
 
@@ -49,7 +49,7 @@ QString Describe(const PanelSight& sight)
 class TaskPanelTest : public QObject {
     Q_OBJECT
 
-    PaneFixture f;
+    SignedInWindow f;
     QTemporaryDir local;
 
     RZTaskViewWidget* Panel() const { return f.pane()->GetTaskPanel(); }
@@ -57,9 +57,7 @@ class TaskPanelTest : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!xserver->IsRunning())
-            QSKIP("Xvfb is not installed");
-        QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+        RZ_SKIP_UNLESS_XVFB(xserver);
         f.Start();
         QVERIFY(local.isValid());
     }

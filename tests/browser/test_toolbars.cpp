@@ -1,6 +1,6 @@
 // The tool bar's buttons per mode (positions, images, presses, enabled state per selection) and
 // the path bar with its view switches.
-#include "BrowserFixture.h"
+#include "DiskSeed.h"
 #include "DragLabel.h"
 #include "QRZToolBarWidget.h"
 #include "QToolBarWidgetTop.h"
@@ -8,16 +8,18 @@
 #include "RZFileView.h"
 #include "RZHotFileCateLabel.h"
 #include "RZListView.h"
-#include "RZTreeView.h"
 #include "RZLocalPicker.h"
+#include "RZTreeView.h"
 #include "rztest.h"
 
 #include <QEnterEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QStandardItem>
+#include <QStandardItemModel>
 #include <QTextDocument>
 
-using namespace fixture;
+using namespace rztest;
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The folder tree's own reload (after a restore) tells the user when it did not bring the disk.
-#include "PaneFixture.h"
 #include "RZResultCodes.h"
 #include "RZTrayNoticeBox.h"
+#include "SignedInWindow.h"
 
 #include <QApplication>
 #include <QLabel>
 
-using namespace fixture;
+using namespace rztest;
 
 namespace {
 const QString kFailed = QStringLiteral("文件列表加载失败");
@@ -20,12 +20,10 @@ QString NoticeShown()
 }
 }  // namespace
 
-Q_DECLARE_METATYPE(rzdev::Fault)
-
 class TreeReloadTest : public QObject {
     Q_OBJECT
 
-    PaneFixture f;
+    SignedInWindow f;
 
 private slots:
     void initTestCase() { f.Start(); }

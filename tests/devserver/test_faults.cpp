@@ -5,8 +5,6 @@
 
 #include <future>
 
-Q_DECLARE_METATYPE(rzdev::Fault)
-
 namespace {
 const std::string kQuotaUrl = "http://api.rezmo.test/index.php?m=file&a=get_quota";
 const char* kQuota = "file/get_quota";

@@ -40,9 +40,7 @@ private slots:
 
     void linkReadByAnotherProcess()
     {
-        if (!xserver->IsRunning())
-            QSKIP("Xvfb is not installed");
-        QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+        RZ_SKIP_UNLESS_XVFB(xserver);
         QFETCH(QString, link);
         _FileInfo file;
         file.id = "7";

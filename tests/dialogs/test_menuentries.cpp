@@ -1,7 +1,6 @@
 // What the main window's menu entries open, and that an account switch keeps the account the
 // new login set in memory when the user chose not to remember it.
 #include "CRZLogInDlg.h"
-#include "DialogFixture.h"
 #include "QEditLabel.h"
 #include "QPassWordLabel.h"
 #include "QRZWorkingThreadMgr.h"
@@ -14,6 +13,7 @@
 #include "RZWaitMessageCtrlLabel.h"
 #include "SignedIn.h"
 #include "TestService.h"
+#include "UiDrivers.h"
 #include "UiDrivers.h"
 #include "rztest.h"
 
@@ -34,7 +34,7 @@ private slots:
     void entriesOpenTheirDialogs()
     {
         RZMyMainWindow window;
-        ModalBoxCloser boxes;
+        rztest::ModalBoxCloser boxes;
         window.SetUserConfig();
         window.SlotAbout();
         QCOMPARE(boxes.texts, (QStringList{"RZUserSetDlg", "RZAboutWidget"}));

@@ -1,7 +1,6 @@
 // The settings dialog against the settings store and a real proxy: what OK, Apply and Cancel
 // keep in memory, the account file and the credential store; the checks before anything is
 // kept; the proxy test through tinyproxy, a closed port and a proxy that never answers.
-#include "DialogFixture.h"
 #include "QComboxLabel.h"
 #include "QEditLabel.h"
 #include "QPassWordLabel.h"
@@ -18,6 +17,7 @@
 #include "SignedIn.h"
 #include "TestService.h"
 #include "TinyProxy.h"
+#include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QAbstractItemView>
@@ -495,7 +495,7 @@ void TestSettingsDlg::disabledControlsDoNothing()
     dlg.show();
     chooseProxyType(dlg, "不使用代理");
     auto* test = child<RZSetDlgContrlLabel>(dlg, "label_TestProxy");
-    ModalBoxCloser boxes;
+    rztest::ModalBoxCloser boxes;
     QTest::mouseClick(test, Qt::LeftButton);
     QTest::mouseClick(child<RZSetDlgContrlLabel>(dlg, "label_SelectDefautPath"), Qt::LeftButton);
     QCoreApplication::processEvents();
@@ -528,7 +528,7 @@ void TestSettingsDlg::fieldButtonLooksNormalAfterItsBox()
     QTest::mouseClick(child<QLabel>(dlg, "label_UseDefaulPathTxt"), Qt::LeftButton);
     auto* button = child<RZSetDlgContrlLabel>(dlg, control.toUtf8().constData());
     QVERIFY(button->IsEnabel());
-    ModalBoxCloser boxes;
+    rztest::ModalBoxCloser boxes;
     QTest::mousePress(button, Qt::LeftButton);
     QTRY_VERIFY2(!button->styleSheet().contains("LitBtPress"), qPrintable(button->styleSheet()));
     QVERIFY(button->styleSheet().contains("LitBt.png"));
@@ -599,7 +599,7 @@ void TestSettingsDlg::proxyTest()
     child<QEditLabel>(dlg, "label_Addr")->SetEditText(proxy == "empty" ? QString() : "127.0.0.1");
     child<QEditLabel>(dlg, "label_Port")->SetEditText(port);
     child<QPassWordLabel>(dlg, "label_PassWord")->SetEditText("proxy-secret");
-    ModalBoxCloser boxes;
+    rztest::ModalBoxCloser boxes;
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(child<RZSetDlgContrlLabel>(dlg, "label_TestProxy"), Qt::LeftButton);

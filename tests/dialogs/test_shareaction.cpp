@@ -1,11 +1,11 @@
 // The file pane's share action: the link is fetched first, and the share dialog opens only for
 // one selected file with a usable link.
 #include "CRZDataMgr.h"
-#include "DialogFixture.h"
 #include "RZFileView.h"
 #include "RZTreeView.h"
 #include "SignedIn.h"
 #include "TestService.h"
+#include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QItemSelectionModel>
@@ -70,7 +70,7 @@ private slots:
                 rows->selectionModel()->select(model->index(row, 0),
                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
-        ModalBoxCloser boxes;
+        rztest::ModalBoxCloser boxes;
         pane.ShareFile();
         QCOMPARE(service->requestCount("file/share_file"), requests);
         QCOMPARE(boxes.texts, opens ? QStringList{"RZShareFileDlg"} : QStringList{});

@@ -1,7 +1,6 @@
 // The share dialog against the stand-in: its pages and tabs, the microblog post at the length
 // limit for each kind of text, account and answer, the e-mail page's address rules and
 // failures, the link page's copy, and that a double click sends once.
-#include "DialogFixture.h"
 #include "QShareToBrixoWidget.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZHttpMgr.h"
@@ -12,6 +11,7 @@
 #include "RZTextEdit.h"
 #include "SignedIn.h"
 #include "TestService.h"
+#include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QClipboard>
@@ -306,7 +306,7 @@ void TestShareDlg::post()
     dlg.show();
     const QString text = fillTo(total, link, kind);
     postEdit(dlg)->setPlainText(text);
-    ModalBoxCloser boxes;
+    rztest::ModalBoxCloser boxes;
     QTest::mouseClick(control(dlg, "label_SendBrixo"), Qt::LeftButton);
     QTRY_VERIFY(!failure.isEmpty() || !boxes.texts.isEmpty());
 
@@ -377,7 +377,7 @@ void TestShareDlg::controlsAreOffWhileSending()
         QTest::mouseClick(control(dlg, "label_SendBrixo"), Qt::LeftButton);
         service->releaseGate();
     });
-    ModalBoxCloser boxes;
+    rztest::ModalBoxCloser boxes;
     QTest::mouseClick(control(dlg, "label_SendBrixo"), Qt::LeftButton);
     QTRY_COMPARE(boxes.texts, QStringList{"文件已成功分享到Brixo!"});
     QVERIFY(offWhileSending);
@@ -417,7 +417,7 @@ void TestShareDlg::email()
     dlg.show();
     QTest::mouseClick(control(dlg, "label_ShareWithEmailTabBt"), Qt::LeftButton);
     emailBox(dlg)->setPlainText(lines);
-    ModalBoxCloser boxes;
+    rztest::ModalBoxCloser boxes;
     QTest::mouseClick(control(dlg, "label_EmailSend"), Qt::LeftButton);
     if (message.isEmpty())
         QTRY_COMPARE(boxes.texts, QStringList{"文件通过邮件分享成功!"});
@@ -443,7 +443,7 @@ void TestShareDlg::failedMailIsNotSentTwice()
     emailBox(dlg)->setPlainText("a@mail.test\nb@mail.test\nc@mail.test");
     QTest::mouseClick(control(dlg, "label_EmailSend"), Qt::LeftButton);
     QCOMPARE(emailBox(dlg)->toPlainText(), QString("b@mail.test\nc@mail.test"));
-    ModalBoxCloser boxes;
+    rztest::ModalBoxCloser boxes;
     QTest::mouseClick(control(dlg, "label_EmailSend"), Qt::LeftButton, {}, QPoint(), 1000);
     QTRY_COMPARE(boxes.texts, QStringList{"文件通过邮件分享成功!"});
     std::vector<std::string> addresses;

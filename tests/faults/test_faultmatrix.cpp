@@ -1,7 +1,6 @@
 // Every request family and both transfer directions against every fault the stand-in can play:
 // each ends with the status its family promises, in bounded time, and no local file is lost or
 // left half-written under its final name. The outcomes are written out as a table.
-#include "../transfer/TransferFixture.h"
 #include "QRZWorkingThreadMgr.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZHttpMgr.h"
@@ -9,6 +8,7 @@
 #include "RZResultCodes.h"
 #include "RZServiceConfig.h"
 #include "SignedIn.h"
+#include "TaskQueue.h"
 #include "TestService.h"
 #include "rztest.h"
 
@@ -249,9 +249,9 @@ class FaultMatrixTest : public QObject {
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return {"could not seed"};
         file.close();
-        const int id = xfer::QueueFile(local, "0");
-        xfer::RunOne<QUploadThread>();
-        const QString state = xfer::State(id);
+        const int id = rztest::QueueFile(local, "0");
+        rztest::RunOne<QUploadThread>();
+        const QString state = rztest::State(id);
         const bool stored = service->disk(uid).file("0", name.toStdString()) != nullptr;
         if (ReadAll(local) != bytes)
             return {state, "source changed"};
@@ -272,9 +272,9 @@ class FaultMatrixTest : public QObject {
             return {"could not seed"};
         old.close();
         // The user chose to replace the differing local file: only a complete download does.
-        const int id = xfer::QueueDownload(record, dir, false, true);
-        xfer::RunOne<QDownLoadThread>(QRZWorkingThreadMgr::InitStatnce());
-        const QString state = xfer::State(id);
+        const int id = rztest::QueueDownload(record, dir, false, true);
+        rztest::RunOne<QDownLoadThread>(QRZWorkingThreadMgr::InitStatnce());
+        const QString state = rztest::State(id);
         const QByteArray now = ReadAll(target);
         const bool alone = QDir(dir).entryList(QDir::Files | QDir::Hidden).size() == 1;
         const bool intact = alone && (state == "done" ? now == remote : now == "old");
@@ -308,7 +308,7 @@ private slots:
         service->clearFaults();
         service->releaseGate();
         service->setProxyAuthRequired(false);
-        xfer::ResetEngine();
+        rztest::ResetEngine();
         // A fault row may have emptied the token: every row starts signed in, direct.
         QCOMPARE(SignedIn::signIn(service), 0);
         uid = service.uid().toStdString();

@@ -62,8 +62,6 @@ Fault Sized(qint64 bytes)
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Fault)
-
 class TestHostileAnswers : public QObject {
     Q_OBJECT
 

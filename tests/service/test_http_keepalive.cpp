@@ -70,8 +70,6 @@ private:
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Fault)
-
 namespace {
 int Upload(const QString& local, QString& fid, QString& sha1, QString& size)
 {

@@ -1,13 +1,15 @@
 // Exit and account switch while the account still has work: queued, held at the service or
 // stalled. Both must ask the right question, end all of it in bounded time, leave no partial
 // file, and let nothing of the old account run once the next one has signed in.
-#include "../transfer/TransferFixture.h"
+#include "TaskQueue.h"
 
 #include "CRZLogInDlg.h"
 #include "QEditLabel.h"
 #include "QPassWordLabel.h"
 #include "QRZWorkingThreadMgr.h"
+#include "RZAppStausInfoMgr.h"
 #include "RZCredentialStoreMemory.h"
+#include "RZHttpMgr.h"
 #include "RZMyMainWindow.h"
 #include "RZUserSetDlg.h"
 #include "TestService.h"
@@ -93,9 +95,9 @@ private slots:
         service->clearFaults();
         service->clearLog();
         // A test hands out the tasks it means to run.
-        QCOMPARE(xfer::SignInTransferEngine(service, true), mgr);
+        QCOMPARE(rztest::SignInTransferEngine(service, true), mgr);
         RZAppStausInfoMgr::InitInstance()->SetShowFloatPane(false);
-        xfer::ResetEngine();
+        rztest::ResetEngine();
         CRZDataMgr::InitInstance()->LoadServerFileMap();
         downloadDir = service.localDir() + QString("/down%1").arg(++caseNumber);
         QVERIFY(QDir().mkpath(downloadDir));
@@ -192,18 +194,18 @@ void ExitSwitchTest::SetUpWork(const QString& work)
 {
     const QString tag = QString::number(caseNumber);
     if (work == "queued upload") {
-        xfer::QueueFile(service.makeFile("up" + tag + ".txt", "queued"), "0");
+        rztest::QueueFile(service.makeFile("up" + tag + ".txt", "queued"), "0");
     } else if (work == "upload at gate") {
         service->setFault(rzdev::endpoint::StorageUpload, Fault::after(Fault::Gate, 256 * 1024, 1));
-        xfer::QueueFile(service.makeFileOfSize("big" + tag + ".bin", 4 << 20), "0");
+        rztest::QueueFile(service.makeFileOfSize("big" + tag + ".bin", 4 << 20), "0");
         heldUpload = true;
         mgr->DueTask();
         QVERIFY(service->waitGateReached(kWaitMs));
     } else if (work == "queued download") {
-        xfer::QueueDownload(RemoteFile("q" + tag + ".bin", 100), downloadDir);
+        rztest::QueueDownload(RemoteFile("q" + tag + ".bin", 100), downloadDir);
     } else if (work == "download at gate") {
         service->setFault(rzdev::endpoint::StorageDownload, Fault::after(Fault::Gate, 256 * 1024, 1));
-        xfer::QueueDownload(RemoteFile("d" + tag + ".bin", 4 << 20), downloadDir);
+        rztest::QueueDownload(RemoteFile("d" + tag + ".bin", 4 << 20), downloadDir);
         mgr->DueTask();
         QVERIFY(service->waitGateReached(kWaitMs));
         QTRY_VERIFY_WITH_TIMEOUT(!QDir(downloadDir).isEmpty(), kWaitMs);  // the partial file, while held
@@ -216,14 +218,14 @@ void ExitSwitchTest::SetUpWork(const QString& work)
         action.path = moved.name;
         action.targetDirId = dest.id;
         action.file = moved;
-        xfer::Queue(action);
+        rztest::Queue(action);
         if (work == "move stalled") {
             service->setFault(kMoveDir, Fault::of(Fault::Stall));
             mgr->DueTask();
             QVERIFY(service->waitGateReached(kWaitMs));
         }
     } else if (work == "queued folder") {
-        xfer::QueueFolder(service.makeTree({"f" + tag + "/"}) + "/f" + tag, "0");
+        rztest::QueueFolder(service.makeTree({"f" + tag + "/"}) + "/f" + tag, "0");
     }
 }
 

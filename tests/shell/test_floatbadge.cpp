@@ -1,13 +1,14 @@
 // The floating badge: its counters over the display model, drops of local files and folders into
 // a picked folder, its menu, double click and dragging, and the settings switch that enables it.
-#include "../browser/TransferFixture.h"
 #include "QMoveFileDlg.h"
 #include "QMoveFileTreeWidget.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZBrowserKeys.h"
 #include "RZCheckLabel.h"
 #include "RZFloatWidget.h"
+#include "RZUploadIntake.h"
 #include "RZUserSetDlg.h"
+#include "SignedInWindow.h"
 #include "UiDrivers.h"
 #include "rztest.h"
 
@@ -20,7 +21,7 @@
 #include <QHash>
 #include <QSet>
 
-using namespace transferfixture;
+using namespace rztest;
 
 namespace {
 
@@ -74,12 +75,10 @@ Q_DECLARE_METATYPE(DisplayOp)
 class FloatBadgeTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestService> service;
-    std::unique_ptr<Window> win;
-    int caseNumber = 0;
+    SignedInWindow f;
 
-    QString caseDir() const { return service->localDir() + QString("/case%1").arg(caseNumber); }
-    RZFloatWidget* badge() const { return win->window->FloatWidget(); }
+    QString caseDir() const { return f.service->localDir() + QString("/case%1").arg(f.caseNumber); }
+    RZFloatWidget* badge() const { return f.window->FloatWidget(); }
 
     // Drags the URLs onto the badge and drops them; whether the badge took the drop.
     bool dropOnBadge(const QList<QUrl>& urls)
@@ -98,15 +97,15 @@ class FloatBadgeTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(StartService(service)); }
+    void initTestCase() { f.Start(); }
 
     void init()
     {
         RZAppStausInfoMgr::InitInstance()->SetShowFloatPane(true);
-        QVERIFY(NextCase(*service, win, caseNumber));
+        QVERIFY(f.NewTransferCase());
     }
 
-    void cleanup() { EndCase(win); }
+    void cleanup() { f.EndTransferCase(); }
 
     void counters_data();
     void counters();
@@ -149,15 +148,15 @@ void FloatBadgeTest::counters()
     QFETCH(int, uncounted);
     QFETCH(QString, shown);
     for (int i = 0; i < uploads + failedUploads; ++i) {
-        const int id = Queue()->NextTaskId();
-        Queue()->AddTaskToDuelingListLast(Request(TaskType_UpLoad, caseDir() + QString("/u%1").arg(i)));
+        const int id = TaskQueue()->NextTaskId();
+        TaskQueue()->AddTaskToDuelingListLast(Request(TaskType_UpLoad, caseDir() + QString("/u%1").arg(i)));
         if (i < failedUploads)
             CTaskDispModel::Instance()->UpdateUploadTaskStatus(QString::number(id), TaskStatus_UpLoadFailed);
     }
     for (int i = 0; i < downloads; ++i)
-        Queue()->AddTaskToDuelingListLast(Request(TaskType_DownLoad, QString("d%1.txt").arg(i)));
+        TaskQueue()->AddTaskToDuelingListLast(Request(TaskType_DownLoad, QString("d%1.txt").arg(i)));
     for (int i = 0; i < uncounted; ++i)
-        Queue()->AddTaskToDuelingListLast(
+        TaskQueue()->AddTaskToDuelingListLast(
             Request(i % 2 ? TaskType_Move : TaskType_UpLoad, caseDir() + QString("/dir%1").arg(i), true));
     badge()->FreshShowTask();
     QCOMPARE(Shown(badge()), shown);
@@ -169,10 +168,10 @@ void FloatBadgeTest::countersFollowTheQueue()
     QVERIFY(!badge()->isVisible());
     QCOMPARE(badge()->FreshTimer()->interval(), RZFloatWidget::kFreshIntervalMs);
     QCOMPARE(Shown(badge()), QString("drop"));
-    Queue()->AddTaskToDuelingListLast(Request(TaskType_UpLoad, caseDir() + "/a.txt"));
-    Queue()->AddTaskToDuelingListLast(Request(TaskType_DownLoad, "b.txt"));
+    TaskQueue()->AddTaskToDuelingListLast(Request(TaskType_UpLoad, caseDir() + "/a.txt"));
+    TaskQueue()->AddTaskToDuelingListLast(Request(TaskType_DownLoad, "b.txt"));
     QTRY_COMPARE_WITH_TIMEOUT(Shown(badge()), QString("1/1"), 5000);
-    ClearTransfers();
+    ClearTasks();
     QTRY_COMPARE_WITH_TIMEOUT(Shown(badge()), QString("drop"), 5000);
 }
 
@@ -264,16 +263,16 @@ void FloatBadgeTest::drops()
     QFETCH(bool, asked);
     QFETCH(QStringList, queued);
     QFETCH(int, messages);
-    const QString rel = QString("case%1").arg(caseNumber);
-    service->makeTree({rel + "/a.txt", rel + "/b.txt", rel + "/Top/a.txt", rel + "/Top/.hidden.txt",
+    const QString rel = QString("case%1").arg(f.caseNumber);
+    f.service->makeTree({rel + "/a.txt", rel + "/b.txt", rel + "/Top/a.txt", rel + "/Top/.hidden.txt",
                        rel + "/Top/.hdir/x.txt", rel + "/Top/b/c.txt", rel + "/Top/b/d/e.txt", rel + "/Loop/"});
     const QString base = caseDir();
     QVERIFY(QFile::link(base + "/Top", base + "/Top/b/loop"));
     QVERIFY(QFile::link(base + "/Top/a.txt", base + "/Top/b/linked.txt"));
     QVERIFY(QFile::link(base + "/Loop", base + "/Loop/again"));
     // The destination is not the folder the pane shows: the drop goes where the user picked.
-    const QString destId = QString::fromStdString((*service)->addFolder(win->uid, win->caseFolder.toStdString(), "dest"));
-    win->reload();
+    const QString destId = QString::fromStdString(f.server().addFolder(f.uid, f.caseFolder.toStdString(), "dest"));
+    f.Relist();
     const QString destPath = CRZDataMgr::InitInstance()->GetDirPath(destId);
     QVERIFY(!destPath.isEmpty());
     const QString dirIdBefore = badge()->DropDirId();
@@ -281,13 +280,13 @@ void FloatBadgeTest::drops()
     QList<QUrl> list;
     for (QString url : urls) {
         if (url.startsWith("queued:")) {
-            Queue()->AddTaskToDuelingListLast(Request(TaskType_UpLoad, url.mid(7).replace("~", base)));
+            TaskQueue()->AddTaskToDuelingListLast(Request(TaskType_UpLoad, url.mid(7).replace("~", base)));
             continue;
         }
         list << (url.startsWith("~") ? QUrl::fromLocalFile(url.replace("~", base)) : QUrl(url.replace("~", base)));
     }
-    win->messages->clear();
-    const int mark = Queue()->NextTaskId();
+    f.messages->clear();
+    const int mark = TaskQueue()->NextTaskId();
     rztest::ModalDriver<QMoveFileDlg> picker([&](QMoveFileDlg* dlg) {
         dlg->Tree()->setCurrentItem(dlg->Tree()->ItemOf(destId));
         if (accept)
@@ -298,7 +297,7 @@ void FloatBadgeTest::drops()
     QCOMPARE(dropOnBadge(list), asked);
     if (asked)
         QTRY_COMPARE(picker.Driven(), 1);
-    QTRY_VERIFY(!win->pane()->GetUploadIntake()->IsBusy());
+    QTRY_VERIFY(!f.pane()->GetUploadIntake()->IsBusy());
     QCoreApplication::processEvents();
     QCOMPARE(picker.Driven(), asked ? 1 : 0);
 
@@ -312,16 +311,16 @@ void FloatBadgeTest::drops()
         got << line.replace(base, "~").replace(destPath, "@").replace("pid=" + destId, "pid=DEST");
     }
     QCOMPARE(got, queued);
-    QCOMPARE(win->messages->count(), messages);
+    QCOMPARE(f.messages->count(), messages);
     if (messages)
-        QCOMPARE(win->messageTexts().first(), QString("文件已经在上传列表中"));
+        QCOMPARE(f.messageTexts().first(), QString("文件已经在上传列表中"));
     QCOMPARE(badge()->DropDirId(), accept && asked ? destId : dirIdBefore);
 }
 
 // The drag source is left waiting while a drop event runs: the modal question must come later.
 void FloatBadgeTest::questionComesAfterTheDrop()
 {
-    service->makeTree({QString("case%1/a.txt").arg(caseNumber)});
+    f.service->makeTree({QString("case%1/a.txt").arg(f.caseNumber)});
     bool dropReturned = false;
     bool askedInsideDrop = false;
     bool framelessChild = false;
@@ -347,20 +346,20 @@ void FloatBadgeTest::questionComesAfterTheDrop()
 // The worker finds each folder from the badge's requests and creates it under its own name.
 void FloatBadgeTest::droppedTreeReachesTheService()
 {
-    service->makeTree({QString("case%1/Top/a.txt").arg(caseNumber), QString("case%1/Top/b/c.txt").arg(caseNumber)});
+    f.service->makeTree({QString("case%1/Top/a.txt").arg(f.caseNumber), QString("case%1/Top/b/c.txt").arg(f.caseNumber)});
     QVERIFY(QFile::link(caseDir() + "/Top", caseDir() + "/Top/b/loop"));
     rztest::ModalDriver<QMoveFileDlg> picker([&](QMoveFileDlg* dlg) {
-        dlg->Tree()->setCurrentItem(dlg->Tree()->ItemOf(win->caseFolder));
+        dlg->Tree()->setCurrentItem(dlg->Tree()->ItemOf(f.caseFolder));
         dlg->accept();
     });
-    win->pane()->SlotFolderClick("0");
+    f.pane()->SlotFolderClick("0");
     QVERIFY(dropOnBadge({QUrl::fromLocalFile(caseDir() + "/Top")}));
     QTRY_COMPARE(picker.Driven(), 1);
     PauseDispatcher(false);
-    QTRY_VERIFY_WITH_TIMEOUT(Queue()->UpLoadTaskCount() == 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(TaskQueue()->UpLoadTaskCount() == 0, 30000);
 
-    const rzdev::DiskState disk = (*service)->disk(win->uid);
-    const rzdev::FolderState* top = disk.folder(win->caseFolder.toStdString(), "Top");
+    const rzdev::DiskState disk = f.server().disk(f.uid);
+    const rzdev::FolderState* top = disk.folder(f.caseFolder.toStdString(), "Top");
     QVERIFY(top);
     const rzdev::FolderState* b = disk.folder(top->id, "b");
     QVERIFY(b);
@@ -387,7 +386,7 @@ void FloatBadgeTest::menuEntries()
     QFETCH(int, entry);
     QFETCH(bool, windowShown);
     QFETCH(QString, question);
-    win->window->close();
+    f.window->close();
     QVERIFY(badge()->isVisible());
     rztest::ModalAnswerer no(0);
     const QPoint at = badge()->mapToGlobal(QPoint(40, 30));
@@ -408,7 +407,7 @@ void FloatBadgeTest::menuEntries()
         QTRY_COMPARE(no.Driven(), 1);
         QVERIFY2(no.shown.value(0).contains(question), qPrintable(no.shown.value(0)));
     }
-    QCOMPARE(win->window->isVisible(), windowShown);
+    QCOMPARE(f.window->isVisible(), windowShown);
     QCOMPARE(badge()->isVisible(), !windowShown);  // a question answered "no" leaves the badge
     QTRY_VERIFY(!badge()->ContextMenu());            // deleted once closed
 }
@@ -416,7 +415,7 @@ void FloatBadgeTest::menuEntries()
 // Double click brings the window back; the badge, dragged as a whole, comes back where it was left.
 void FloatBadgeTest::doubleClickAndDragging()
 {
-    win->window->close();
+    f.window->close();
     QVERIFY(badge()->isVisible());
     QCOMPARE(badge()->pos(), QPoint(1000, 50));
     const QPoint start = badge()->mapToGlobal(QPoint(20, 20));
@@ -431,10 +430,10 @@ void FloatBadgeTest::doubleClickAndDragging()
 
     SendMouse(badge(), QEvent::MouseButtonDblClick, badge()->mapToGlobal(QPoint(20, 20)), Qt::LeftButton,
               Qt::LeftButton);
-    QVERIFY(win->window->isVisible());
+    QVERIFY(f.window->isVisible());
     QVERIFY(!badge()->isVisible());
-    QVERIFY(!win->window->IsFloatMode());
-    win->window->close();
+    QVERIFY(!f.window->IsFloatMode());
+    f.window->close();
     QVERIFY(badge()->isVisible());
     QCOMPARE(badge()->pos(), QPoint(600, 170));
 }
@@ -461,17 +460,17 @@ void FloatBadgeTest::badgeSwitch()
         if (dlg->isVisible())
             dlg->reject();  // never leave the test hanging in the dialog
     });
-    win->window->SetUserConfig();
+    f.window->SetUserConfig();
     QCOMPARE(settings.Driven(), 1);
     QCOMPARE(checks, QList<bool>({before, !before}));
     QCOMPARE(RZAppStausInfoMgr::InitInstance()->IsShowFloatPane(), !before);
 
-    win->window->close();
+    f.window->close();
     QCOMPARE(badge()->isVisible(), !before);
-    QCOMPARE(win->window->IsFloatMode(), !before);
+    QCOMPARE(f.window->IsFloatMode(), !before);
     // Without the badge and without a tray the window stays reachable on the task bar.
     if (before)
-        QVERIFY(win->window->isVisible() || win->window->CanHideToTray());
+        QVERIFY(f.window->isVisible() || f.window->CanHideToTray());
 }
 
 // Under our fonts the pictures' captions and glyphs stay clear of its rounded outline: at

@@ -31,9 +31,7 @@ private slots:
 
     void opensCentredWithoutWindowManager()
     {
-        if (!xserver->IsRunning())
-            QSKIP("Xvfb is not installed");
-        QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+        RZ_SKIP_UNLESS_XVFB(xserver);
         CRZLogInDlg dlg(nullptr);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));

@@ -1,7 +1,10 @@
 #include "TestService.h"
 
+#include "RZResultCodes.h"
+
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -102,3 +105,28 @@ QByteArray TestService::sha1OfFile(const QString& path)
         return {};
     return hash.result().toHex();
 }
+
+namespace rztest {
+
+QString Part(const rzdev::LoggedRequest& request, const char* name)
+{
+    const rzdev::LoggedPart* part = request.part(name);
+    return part ? QString::fromStdString(part->value) : QString("<missing>");
+}
+
+rzdev::Fault FaultFor(int code)
+{
+    return code == rzresult::kNoAnswer ? rzdev::Fault::of(rzdev::Fault::NotJson) : rzdev::Fault::err(code);
+}
+
+QStringList LocalTree(const QString& root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(root).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
+}  // namespace rztest

@@ -5,9 +5,13 @@
 #include "DevServer.h"
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+// Faults go into the tests' data tables.
+Q_DECLARE_METATYPE(rzdev::Fault)
 
 class TestService {
 public:
@@ -46,3 +50,12 @@ private:
     QString error_;
     bool started_ = false;
 };
+
+namespace rztest {
+// A form field of a logged request, "<missing>" when it has none.
+QString Part(const rzdev::LoggedRequest& request, const char* name);
+// The fault that makes the stand-in answer `code` (no usable answer: a body that is not JSON).
+rzdev::Fault FaultFor(int code);
+// Every entry below a local folder, relative to it, sorted.
+QStringList LocalTree(const QString& root);
+}  // namespace rztest

@@ -1,6 +1,11 @@
 #include "UiDrivers.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <memory>
 
 namespace rztest {
 
@@ -47,6 +52,43 @@ PopupDriver::PopupDriver(std::function<void(QMenu*)> drive)
                        menu->close();
                })
 {
+}
+
+ModalBoxCloser::ModalBoxCloser()
+    : ModalDriver<QDialog>([this](QDialog* box) {
+          if (auto* message = qobject_cast<QMessageBox*>(box))
+              texts << message->text();
+          else if (auto* label = box->findChild<QLabel*>("label_Message"))
+              texts << label->text();
+          else
+              texts << box->objectName();
+          box->close();
+      })
+{
+}
+
+QMimeData* UriList(const QList<QUrl>& urls)
+{
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+
+bool DragAndDrop(QAbstractItemView* view, const QList<QUrl>& urls, bool drop)
+{
+    std::unique_ptr<QMimeData> data(UriList(urls));
+    const QPoint at = view->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &move);
+    if (drop) {
+        QDropEvent dropped(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &dropped);
+    }
+    return true;
 }
 
 }  // namespace rztest

@@ -11,10 +11,15 @@
 #include <QDialog>
 #include <QMenu>
 #include <QObject>
+#include <QAbstractItemView>
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 #include <functional>
+
+class QMimeData;
 
 namespace rztest {
 
@@ -58,5 +63,17 @@ class PopupDriver : public UiDriver {
 public:
     explicit PopupDriver(std::function<void(QMenu*)> drive);
 };
+
+// While alive, every modal box has its text noted (its message, else its object name) and is closed.
+class ModalBoxCloser : public ModalDriver<QDialog> {
+public:
+    ModalBoxCloser();
+    QStringList texts;
+};
+
+// A drag's data: these URLs as a uri-list.
+QMimeData* UriList(const QList<QUrl>& urls);
+// Drags the URLs onto the view's rows and drops them there. Returns whether the enter was taken.
+bool DragAndDrop(QAbstractItemView* view, const QList<QUrl>& urls, bool drop = true);
 
 }  // namespace rztest

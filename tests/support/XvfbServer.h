@@ -38,3 +38,12 @@ private:
         TestClass test;                              \
         return QTest::qExec(&test, argc, argv);      \
     }
+
+// The opening of a case that needs the private X server: it skips where Xvfb did not come up
+// and checks that Qt runs on it.
+#define RZ_SKIP_UNLESS_XVFB(server)                                     \
+    do {                                                                \
+        if (!(server)->IsRunning())                                     \
+            QSKIP("Xvfb is not installed");                             \
+        QCOMPARE(QGuiApplication::platformName(), QString("xcb"));      \
+    } while (false)

@@ -5,8 +5,8 @@
 #include "RZFileView.h"
 #include "RZHttpMgr.h"
 #include "SignedIn.h"
+#include "TaskQueue.h"
 #include "TestService.h"
-#include "TransferFixture.h"
 #include "rztest.h"
 
 #include <QScopeGuard>
@@ -16,7 +16,7 @@
 #include <vector>
 
 using rzdev::Fault;
-using namespace xfer;
+using namespace rztest;
 
 namespace {
 const int kWaitMs = 20000;
@@ -35,9 +35,7 @@ private slots:
     void initTestCase()
     {
         // The tests tick by hand, so each tick is one step of the case.
-        mgr = SignInTransferEngine(service, true);
-        QVERIFY2(mgr, qPrintable(service.error()));
-        uid = service.uid().toStdString();
+        StartHeldEngine(service, mgr, uid);
     }
 
     void init()
@@ -88,13 +86,7 @@ private slots:
         for (const char* name : {"M1", "M2", "M3"}) {
             const std::string id = service->addFolder(uid, "0", name);
             const _FileInfo folder = AddFolderToModel(id, "0", name);
-            _ActionInfo action;
-            action.type = TaskType_Move;
-            action.isFolder = true;
-            action.path = folder.name;
-            action.targetDirId = QString::fromStdString(dest);
-            action.file = folder;
-            ids.push_back(Queue(action));
+            ids.push_back(QueueMove(folder, QString::fromStdString(dest)));
         }
         // A download queued behind the moves waits its turn in the same list.
         const int download = QueueDownload(Remote("behind.bin", 10), service.localDir());
@@ -139,13 +131,7 @@ private slots:
         mgr->DueTask();
         QVERIFY(service->waitGateReached(kWaitMs, 2));
 
-        _ActionInfo action;
-        action.type = TaskType_Move;
-        action.isFolder = true;
-        action.path = folder.name;
-        action.targetDirId = QString::fromStdString(dest);
-        action.file = folder;
-        const int move = Queue(action);
+        const int move = QueueMove(folder, QString::fromStdString(dest));
         mgr->DueTask();
         QVERIFY(service->waitForRequests("dir/move_dir", 1, kWaitMs));
         QTRY_COMPARE_WITH_TIMEOUT(State(move), QString("gone"), kWaitMs);

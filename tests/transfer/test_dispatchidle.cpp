@@ -2,14 +2,14 @@
 // waiting again (queued here or by a worker, requeued, retried) starts them again, so no task
 // is left behind by the idle pause.
 #include "QRZWorkingThreadMgr.h"
+#include "TaskQueue.h"
 #include "TestService.h"
-#include "TransferFixture.h"
 #include "rztest.h"
 
 #include <QTimer>
 #include <thread>
 
-using namespace xfer;
+using namespace rztest;
 
 namespace {
 const int kWaitMs = 20000;

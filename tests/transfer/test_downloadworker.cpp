@@ -4,8 +4,8 @@
 #include "QRZWorkingThreadMgr.h"
 #include "RZDownloadTarget.h"
 #include "RZHttpMgr.h"
+#include "TaskQueue.h"
 #include "TestService.h"
-#include "TransferFixture.h"
 #include "rztest.h"
 
 #include <QCryptographicHash>
@@ -14,7 +14,7 @@
 #include <vector>
 
 using rzdev::Fault;
-using namespace xfer;
+using namespace rztest;
 
 namespace {
 const char* const kAddress = "file/get_file_info";
@@ -52,9 +52,7 @@ private slots:
     void initTestCase()
     {
         // Attempts run by hand: no tick may take a task the test has just queued.
-        mgr = SignInTransferEngine(service, true);
-        QVERIFY2(mgr, qPrintable(service.error()));
-        uid = service.uid().toStdString();
+        StartHeldEngine(service, mgr, uid);
     }
 
     void init()

@@ -8,15 +8,15 @@
 #include "RZFolderTree.h"
 #include "RZMyMainWindow.h"
 #include "RZTreeView.h"
+#include "TaskQueue.h"
 #include "TestService.h"
-#include "TransferFixture.h"
 #include "rztest.h"
 
 #include <QTimer>
 #include <memory>
 
 using rzdev::Fault;
-using namespace xfer;
+using namespace rztest;
 
 namespace {
 
@@ -66,13 +66,7 @@ class TestMoveWorker : public QObject {
     {
         _FileInfo record;
         model()->GetFileInfo(Id(folder), record);
-        _ActionInfo move;
-        move.type = TaskType_Move;
-        move.isFolder = true;
-        move.path = record.name;
-        move.targetDirId = Id(target);
-        move.file = record;
-        return Queue(move);
+        return rztest::QueueMove(record, Id(target));
     }
 
     bool Queued(int task) const
@@ -99,9 +93,7 @@ private slots:
     void initTestCase()
     {
         // Ticked by hand; a stopped timer alone would be woken by the next queued move.
-        mgr = SignInTransferEngine(service, true);
-        QVERIFY2(mgr, qPrintable(service.error()));
-        uid = service.uid().toStdString();
+        StartHeldEngine(service, mgr, uid);
     }
 
     void init()

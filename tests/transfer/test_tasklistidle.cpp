@@ -6,7 +6,8 @@
 #include "RZDownLoadTaskView.h"
 #include "RZTaskViewWidget.h"
 #include "RZUpLoadTaskView.h"
-#include "TaskPanelFixture.h"
+#include "Singletons.h"
+#include "TaskRows.h"
 #include "rztest.h"
 
 #include <QPointer>
@@ -15,7 +16,7 @@
 #include <functional>
 #include <thread>
 
-using namespace panelfixture;
+using namespace rztest;
 
 namespace {
 
@@ -98,11 +99,6 @@ class TaskListIdleTest : public QObject {
                       : static_cast<RZTaskListView*>(panel->TabWidget()->DownLoadList());
     }
 
-    static void clearDisplay()
-    {
-        TaskDisplay()->ClearAllUpLoadTask();
-        TaskDisplay()->ClearAllDownLoadTask();
-    }
 
     // Both lists settled: nothing left to show, so neither ticks.
     static bool settled(const RZTaskListView* a, const RZTaskListView* b) { return !Ticking(a) && !Ticking(b); }
@@ -110,14 +106,14 @@ class TaskListIdleTest : public QObject {
 private slots:
     void init()
     {
-        clearDisplay();
+        ClearTasks();
         panel = std::make_unique<RZTaskViewWidget>();
     }
 
     void cleanup()
     {
         panel.reset();
-        clearDisplay();
+        ClearTasks();
     }
 
     void stillListsStopTicking_data();

@@ -10,14 +10,15 @@
 #include "RZTaskViewWidget.h"
 #include "RZUpLoadTaskView.h"
 #include "SignedIn.h"
-#include "TaskPanelFixture.h"
+#include "Singletons.h"
+#include "TaskRows.h"
 #include "TestService.h"
 #include "rztest.h"
 
 #include <QDir>
 #include <QSignalSpy>
 
-using namespace panelfixture;
+using namespace rztest;
 
 namespace {
 
@@ -83,11 +84,6 @@ class TaskListsTest : public QObject {
 
     std::unique_ptr<TestService> service;
 
-    void clearDisplay()
-    {
-        TaskDisplay()->ClearAllUpLoadTask();
-        TaskDisplay()->ClearAllDownLoadTask();
-    }
 
 private slots:
     void initTestCase()
@@ -96,8 +92,8 @@ private slots:
         QVERIFY2(service->isValid(), qPrintable(service->error()));
         QCOMPARE(SignedIn::signIn(*service), 0);
     }
-    void init() { clearDisplay(); }
-    void cleanup() { clearDisplay(); }
+    void init() { ClearTasks(); }
+    void cleanup() { ClearTasks(); }
 
     void rowsInKeyTextOrder_data();
     void rowsInKeyTextOrder();

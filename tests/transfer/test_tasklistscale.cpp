@@ -7,7 +7,8 @@
 #include "RZTaskCtrlLabel.h"
 #include "RZTaskViewWidget.h"
 #include "RZUpLoadTaskView.h"
-#include "TaskPanelFixture.h"
+#include "Singletons.h"
+#include "TaskRows.h"
 #include "rztest.h"
 
 #include <QElapsedTimer>
@@ -15,7 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 
-using namespace panelfixture;
+using namespace rztest;
 
 namespace {
 
@@ -117,11 +118,6 @@ AddCost AddRows(RZTaskListView* list, bool upload, int first, int count)
 class TaskListScaleTest : public QObject {
     Q_OBJECT
 
-    static void clearDisplay()
-    {
-        TaskDisplay()->ClearAllUpLoadTask();
-        TaskDisplay()->ClearAllDownLoadTask();
-    }
 
     static RZTaskListView* ListOf(RZTaskViewWidget& panel, bool upload)
     {
@@ -138,8 +134,8 @@ class TaskListScaleTest : public QObject {
     }
 
 private slots:
-    void init() { clearDisplay(); }
-    void cleanup() { clearDisplay(); }
+    void init() { ClearTasks(); }
+    void cleanup() { ClearTasks(); }
 
     void addingRowsAddsNoWidgets_data() { sides(); }
     void addingRowsAddsNoWidgets()

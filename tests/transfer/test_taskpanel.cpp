@@ -6,16 +6,17 @@
 #include "QRZWorkingThreadMgr.h"
 #include "RZDownLoadTaskView.h"
 #include "RZTaskCtrlLabel.h"
-#include "RZTaskViewWidget.h"
 #include "RZTaskRowDelegate.h"
+#include "RZTaskViewWidget.h"
 #include "RZUpLoadTaskView.h"
-#include "TaskPanelFixture.h"
+#include "Singletons.h"
+#include "TaskRows.h"
 #include "rztest.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>
 
-using namespace panelfixture;
+using namespace rztest;
 
 namespace {
 
@@ -49,6 +50,21 @@ EnumTaskStatus StatusOf(const QString& key)
     _TaskInfo task;
     Queue()->GetTask(key.toInt(), task);
     return task.status;
+}
+
+// The status a failed task of that direction has.
+EnumTaskStatus FailedStatus(bool upload) { return upload ? TaskStatus_UpLoadFailed : TaskStatus_DownLoadFailed; }
+
+// The task failed, in the queue and in its row, as a worker would leave it.
+void MarkFailed(const QString& key, bool upload)
+{
+    _TaskInfo task;
+    task.id = key.toInt();
+    Queue()->SetTaskDueStatus(task, FailedStatus(upload));
+    if (upload)
+        CTaskDispModel::Instance()->UpdateUploadTaskStatus(key, FailedStatus(upload));
+    else
+        CTaskDispModel::Instance()->UpdateDownloadTaskStatus(key, FailedStatus(upload));
 }
 
 RZTaskListView* ListOf(RZTaskViewWidget& panel, bool upload)
@@ -87,22 +103,14 @@ void Hover(QWidget* widget, bool enter)
 class TaskPanelTest : public QObject {
     Q_OBJECT
 
-    void clearAll()
-    {
-        Queue()->ClearAllUploadTask();
-        Queue()->ClearAllDownLoadTask();
-        CTaskDispModel::Instance()->ClearAllUpLoadTask();
-        CTaskDispModel::Instance()->ClearAllDownLoadTask();
-    }
-
 private slots:
     void initTestCase()
     {
         // No worker may take the tasks these tests queue.
         QRZWorkingThreadMgr::InitStatnce()->HoldTicks(true);
     }
-    void init() { clearAll(); }
-    void cleanup() { clearAll(); }
+    void init() { ClearTasks(); }
+    void cleanup() { ClearTasks(); }
 
     void showTabs_data();
     void showTabs();
@@ -246,16 +254,9 @@ void TaskPanelTest::retryAfterFailure()
     RZTaskViewWidget panel;
     RZTaskListView* list = ShownList(panel, upload);
     const EnumTaskType type = upload ? TaskType_UpLoad : TaskType_DownLoad;
-    const EnumTaskStatus failedStatus = upload ? TaskStatus_UpLoadFailed : TaskStatus_DownLoadFailed;
     const QString before = Queue(type, "/tmp/before.txt");
     const QString key = Queue(type, "/tmp/r.txt");
-    _TaskInfo task;
-    task.id = key.toInt();
-    Queue()->SetTaskDueStatus(task, failedStatus);
-    if (upload)
-        CTaskDispModel::Instance()->UpdateUploadTaskStatus(key, failedStatus);
-    else
-        CTaskDispModel::Instance()->UpdateDownloadTaskStatus(key, failedStatus);
+    MarkFailed(key, upload);
     list->FreshShowTask();
     QCOMPARE(LinkCtrl(list, key), QString("重试"));
 
@@ -305,18 +306,10 @@ void TaskPanelTest::linkClicksActOnTheirRow()
     RZTaskViewWidget panel;
     RZTaskListView* list = ShownList(panel, upload);
     const EnumTaskType type = upload ? TaskType_UpLoad : TaskType_DownLoad;
-    const EnumTaskStatus failedStatus = upload ? TaskStatus_UpLoadFailed : TaskStatus_DownLoadFailed;
     for (int i = 0; i < rows; ++i) {
         const QString key = Queue(type, QString("/tmp/row%1.txt").arg(i));
-        if (!failed)
-            continue;
-        _TaskInfo task;
-        task.id = key.toInt();
-        Queue()->SetTaskDueStatus(task, failedStatus);
-        if (upload)
-            CTaskDispModel::Instance()->UpdateUploadTaskStatus(key, failedStatus);
-        else
-            CTaskDispModel::Instance()->UpdateDownloadTaskStatus(key, failedStatus);
+        if (failed)
+            MarkFailed(key, upload);
     }
     list->FreshShowTask();
     const QStringList keys = RowKeys(list);
@@ -325,7 +318,7 @@ void TaskPanelTest::linkClicksActOnTheirRow()
 
     ClickLink(list, key);
     list->FreshShowTask();
-    const EnumTaskStatus before = failed ? failedStatus : TaskStatus_Waiting;
+    const EnumTaskStatus before = failed ? FailedStatus(upload) : TaskStatus_Waiting;
     for (int i = 0; i < rows; ++i) {
         const QString other = keys.at(i);
         if (other == key)

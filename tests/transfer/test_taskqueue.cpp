@@ -1,6 +1,7 @@
 // The task queue: numbering, rows, taking, requeueing, clearing and the duplicate tests.
 #include "CRZTaskQueMgr.h"
 #include "CTaskDispModel.h"
+#include "Singletons.h"
 #include "rztest.h"
 
 #include <QElapsedTimer>
@@ -85,17 +86,8 @@ class TestTaskQueue : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        CRZTaskQueMgr::InitInstance()->ClearAllUploadTask();
-        CRZTaskQueMgr::InitInstance()->ClearAllDownLoadTask();
-        // Moves survive the clear; drop any left by a test.
-        _TaskInfo task;
-        while (CRZTaskQueMgr::InitInstance()->GetFirstAllowDownTask(task))
-            CRZTaskQueMgr::InitInstance()->EraseDueingTask(task.id);
-        CTaskDispModel::Instance()->ClearAllUpLoadTask();
-        CTaskDispModel::Instance()->ClearAllDownLoadTask();
-    }
+    // Moves survive the lists' clear; ClearTasks drops any left by a test too.
+    void cleanup() { rztest::ClearTasks(); }
 
     void numbersRowsAndLists()
     {

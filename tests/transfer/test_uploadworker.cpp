@@ -1,9 +1,11 @@
 // The upload worker against the stand-in: every outcome of a file upload and of a folder
 // creation, what reaches the service, the data model and the rows.
 #include "QRZWorkingThreadMgr.h"
+#include "RZAppStausInfoMgr.h"
+#include "RZHttpMgr.h"
 #include "SignedIn.h"
+#include "TaskQueue.h"
 #include "TestService.h"
-#include "TransferFixture.h"
 #include "rztest.h"
 
 #include <QCryptographicHash>
@@ -14,7 +16,7 @@
 #include <vector>
 
 using rzdev::Fault;
-using namespace xfer;
+using namespace rztest;
 
 namespace {
 const char* const kSign = "file/upload_sign";
@@ -37,9 +39,7 @@ private slots:
     void initTestCase()
     {
         // Attempts run by hand: no tick may take a task the test has just queued.
-        mgr = SignInTransferEngine(service, true);
-        QVERIFY2(mgr, qPrintable(service.error()));
-        uid = service.uid().toStdString();
+        StartHeldEngine(service, mgr, uid);
     }
 
     void init()

@@ -1,41 +1,33 @@
 #pragma once
-// A signed-in main window against the stand-in, for the file pane's own actions: one service
-// for the test program, a fresh case folder on it per test, the rows of the pane, selection by
-// name, and the answer a modal box gets.
-#include "BrowserFixture.h"
+// A signed-in main window against the stand-in: one service for the test program, a fresh case
+// folder "case<n>" on it per case with a fresh window, the pane's rows, selection by name, and
+// the notices the window gave.
+#include "CRZDataMgr.h"
+#include "DiskSeed.h"
 #include "RZFileView.h"
 #include "RZFolderTree.h"
 #include "RZHttpMgr.h"
 #include "RZMyMainWindow.h"
-#include "RZResultCodes.h"
 #include "RZTreeView.h"
 #include "SignedIn.h"
+#include "TaskQueue.h"
 #include "TestService.h"
 
+#include <QDir>
+#include <QSignalSpy>
 #include <QtTest>
 #include <memory>
 
-namespace fixture {
+namespace rztest {
 
-// A form field of a logged request, "<missing>" when it has none.
-inline QString Part(const rzdev::LoggedRequest& request, const char* name)
-{
-    const rzdev::LoggedPart* part = request.part(name);
-    return part ? QString::fromStdString(part->value) : QString("<missing>");
-}
-
-inline rzdev::Fault FaultFor(int code)
-{
-    return code == rzresult::kNoAnswer ? rzdev::Fault::of(rzdev::Fault::NotJson) : rzdev::Fault::err(code);
-}
-
-class PaneFixture {
+class SignedInWindow {
 public:
     std::unique_ptr<TestService> service;
     std::string uid;
     QString caseFolder;
     int caseNumber = 0;
     std::unique_ptr<RZMyMainWindow> window;
+    std::unique_ptr<QSignalSpy> messages;  // the window's notices (SigIconMessage)
 
     rzdev::DevServer& server() { return service->server(); }
     RZFileView* pane() const { return window->FileView(); }
@@ -53,7 +45,7 @@ public:
         uid = service->uid().toStdString();
     }
 
-    // Per test: no faults, an empty bin, a fresh case folder and a fresh window.
+    // Per case: no faults, an empty bin, a fresh case folder and a fresh window.
     void NewCase()
     {
         server().clearFaults();
@@ -64,6 +56,7 @@ public:
         QVERIFY(!caseFolder.isEmpty());
         window.reset();
         window = std::make_unique<RZMyMainWindow>();
+        messages = std::make_unique<QSignalSpy>(window.get(), &RZMyMainWindow::SigIconMessage);
         window->resize(1200, 700);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -71,7 +64,30 @@ public:
 
     void EndCase() { window.reset(); }
 
-    // The disk from the service into the model and the tree, the case folder in rows.
+    // A case of the transfers: nothing queued and the dispatcher paused, so the test reads what
+    // was queued; NewCase with the case folder listed, and an empty local folder of its name.
+    // False when any of it failed.
+    bool NewTransferCase()
+    {
+        HoldTransfers();
+        NewCase();
+        if (QTest::currentTestFailed())
+            return false;
+        Relist();
+        return QDir().mkpath(LocalCaseDir());
+    }
+
+    void EndTransferCase()
+    {
+        HoldTransfers();
+        EndCase();
+    }
+
+    // The local folder of this case, below the service's local folder.
+    QString LocalCaseDir() const { return service->localDir() + QString("/case%1").arg(caseNumber); }
+
+    // The disk from the service into the model and the tree, the case folder in rows, an
+    // empty request log.
     void Reload()
     {
         CRZDataMgr* model = CRZDataMgr::InitInstance();
@@ -80,6 +96,16 @@ public:
         tree()->FreshAll();
         pane()->SlotFolderClick(caseFolder);
         server().clearLog();
+    }
+
+    // The disk from the service into the model and the case folder in rows; the tree and the
+    // request log stay.
+    void Relist()
+    {
+        CRZDataMgr* model = CRZDataMgr::InitInstance();
+        model->ClearAllMapData();
+        model->LoadServerFileMap();
+        pane()->SlotFolderClick(caseFolder);
     }
 
     void Select(const QStringList& names)
@@ -114,6 +140,15 @@ public:
         names.sort();
         return names;
     }
+
+    // The texts of the notices since the spy was made or last cleared.
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const QList<QVariant>& message : *messages)
+            texts << message.at(1).toString();
+        return texts;
+    }
 };
 
-}  // namespace fixture
+}  // namespace rztest

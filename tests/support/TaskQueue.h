@@ -1,26 +1,36 @@
 #pragma once
-// Helpers for the transfer tests: a signed-in engine, an empty one, queued requests, one worker
-// attempt run in the test's own thread, and the state a task ended in.
-#include "CRZDataMgr.h"
+// The task queue as the tests drive it: a signed-in engine, requests queued by hand, what was
+// queued since a mark, one worker attempt run in the test's own thread, and the state a task
+// ended in.
 #include "CRZTaskQueMgr.h"
 #include "CTaskDispModel.h"
-#include "DevServer.h"
 #include "QDownLoadThread.h"
 #include "QRZWorkingThreadMgr.h"
 #include "QUploadThread.h"
-#include "RZAppStausInfoMgr.h"
-#include "RZHttpMgr.h"
 #include "SignedIn.h"
+#include "Singletons.h"
 #include "TestService.h"
 
 #include <QFileInfo>
-#include <QMetaType>
+#include <QTest>
 #include <QString>
+#include <QStringList>
 #include <type_traits>
+#include <vector>
 
-Q_DECLARE_METATYPE(rzdev::Fault)
+namespace rztest {
 
-namespace xfer {
+inline CRZTaskQueMgr* TaskQueue() { return CRZTaskQueMgr::InitInstance(); }
+
+// The dispatcher hands out nothing while paused, so a test can read what was queued.
+inline void PauseDispatcher(bool paused) { QRZWorkingThreadMgr::InitStatnce()->HoldTicks(paused); }
+
+// Between cases of a window: the dispatcher paused and nothing queued.
+inline void HoldTransfers()
+{
+    PauseDispatcher(true);
+    ClearTasks();
+}
 
 // Once per test program: the stand-in's default account signed in and the dispatcher ready.
 // Finished downloads are not handed to the desktop (there is none here; tests spy on the
@@ -37,21 +47,16 @@ inline QRZWorkingThreadMgr* SignInTransferEngine(TestService& service, bool hold
     return mgr;
 }
 
-// Empties both lists (moves too) and the active rows; seeds the disk model with the root only.
-inline void ResetEngine()
+// SignInTransferEngine with the ticks held, checked: the dispatcher into `mgr`, the signed-in
+// user's uid into `uid`.
+inline void StartHeldEngine(TestService& service, QRZWorkingThreadMgr*& mgr, std::string& uid)
 {
-    CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
-    queue->ClearAllUploadTask();
-    queue->ClearAllDownLoadTask();
-    _TaskInfo task;
-    while (queue->GetFirstAllowDownTask(task))
-        queue->EraseDueingTask(task.id);
-    CTaskDispModel::Instance()->ClearAllUpLoadTask();
-    CTaskDispModel::Instance()->ClearAllDownLoadTask();
-    CRZDataMgr::InitInstance()->ClearAllMapData();
+    mgr = SignInTransferEngine(service, true);
+    QVERIFY2(mgr, qPrintable(service.error()));
+    uid = service.uid().toStdString();
 }
 
-// Per test: no faults armed, an empty request log and an empty engine.
+// Per case of the engine: no faults armed, an empty request log and an empty engine.
 inline void StartCase(TestService& service)
 {
     service->clearFaults();
@@ -62,8 +67,8 @@ inline void StartCase(TestService& service)
 // Queues a request and returns its task number.
 inline int Queue(const _ActionInfo& action)
 {
-    const int id = CRZTaskQueMgr::InitInstance()->NextTaskId();
-    CRZTaskQueMgr::InitInstance()->AddTaskToDuelingListLast(action);
+    const int id = TaskQueue()->NextTaskId();
+    TaskQueue()->AddTaskToDuelingListLast(action);
     return id;
 }
 
@@ -105,15 +110,56 @@ inline int QueueDownload(const _FileInfo& remote, const QString& localDir, bool 
     return Queue(action);
 }
 
+// The move of a folder, as its record is now, into the folder `targetDirId`.
+inline _ActionInfo MoveAction(const _FileInfo& folder, const QString& targetDirId)
+{
+    _ActionInfo action;
+    action.type = TaskType_Move;
+    action.isFolder = true;
+    action.path = folder.name;
+    action.targetDirId = targetDirId;
+    action.file = folder;
+    return action;
+}
+
+inline int QueueMove(const _FileInfo& folder, const QString& targetDirId)
+{
+    return Queue(MoveAction(folder, targetDirId));
+}
+
+// The tasks queued from the number `mark` on, in queue order.
+inline std::vector<_TaskInfo> TasksSince(int mark)
+{
+    std::vector<_TaskInfo> tasks;
+    for (int id = mark; id < TaskQueue()->NextTaskId(); ++id) {
+        _TaskInfo task;
+        if (TaskQueue()->GetTask(id, task))
+            tasks.push_back(task);
+    }
+    return tasks;
+}
+
+// Queued tasks as "dir ~/x [server path] pid=..." lines, `base` shown as "~".
+inline QStringList TaskLines(const std::vector<_TaskInfo>& tasks, const QString& base)
+{
+    QStringList lines;
+    for (const _TaskInfo& task : tasks) {
+        QString path = task.action.path;
+        path.replace(base, "~");
+        lines << QString("%1 %2 [%3] pid=%4")
+                     .arg(task.action.isFolder ? "dir" : "file", path, task.action.serverPath, task.action.file.pid);
+    }
+    return lines;
+}
+
 // One attempt, as the dispatcher's tick would start it, run here to its end. Returns the task
 // number taken, -1 when no task was waiting.
 template <typename Worker>
 int RunOne(QRZWorkingThreadMgr* mgr = nullptr)
 {
     _TaskInfo task;
-    CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
     const bool downloads = std::is_same<Worker, QDownLoadThread>::value;
-    if (!(downloads ? queue->GetFirstAllowDownTask(task) : queue->GetFirstAllowUploadTask(task)))
+    if (!(downloads ? TaskQueue()->GetFirstAllowDownTask(task) : TaskQueue()->GetFirstAllowUploadTask(task)))
         return -1;
     Worker worker(mgr, task);
     worker.run();
@@ -148,7 +194,7 @@ inline QString State(int id)
     CTaskDispModel::Instance()->GetUpLoadTaskDispMap(up);
     CTaskDispModel::Instance()->GetDownLoadTaskDispMap(down);
     CTaskDispModel::Instance()->GetSucTaskDispMap(suc);
-    if (!CRZTaskQueMgr::InitInstance()->GetTask(id, task))
+    if (!TaskQueue()->GetTask(id, task))
         return Row(suc, id) ? QStringLiteral("done") : QStringLiteral("gone");
     _TaskDispModelItem row;
     const bool hasRow = Row(task.action.type == TaskType_DownLoad ? down : up, id, &row);
@@ -162,4 +208,4 @@ inline QString State(int id)
     }
 }
 
-}  // namespace xfer
+}  // namespace rztest

@@ -1,16 +1,13 @@
 #pragma once
-// Small builders for the browser tests: records and a seeded disk model.
+// Records built in one call, a disk model seeded with them, and the rows a model shows.
 #include "CRZDataMgr.h"
 #include "RZRecords.h"
 
-#include <QAction>
-#include <QMenu>
-#include <QStandardItem>
-#include <QStandardItemModel>
+#include <QAbstractItemModel>
 #include <QStringList>
 #include <vector>
 
-namespace fixture {
+namespace rztest {
 
 inline FileInfo Folder(const QString& id, const QString& pid, const QString& name)
 {
@@ -65,44 +62,4 @@ inline int RowOf(const QAbstractItemModel* model, const QString& name)
     return -1;
 }
 
-// The own files' menu as both file views offer it, blanks included.
-inline const QStringList kOwnFileMenuTexts{"   新建文件夹         ", "   上传         ", "   下载        ",
-                                           "   删除         ",     "   改名        ", "   移动        ",
-                                           "   分享        "};
-
-// The menu item with this text, blanks aside; null when there is none.
-inline QAction* MenuItem(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions())
-        if (action->text().trimmed() == text)
-            return action;
-    return nullptr;
-}
-
-// The texts of the menu's items, blanks included; an item without an icon is marked, so that
-// comparing with kOwnFileMenuTexts also checks every icon.
-inline QStringList ItemsWithIcons(QMenu* menu)
-{
-    QStringList texts;
-    for (QAction* action : menu->actions())
-        texts << (action->icon().isNull() ? "<no icon>" : "") + action->text();
-    return texts;
-}
-
-// The texts of the menu's enabled items, blanks aside, in order.
-inline QStringList EnabledItems(QMenu* menu)
-{
-    QStringList enabled;
-    for (QAction* action : menu->actions())
-        if (action->isEnabled())
-            enabled << action->text().trimmed();
-    return enabled;
-}
-
-}  // namespace fixture
-
-#include "UiDrivers.h"
-
-namespace fixture {
-using rztest::ModalAnswerer;
-}  // namespace fixture
+}  // namespace rztest

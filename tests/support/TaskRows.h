@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers for the task panel tests: the rows a list shows, what their links and bars show
-// and draw, and clicks on the links where the rows draw them.
+// The rows a task list shows, what their links and bars show and draw, and presses on the
+// links where the rows draw them.
 #include "QTaskContrlLabel.h"
 #include "RZTaskListView.h"
 #include "RZTaskViewWidget.h"
@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QTest>
 
-namespace panelfixture {
+namespace rztest {
 
 // Column-0 texts of the task rows, header row left out.
 inline QStringList RowNames(const RZTaskListView* list)
@@ -105,4 +105,4 @@ inline int LinkPixels(RZTaskListView* list, const QString& key, const QColor& co
     return PixelsOf(list, list->LinkRectOf(row), color);
 }
 
-}  // namespace panelfixture
+}  // namespace rztest
