@@ -16,8 +16,12 @@ public:
     RZBusyOverlay(const RZBusyOverlay&) = delete;
     RZBusyOverlay& operator=(const RZBusyOverlay&) = delete;
 
-    // Over window (nothing without one), painted at once.
-    void Show(QWidget* window, const QString& text) { QWaitMessageWidget::ShowOver(window, text); }
+    // Over window (nothing without one), painted at once; closed when the scope ends.
+    void Show(QWidget* window, const QString& text)
+    {
+        owned = true;
+        QWaitMessageWidget::ShowOver(window, text);
+    }
     void Close()
     {
         owned = false;
