@@ -2,13 +2,14 @@
 // The browser's shared words: the keys by which the folder tree tells the pane what to show,
 // the tool-bar buttons' keys (also their tool tips and image keys) and the looks that several
 // widgets share. Code and tests both use these, so a renamed key cannot split them apart.
+#include "RZDiskOps.h"
 #include "RZRecords.h"
 
 namespace RZKeys {
 
 // The root folder: its id and the name it shows as.
 inline constexpr const char* RootId = kRootDirId;
-inline constexpr char RootName[] = "我的Rezmo";
+inline constexpr const char* RootName = RZDiskOps::kRootName;
 // What the path bar puts before the place it shows.
 inline constexpr char PathIndent[] = "    ";
 
@@ -21,9 +22,9 @@ inline constexpr char CategoryRootId[] = "0";
 
 // What the user is told of a move the service refused or the client would not send; the
 // pane's own moves and the folder move worker say the same.
-inline constexpr char MoveNameTaken[] = "目标文件夹已经有同名文件!";
-inline constexpr char MoveIntoItself[] = "不能把文件夹移动到它自己或它的子文件夹中.";
-inline constexpr char MoveFailed[] = "移动文件夹失败,请稍后重试.";
+inline constexpr const char* MoveNameTaken = RZDiskOps::kMoveNameTakenText;
+inline constexpr const char* MoveIntoItself = RZDiskOps::kMoveIntoItselfText;
+inline constexpr const char* MoveFailed = RZDiskOps::kMoveFailedText;
 
 // Tool-bar buttons.
 inline constexpr char ToolBack[] = "向前";

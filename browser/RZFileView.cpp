@@ -7,8 +7,8 @@
 #include "QRZToolBarWidget.h"
 #include "QRZWorkingThreadMgr.h"
 #include "QToolBarWidgetTop.h"
-#include "QWaitMessageWidget.h"
 #include "RZBrowserKeys.h"
+#include "RZBusyOverlay.h"
 #include "RZFileItemModel.h"
 #include "RZHotFilePageWidget.h"
 #include "RZListView.h"
@@ -77,7 +77,7 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     toolBar->setWindowFlags(toolBar->windowFlags() | Qt::FramelessWindowHint);
     taskPanel = new RZTaskViewWidget(this);
     uploadIntake = new RZUploadIntake(this);
-    connect(uploadIntake, &RZUploadIntake::SigNotice, this, &RZFileView::ShowTrayNotice);
+    connect(uploadIntake, &RZUploadIntake::SigNotice, this, &RZFileView::Notify);
 
     iconModel = new RZFileItemModel(this);
     rowModel = new RZFileItemModel(0, 6, this);
@@ -229,7 +229,7 @@ void RZFileView::SlotFolderClick(QString id)
         SetHotFileHeader();
         pathBar->HideIcons();
         pathBar->SetDirPath(QString::fromUtf8(RZKeys::PathIndent) + QString::fromUtf8(RZKeys::HotFiles));
-        QWaitMessageWidget::InitInstance()->close();
+        RZBusyOverlay::CloseHandedOver();
         rowView->PlaceHotFilePager();
         LoadHotFilesWithCate(RZKeys::CategoryRootId);
         return;
@@ -253,7 +253,7 @@ void RZFileView::SlotFolderClick(QString id)
             toolBar->SetToolBtStatus(QString::fromUtf8(RZKeys::ToolClearRecycle), false);
             Notify(QString::fromUtf8(kRecycleListFailed));
         }
-        QWaitMessageWidget::InitInstance()->close();
+        RZBusyOverlay::CloseHandedOver();
         return;
     }
 

@@ -57,7 +57,8 @@ public:
     void SelectAllItems();
     void SetSelFileInfo(const QString& text);
     QString LastSelFileInfo() const { return selText; }
-    // Tells the user of a failure in a tray message; the text last told stays readable.
+    // Tells the user in a tray message titled "Rezmo提示:", shown while the main window is
+    // known; the text last told stays readable. An empty text tells nothing.
     void Notify(const QString& text);
     QString LastNotice() const { return lastNotice; }
     void ChangeToolBarStatus();
@@ -84,8 +85,6 @@ public:
     RZTaskViewWidget* GetTaskPanel() const { return taskPanel; }
     // Turns the task panel to its "上传" or "下载" page.
     void ShowTaskTabs(const QString& text);
-    // A tray message titled "Rezmo提示:", shown while the main window is known.
-    void ShowTrayNotice(const QString& text);
 
     // Queues picked or dropped local items as uploads into the current folder.
     void QueueUploads(const std::vector<RZUploadRoot>& roots, int origin);

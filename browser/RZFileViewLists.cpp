@@ -4,7 +4,8 @@
 
 #include "CRZDataMgr.h"
 #include "QRZToolBarWidget.h"
-#include "QWaitMessageWidget.h"
+#include "RZBusyOverlay.h"
+#include "RZDiskOps.h"
 #include "RZFileItemModel.h"
 #include "RZFileTexts.h"
 #include "RZFolderTree.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr int kHotFilePageSize = 50;
 constexpr int kHotFileLinkColumn = 4;
 const char kRootId[] = "0";
-const char kWaitText[] = "     请稍等...";
 const char kFreshText[] = "     刷新中...";
 const char kFolderIcon[] = ":/RezmoDesk/image/folder_yellow.png";
 const char kFolderType[] = "文件夹";
@@ -46,9 +46,11 @@ QStandardItem* ListedNameItem(const QIcon& icon, const QString& name, const QStr
 
 void RZFileView::Notify(const QString& text)
 {
+    if (text.isEmpty())
+        return;  // an outcome with nothing to tell
     lastNotice = text;
     if (mainWindow)
-        mainWindow->ShowIconMessage(QStringLiteral("Rezmo提示:"), text);
+        mainWindow->ShowIconMessage(QString::fromUtf8(RZMyMainWindow::kNoticeTitle), text);
 }
 
 void RZFileView::StartFresh()
@@ -60,7 +62,7 @@ void RZFileView::StartFresh()
     rowView->setEnabled(false);
     if (tree)
         tree->setEnabled(false);
-    QWaitMessageWidget* overlay = QWaitMessageWidget::ShowOver(mainWindow, QString::fromUtf8(kFreshText));
+    RZBusyOverlay busy(mainWindow, QString::fromUtf8(kFreshText));
     refreshing = true;
 
     // The disk is swapped only for a complete one: a listing that fails half way would
@@ -70,9 +72,10 @@ void RZFileView::StartFresh()
         FileInfo current;
         if (!model->GetFileInfo(model->GetCurrentDirID(), current))
             model->SetCurrentDirID(kRootId);
+        busy.HandOver();
         emit SigFreshAll();  // the tree rebuilds, lists the current folder and closes the overlay
     } else {
-        overlay->close();
+        busy.Close();
         Notify(QString::fromUtf8(kFreshFailed));
     }
 
@@ -109,7 +112,7 @@ void RZFileView::LoadRacycleFiles()
 
 void RZFileView::LoadHotFilesWithCate(QString qsCateID)
 {
-    QWaitMessageWidget* overlay = QWaitMessageWidget::ShowOver(mainWindow, QString::fromUtf8(kWaitText));
+    RZBusyOverlay busy(mainWindow, QString::fromUtf8(QWaitMessageWidget::kWaitText));
     RemoveAllRows();
     int total = 0;
     const bool listed = CRZDataMgr::InitInstance()->GetHotFileListWithCateFromServer(1, kHotFilePageSize, qsCateID, total) == 1;
@@ -117,20 +120,20 @@ void RZFileView::LoadHotFilesWithCate(QString qsCateID)
     pager->ClearPages();
     pager->createScene(qsCateID, total, kHotFilePageSize);
     LoadHotFiles();
-    overlay->close();
+    busy.Close();
     if (!listed)
         Notify(QString::fromUtf8(kHotFilesFailed));
 }
 
 void RZFileView::LoadHotFilesWithCateAndPageNum(QString qsCateID, int page)
 {
-    QWaitMessageWidget* overlay = QWaitMessageWidget::ShowOver(mainWindow, QString::fromUtf8(kWaitText));
+    RZBusyOverlay busy(mainWindow, QString::fromUtf8(QWaitMessageWidget::kWaitText));
     RemoveAllRows();
     int total = 0;
     const bool listed =
         CRZDataMgr::InitInstance()->GetHotFileListWithCateFromServer(page, kHotFilePageSize, qsCateID, total) == 1;
     LoadHotFiles();
-    overlay->close();
+    busy.Close();
     if (!listed)
         Notify(QString::fromUtf8(kHotFilesFailed));
 }
@@ -167,7 +170,7 @@ void RZFileView::SaveHotFiles()
     // Keyed by the id the user chose: the request hands back the copy's id in its place.
     std::map<QString, QString> status;
     for (const QString& id : ids)
-        status[id] = RZHotFileOps::StatusText(RZHotFileOps::SaveHotFile(id));
+        status[id] = RZHotFileOps::StatusText(RZDiskOps::SaveHotFile(id).code);
     if (rowView)
         rowView->SetHotFileSaveStatus(status);
     RefreshSpace();

@@ -1,20 +1,18 @@
 // The file pane's changes of the disk on the service: own items to the recycle bin or into
 // another folder, bin entries back into the disk or away for good, the whole bin emptied. Each
-// request runs on the GUI thread; the data model, the views and the folder tree follow what the
-// service did.
+// runs on the GUI thread through RZDiskOps, which also brings the data model up to date; the
+// views and the folder tree follow its outcome here.
 #include "RZFileView.h"
 
 #include "CRZDataMgr.h"
 #include "QMoveFileDlg.h"
 #include "QRZToolBarWidget.h"
-#include "QWaitMessageWidget.h"
 #include "RZBrowserKeys.h"
+#include "RZBusyOverlay.h"
+#include "RZDiskOps.h"
 #include "RZFileContolMessageDlg.h"
-#include "RZFileItemOps.h"
 #include "RZFolderTree.h"
-#include "RZHttpMgr.h"
 #include "RZListView.h"
-#include "RZResultCodes.h"
 #include "RZMyMainWindow.h"
 #include "RZTreeView.h"
 
@@ -25,21 +23,6 @@ const char kDeleteQuestion[] = "是否删除选中文件到回收站?";
 const char kPurgeQuestion[] = "是否彻底删除文件?此操作不能还原";
 const char kClearQuestion[] = "确认要永久删除回收站文件？";
 const char kDeletingText[] = "     正在删除...";
-const char kWaitText[] = "     请稍等...";
-const char kRestoreNameTakenText[] = "文件还原失败,Rezmo中已存在相同文件名文件.";
-const char kClearFailedText[] = "清空回收站失败,请稍后重试.";
-
-FileInfo RestoredRecord(const RacycleFileInfo& entry)
-{
-    FileInfo record;
-    record.id = entry.id;
-    record.pid = entry.dirId;
-    record.name = entry.name;
-    record.length = entry.size;
-    record.ltime = entry.ctime;
-    record.isDir = entry.size.isEmpty();
-    return record;
-}
 
 }  // namespace
 
@@ -65,16 +48,15 @@ void RZFileView::DeleteFiles()
     GetSelFileIDs(ids);
     if (ids.empty() || !Confirm(QString::fromUtf8(kDeleteQuestion)))
         return;
-    QWaitMessageWidget* overlay = QWaitMessageWidget::ShowOver(mainWindow, QString::fromUtf8(kDeletingText));
+    RZBusyOverlay busy(mainWindow, QString::fromUtf8(kDeletingText));
 
-    const RZFileItemOps::DeleteResult result = RZFileItemOps::DeleteItems(ids);
+    const RZDiskOps::Batch result = RZDiskOps::DeleteItems(ids);
     // The tree drops only folders that really went to the recycle bin.
-    emit SigFolderDel(result.deletedIds);
+    emit SigFolderDel(result.DoneIds());
     if (result.lastParent.isEmpty())
         RefreshSpace();
     else
         FreshDir(result.lastParent);  // lists the folder again and refreshes the space
-    overlay->close();
 }
 
 void RZFileView::MoveServerFiles()
@@ -87,7 +69,7 @@ void RZFileView::MoveServerFiles()
         QMoveFileDlg dialog(this);
         dialog.ExcludeFolders({ids.begin(), ids.end()});
         if (dialog.exec() == 1) {
-            QWaitMessageWidget* overlay = QWaitMessageWidget::ShowOver(mainWindow, QString::fromUtf8(kWaitText));
+            RZBusyOverlay busy(mainWindow, QString::fromUtf8(QWaitMessageWidget::kWaitText));
             CRZDataMgr* model = CRZDataMgr::InitInstance();
             for (const QString& id : ids) {
                 FileInfo record;
@@ -95,7 +77,6 @@ void RZFileView::MoveServerFiles()
                     continue;  // gone meanwhile: there is nothing to move
                 MoveOneFile(MoveRequest(record, dialog.selectedDirId));
             }
-            overlay->close();
         }
     }
     rowView->setEnabled(true);
@@ -105,37 +86,18 @@ void RZFileView::MoveServerFiles()
 
 void RZFileView::MoveOneFile(ActionInfo moveAction)
 {
-    const FileInfo old = moveAction.file;
-    const QString target = moveAction.targetDirId;
-    // The service would cut the folder off the disk: refused here, before any request.
-    if (old.isDir && CRZDataMgr::InitInstance()->IsFolderInside(target, old.id)) {
-        Notify(QString::fromUtf8(RZKeys::MoveIntoItself));
+    const RZDiskOps::Outcome moved = RZDiskOps::Move(moveAction.file, moveAction.targetDirId);
+    Notify(RZDiskOps::NoticeText(moved.notice));
+    if (!moved.Done())
         return;
-    }
-
-    RZHttpMgr* http = RZHttpMgr::InitInstance();
-    QString id = old.id;
-    const int r = old.isDir ? http->MoveDir(id, old.name, target) : http->MoveServerFile(id, old.name, target);
-    if (r == rzresult::kNameTaken) {
-        Notify(QString::fromUtf8(RZKeys::MoveNameTaken));
-        return;
-    }
-    if (r != rzresult::kOk)
-        return;
-    if (id.isEmpty())
-        id = old.id;
-
-    FileInfo moved = old;
-    moved.id = id;
-    moved.pid = target;
-    CRZDataMgr::InitInstance()->MoveRecord(old, moved);
+    const FileInfo& old = moved.before;
     DeleteFileItem(old);
-    AddFileItem(moved);
+    AddFileItem(moved.record);
     if (RZFolderTree* tree = FolderTree()) {
-        if (id == old.id)
-            tree->SlotFolderMove(id, old.pid, target);
+        if (moved.record.id == old.id)
+            tree->SlotFolderMove(old.id, old.pid, moved.record.pid);
         else if (old.isDir)
-            tree->SlotFolderNewId(old.id, id, target);
+            tree->SlotFolderNewId(old.id, moved.record.id, moved.record.pid);
     }
 }
 
@@ -143,32 +105,21 @@ void RZFileView::RestoreRacycleFiles()
 {
     std::vector<QString> ids;
     GetSelFileIDs(ids);
-    QWaitMessageWidget* overlay = QWaitMessageWidget::InitInstance();
+    RZBusyOverlay busy;  // closed also when it was not shown
     if (!ids.empty())
-        QWaitMessageWidget::ShowOver(mainWindow, QString::fromUtf8(kWaitText));
+        busy.Show(mainWindow, QString::fromUtf8(QWaitMessageWidget::kWaitText));
 
-    CRZDataMgr* model = CRZDataMgr::InitInstance();
-    RZHttpMgr* http = RZHttpMgr::InitInstance();
     bool restored = false;
-    for (const QString& id : ids) {
-        RacycleFileInfo entry;
-        if (!model->GetRacycleFileInfo(id, entry))
-            continue;
-        const FileInfo record = RestoredRecord(entry);
-        const int r = record.isDir ? http->ReStoreRacycleDir(id) : http->ReStoreRacycleFile(id);
-        if (r == 0) {
-            model->AddFileInfo(id, entry.dirId, record);
-            model->DelRacyleFileInfo(id);
-            rowView->DelFile(id);
+    for (const RZDiskOps::Outcome& entry : RZDiskOps::Restore(ids).items) {
+        Notify(RZDiskOps::NoticeText(entry.notice));
+        if (entry.Done()) {
+            rowView->DelFile(entry.record.id);
             restored = true;
-        } else if (r == rzresult::kAlreadyInDisk) {
-            Notify(QString::fromUtf8(kRestoreNameTakenText));
         }
     }
     if (restored)
         emit SigFreshAllOnly();
     DisableClearWhenBinEmpty();
-    overlay->close();
 }
 
 void RZFileView::DeleteRacycleFiles()
@@ -176,20 +127,10 @@ void RZFileView::DeleteRacycleFiles()
     std::vector<QString> ids;
     GetSelFileIDs(ids);
     if (!ids.empty() && Confirm(QString::fromUtf8(kPurgeQuestion))) {
-        QWaitMessageWidget* overlay = QWaitMessageWidget::ShowOver(mainWindow, QString::fromUtf8(kWaitText));
-        CRZDataMgr* model = CRZDataMgr::InitInstance();
-        RZHttpMgr* http = RZHttpMgr::InitInstance();
-        for (const QString& id : ids) {
-            RacycleFileInfo entry;
-            if (!model->GetRacycleFileInfo(id, entry))
-                continue;
-            const int r = entry.size.isEmpty() ? http->DeleteRecycleDir(entry.id) : http->DeleteRecycleFile(entry.id);
-            if (r == 0) {
-                model->DelRacyleFileInfo(id);
-                rowView->DelFile(id);
-            }
-        }
-        overlay->close();
+        RZBusyOverlay busy(mainWindow, QString::fromUtf8(QWaitMessageWidget::kWaitText));
+        for (const QString& id : RZDiskOps::Purge(ids).DoneIds())
+            rowView->DelFile(id);
+        busy.Close();
         RefreshSpace();
     }
     DisableClearWhenBinEmpty();
@@ -199,11 +140,11 @@ void RZFileView::ClearAllDiskRacyFiles()
 {
     if (!Confirm(QString::fromUtf8(kClearQuestion)))
         return;
-    const int r = RZHttpMgr::InitInstance()->ClearRecycleAll();
+    const RZDiskOps::Outcome cleared = RZDiskOps::EmptyBin();
     RefreshSpace();
-    if (r != 0) {
+    if (!cleared.Done()) {
         // Nothing was emptied: the rows and the button stay, the user is told.
-        Notify(QString::fromUtf8(kClearFailedText));
+        Notify(RZDiskOps::NoticeText(cleared.notice));
         return;
     }
     RemoveAllRows();

@@ -3,6 +3,7 @@
 
 #include "CRZDataMgr.h"
 #include "RZHttpMgr.h"
+#include "RZResultCodes.h"
 #include "RZShareFileDlg.h"
 
 void RZFileView::ShareFile()
@@ -16,7 +17,7 @@ void RZFileView::ShareFile()
         return;
     QString link;
     // A success without a usable link has nothing to share.
-    if (RZHttpMgr::InitInstance()->ShareFile(record.id, link) != 0 || !RZShareFileDlg::IsShareableLink(link))
+    if (RZHttpMgr::InitInstance()->ShareFile(record.id, link) != rzresult::kOk || !RZShareFileDlg::IsShareableLink(link))
         return;
     record.shareUrl = link;
     RZShareFileDlg dlg(record, nullptr);

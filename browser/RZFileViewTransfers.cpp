@@ -20,18 +20,11 @@
 
 namespace {
 
-const char kNoticeTitle[] = "Rezmo提示:";
 const char kUploadCaption[] = "请选择需要上传的文件";
 const char kDownloadCaption[] = "请选择下载文件的目标文件夹";
 const char kSetDefaultHint[] = "“设置”默认下载路径，下载文件更轻松！";
 
 }  // namespace
-
-void RZFileView::ShowTrayNotice(const QString& text)
-{
-    if (mainWindow)
-        mainWindow->ShowIconMessage(QString::fromUtf8(kNoticeTitle), text);
-}
 
 void RZFileView::ShowTaskTabs(const QString& text)
 {
@@ -114,7 +107,7 @@ QString RZFileView::DownloadTarget()
     if (!target.isEmpty())
         return target;
     const QString start = RZLocalPicker::StartFolder(CRZDataMgr::InitInstance()->GetLastSelDownLoadDir());
-    ShowTrayNotice(QString::fromUtf8(kSetDefaultHint));
+    Notify(QString::fromUtf8(kSetDefaultHint));
     return RZLocalPicker::ExistingFolder(this, QString::fromUtf8(kDownloadCaption), start);
 }
 

@@ -3,10 +3,10 @@
 #include "CRZDataMgr.h"
 #include "RZFileTexts.h"
 #include "QRZWorkingThreadMgr.h"
-#include "QWaitMessageWidget.h"
 #include "RZFolderPlacement.h"
 #include "RZHotFilePageWidget.h"
 #include "RZBrowserKeys.h"
+#include "RZBusyOverlay.h"
 #include "RZMyMainWindow.h"
 #include "RZHoverSizedDelegate.h"
 #include "RZScrollBarStyle.h"
@@ -17,8 +17,6 @@
 #include <QScrollBar>
 
 namespace {
-
-const char kWaitText[] = "     请稍等...";
 
 // A press this far left of an item's rectangle lies on its branch indicator.
 constexpr int kBranchLeft = 15;
@@ -144,7 +142,7 @@ void RZFolderTree::FreshAll()
     clear();
     LoadAllTreeItems();
     emit FolderClick(CRZDataMgr::InitInstance()->GetCurrentDirID());
-    QWaitMessageWidget::InitInstance()->close();
+    RZBusyOverlay::CloseHandedOver();
 }
 
 void RZFolderTree::FreshAllOnly()
@@ -308,7 +306,7 @@ void RZFolderTree::ShowOverlay()
 {
     if (!mainWindow)
         return;
-    QWaitMessageWidget::ShowOver(mainWindow, kWaitText);
+    RZBusyOverlay(mainWindow, QWaitMessageWidget::kWaitText).HandOver();  // the pane closes it
 }
 
 void RZFolderTree::mousePressEvent(QMouseEvent* event)

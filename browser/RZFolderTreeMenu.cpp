@@ -7,14 +7,13 @@
 #include "QMoveFileDlg.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZBrowserKeys.h"
+#include "RZDiskOps.h"
 #include "RZFileContolMessageDlg.h"
 #include "RZFileItemOps.h"
 #include "RZFileView.h"
 #include "RZFolderDownload.h"
-#include "RZHttpMgr.h"
 #include "RZLocalPicker.h"
 #include "RZMyMainWindow.h"
-#include "RZResultCodes.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -27,7 +26,6 @@ namespace {
 
 const char kMenuIcons[] = ":/RezmoDesk/image/mainWindow/";
 const char kDeleteQuestion[] = "是否删除选中文件夹到回收站?";
-const char kRenameRefused[] = "相同文件名或者名称不合法";
 const char kDownloadCaption[] = "请选择下载文件的目标文件夹";
 constexpr int kEditorExtraHeight = 5;
 
@@ -129,9 +127,9 @@ void RZFolderTree::Slot_MenuFolderAdd()
     const QString name = RZFileItemOps::FreeFolderName(
         [&](const QString& n) { return taken.contains(n) || FindItemByName(parentItem, n); });
 
-    FileInfo created;
-    if (RZFileItemOps::CreateFolderIn(pid, parentName, name, created) == rzresult::kOk)
-        SlotFolderAdd(created.id, pid);
+    const RZDiskOps::Outcome created = RZDiskOps::CreateFolderIn(pid, parentName, name);
+    if (created.Done())
+        SlotFolderAdd(created.record.id, pid);
 }
 
 void RZFolderTree::Slot_MenuFolderDel()
@@ -141,19 +139,15 @@ void RZFolderTree::Slot_MenuFolderDel()
     RZFileContolMessageDlg ask(QString::fromUtf8(kDeleteQuestion), MessageIcon_Ask, nullptr);
     if (ask.exec() != 1 || !known)
         return;
-    if (RZHttpMgr::InitInstance()->DeleteDir(record.id) != rzresult::kOk)
+    record.isDir = true;  // a tree item is a folder, whatever the record it was built from says
+    const RZDiskOps::Outcome deleted = RZDiskOps::Delete(record);
+    if (!deleted.Done())
         return;
-
-    CRZDataMgr* model = CRZDataMgr::InitInstance();
-    FileInfo current;
-    if (model->GetFileInfo(record.id, current))
-        record.pid = current.pid;
     if (QTreeWidgetItem* item = ItemOfFolder(record.id)) {
         ForgetSubtree(item);
         delete item;
     }
-    model->EraseFileInfo(record.id, record.pid);
-    emit FolderClick(record.pid);
+    emit FolderClick(deleted.record.pid);
 }
 
 void RZFolderTree::Slot_MenuFolderReName()
@@ -199,16 +193,15 @@ void RZFolderTree::FinishRename(const QString& id)
         return;
     }
 
-    if (RZHttpMgr::InitInstance()->ReNameDir(id, name) != rzresult::kOk) {
+    const RZDiskOps::Outcome renamed = RZDiskOps::Rename(id, name, true);
+    if (!renamed.Done()) {
         item->setText(0, oldName);
-        ShowNotice(QString::fromUtf8(kRenameRefused));  // the item may be gone after it
+        ShowNotice(RZDiskOps::NoticeText(renamed.notice));  // the item may be gone after it
         return;
     }
-    CRZDataMgr* model = CRZDataMgr::InitInstance();
-    model->ReNameFile(id, name);
     item->setText(0, name);
     itemToFile[item].name = name;
-    if (model->GetCurrentDirID() == record.pid)
+    if (CRZDataMgr::InitInstance()->GetCurrentDirID() == record.pid)
         emit FolderClick(record.pid);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Copies a public hot file into the root folder of the own disk: the request, then the data
-// model. The row view's save links and the pane's save action share it.
+// The save links' words for a hot file's save (RZDiskOps::SaveHotFile): the row view's links
+// and the pane's save action share them.
 #include <QString>
 
 namespace RZHotFileOps {
@@ -9,11 +9,6 @@ extern const char kSaveText[];    // "保存到Rezmo"
 extern const char kSavedText[];   // "已保存"
 extern const char kFailedText[];  // "保存失败,点击重试"
 
-// Saves the hot file with this id. The result is the request's; 0 and 4 count as saved. The
-// copy enters the model only when the service named its new id.
-int SaveHotFile(const QString& hotId);
-
-bool IsSaved(int result);
 // The link text for a result.
 QString StatusText(int result);
 

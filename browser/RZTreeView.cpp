@@ -1,11 +1,11 @@
 #include "RZTreeView.h"
 
 #include "CRZDataMgr.h"
-#include "QWaitMessageWidget.h"
+#include "RZBusyOverlay.h"
+#include "RZDiskOps.h"
 #include "RZFileTexts.h"
 #include "RZFileView.h"
 #include "RZHotFileCtrlLabel.h"
-#include "RZHotFileOps.h"
 #include "RZHotFilePageWidget.h"
 #include "RZLocalDrop.h"
 #include "RZMyMainWindow.h"
@@ -214,17 +214,14 @@ void RZTreeView::Slot_MenuDel()
 int RZTreeView::SaveHotFiles(QModelIndex index)
 {
     RZMyMainWindow* mainWindow = fileView ? fileView->GetMainWidget() : nullptr;
-    QWaitMessageWidget* overlay = QWaitMessageWidget::ShowOver(mainWindow, "     正在保存...");
-    if (!model() || !index.isValid()) {
-        overlay->close();
+    RZBusyOverlay busy(mainWindow, "     正在保存...");
+    if (!model() || !index.isValid())
         return rzresult::kNoAnswer;
-    }
     // The link sits in the last column; the id lives in the row's name cell.
     const QString id = index.siblingAtColumn(0).data(kIdRole).toString();
-    const int r = RZHotFileOps::SaveHotFile(id);
-    if (RZHotFileOps::IsSaved(r) && mainWindow)
+    const int r = RZDiskOps::SaveHotFile(id).code;
+    if (RZDiskOps::IsSaved(r) && mainWindow)
         mainWindow->SetUseSpaceInfo();
-    overlay->close();
     return r;
 }
 
@@ -265,9 +262,8 @@ void RZTreeView::SLot_SaveFileToDisk()
 {
     if (!fileView)
         return;
-    QWaitMessageWidget* overlay = QWaitMessageWidget::ShowOver(fileView->GetMainWidget(), "     请稍等...");
+    RZBusyOverlay busy(fileView->GetMainWidget(), QWaitMessageWidget::kWaitText);
     fileView->SaveHotFiles();
-    overlay->close();
 }
 
 void RZTreeView::PlaceHotFilePager()

@@ -1,8 +1,9 @@
 #include "RZViewActions.h"
 
 #include "CRZDataMgr.h"
-#include "QWaitMessageWidget.h"
 #include "RZBrowserKeys.h"
+#include "RZBusyOverlay.h"
+#include "RZDiskOps.h"
 #include "RZFileContolMessageDlg.h"
 #include "RZFileItemOps.h"
 #include "RZFileTexts.h"
@@ -240,9 +241,10 @@ RZViewActions::Renamed RZViewActions::CommitRename(const RenameTarget& target, c
     FileInfo record;
     CRZDataMgr::InitInstance()->GetFileInfo(id, record);
     const QString name = RZFileItemOps::CleanName(cut);
-    if (RZFileItemOps::Rename(id, name, record.isDir) != 0) {
+    const RZDiskOps::Outcome outcome = RZDiskOps::Rename(id, name, record.isDir);
+    if (!outcome.Done()) {
         item->setText(target.oldName);
-        ShowNotice("相同文件名或者名称不合法");
+        ShowNotice(RZDiskOps::NoticeText(outcome.notice));
         return renamed;
     }
 
@@ -284,11 +286,11 @@ void RZViewActions::AddFolder()
             shown.insert(items->index(row, 0).data().toString());
     }
     const QString name = RZFileItemOps::FreeFolderName([&shown](const QString& n) { return shown.contains(n); });
-    FileInfo record;
-    if (RZFileItemOps::CreateFolder(name, record) != 0)
+    const RZDiskOps::Outcome created = RZDiskOps::CreateFolder(name);
+    if (!created.Done())
         return;
-    pane->FolderAdd(record.id, record.pid);
-    pane->AddFileItem(record);
+    pane->FolderAdd(created.record.id, created.record.pid);
+    pane->AddFileItem(created.record);
 }
 
 void RZViewActions::DeleteSelected(QWidget* overlayParent)
@@ -300,18 +302,15 @@ void RZViewActions::DeleteSelected(QWidget* overlayParent)
     if (ids.empty())
         return;  // no question for nothing
 
-    QWaitMessageWidget* overlay = QWaitMessageWidget::InitInstance();
     RZFileContolMessageDlg question("是否删除选中文件到回收站?", MessageIcon_Ask, nullptr);
-    if (question.exec() != 1) {
-        overlay->close();
+    RZBusyOverlay busy;  // closed also when the question is declined
+    if (question.exec() != 1)
         return;
-    }
-    QWaitMessageWidget::ShowOver(overlayParent, "     正在删除...");
-    const RZFileItemOps::DeleteResult result = RZFileItemOps::DeleteItems(ids);
+    busy.Show(overlayParent, "     正在删除...");
+    const RZDiskOps::Batch result = RZDiskOps::DeleteItems(ids);
     // The tree drops only what the service really moved to the recycle bin.
-    pane->FolderDel(result.deletedIds);
+    pane->FolderDel(result.DoneIds());
     pane->FreshDir(result.lastParent);
-    overlay->close();
 }
 
 QString RZViewActions::SelectionText(const std::set<QString>& ids, bool describeOne)

@@ -108,7 +108,7 @@ void CRZLogInDlg::PrefillRememberedPassword()
 bool CRZLogInDlg::IsCredentialError(int code)
 {
     // Only "no usable answer" means the service was not reached; every code it sent is a refusal.
-    return code != 0 && code != rzresult::kNoAnswer;
+    return code != rzresult::kOk && code != rzresult::kNoAnswer;
 }
 
 int CRZLogInDlg::LogIn()
@@ -133,7 +133,7 @@ int CRZLogInDlg::LogIn()
     }
 
     const int result = RZHttpMgr::InitInstance()->GetToken(account, secret);
-    if (result != 0) {
+    if (result != rzresult::kOk) {
         logSuccess = false;
         ui->label_ErroTxt->setText(IsCredentialError(result) ? kTextBadCredentials : kTextNoServer);
         return result;
@@ -146,7 +146,7 @@ int CRZLogInDlg::LogIn()
     }
     logSuccess = true;
     RememberOutcome(name, password);
-    return 0;
+    return rzresult::kOk;
 }
 
 void CRZLogInDlg::LogInOnceSecretsRead()
@@ -156,7 +156,7 @@ void CRZLogInDlg::LogInOnceSecretsRead()
     logInWaiting = true;
     RZAppStausInfoMgr::InitInstance()->WhenSecretsRead(this, [this] {
         logInWaiting = false;
-        if (!ended && LogIn() == 0) {
+        if (!ended && LogIn() == rzresult::kOk) {
             accept();
             close();
         }
@@ -223,7 +223,7 @@ void CRZLogInDlg::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         reject();
         close();
-    } else if (event->key() == Qt::Key_Return && LogIn() == 0) {
+    } else if (event->key() == Qt::Key_Return && LogIn() == rzresult::kOk) {
         accept();
         close();
     }

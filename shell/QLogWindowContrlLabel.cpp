@@ -3,6 +3,7 @@
 #include "CRZLogInDlg.h"
 #include "RZKeyTable.h"
 #include "RZOpenLink.h"
+#include "RZResultCodes.h"
 #include "RZServiceConfig.h"
 
 #include <QMouseEvent>
@@ -36,7 +37,7 @@ void Dismiss(CRZLogInDlg* dlg)
 
 void TryLogIn(CRZLogInDlg* dlg)
 {
-    if (dlg && dlg->LogIn() == 0) {
+    if (dlg && dlg->LogIn() == rzresult::kOk) {
         dlg->accept();
         dlg->close();
     }

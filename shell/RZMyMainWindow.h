@@ -25,6 +25,8 @@ public:
     // The smallest size at which the user box, the tree and the tool bar still hold.
     static constexpr int kMinWidth = 900;
     static constexpr int kMinHeight = 500;
+    // The title of every tray message the client shows.
+    static constexpr char kNoticeTitle[] = "Rezmo提示:";
 
     explicit RZMyMainWindow(QWidget* parent = nullptr);
     ~RZMyMainWindow() override;

@@ -34,7 +34,6 @@
 
 namespace {
 const QPoint kFirstBadgePos(1000, 50);
-const char* const kBalloonTitle = "Rezmo提示:";
 // How long exit and switch wait for the account's workers; their aborted requests end within
 // about a second, so this bounds only a worker that hangs elsewhere.
 constexpr int kWorkerWaitMs = 10000;
@@ -96,7 +95,7 @@ void RZMyMainWindow::ReportTreeLoad()
         return;
     }
     SetSelFileInfo(text);
-    ShowIconMessage(QString::fromUtf8(kBalloonTitle), text);
+    ShowIconMessage(QString::fromUtf8(kNoticeTitle), text);
 }
 
 void RZMyMainWindow::closeEvent(QCloseEvent* event)
@@ -289,7 +288,7 @@ void RZMyMainWindow::OpenDownLoadDirRezmo()
     if (QDir(folder).exists())
         RZOpenLink::Open(QUrl::fromLocalFile(folder));
     else
-        ShowIconMessage(QString::fromUtf8(kBalloonTitle), QStringLiteral("默认下载目录已不存在,请重新设置"));
+        ShowIconMessage(QString::fromUtf8(kNoticeTitle), QStringLiteral("默认下载目录已不存在,请重新设置"));
 }
 
 void RZMyMainWindow::SetUserConfig()

@@ -10,11 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-const int kOk = 0;
-const int kComplete = 200;
-}  // namespace
-
 QDownLoadThread::QDownLoadThread(QRZWorkingThreadMgr* mgr, const _TaskInfo& task)
     : QRZTaskWorker(mgr, task)
 {
@@ -116,7 +111,7 @@ void QDownLoadThread::run()
     QString url;
     const int address = file.vuid.isEmpty() ? http->GetFileS3Url(file.id, url)
                                             : http->GetShareFileS3Url(file.id, file.vuid, url);
-    if (address != kOk) {
+    if (address != rzresult::kOk) {
         MarkFailed();
         // The address request renewed the token once already; the retry link uses the new one.
         if (address == rzresult::kTokenExpired && threadMgr)
@@ -128,7 +123,7 @@ void QDownLoadThread::run()
     const int result = http->GetFileWithCurl(url, tempPath, file.name, key);
     const bool haveTemp = tempPath != localDir;
     QString written;
-    if (result == kComplete && haveTemp && HasExpectedLength(tempPath))
+    if (result == rzresult::kHttpOk && haveTemp && HasExpectedLength(tempPath))
         written = Place(tempPath, localDir, target);
     if (!written.isEmpty()) {
         Done();

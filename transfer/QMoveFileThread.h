@@ -1,7 +1,9 @@
 #pragma once
-// Carries out one folder move on a pool thread and brings the data model, the file pane and the
-// folder tree up to date. Not recorded by the dispatcher; several may run at once.
+// Carries out one folder move on a pool thread (RZDiskOps, which updates the data model) and
+// brings the file pane and the folder tree up to date. Not recorded by the dispatcher; several
+// may run at once.
 #include "QRZTaskWorker.h"
+#include "RZDiskOps.h"
 
 class QMoveFileThread : public QRZTaskWorker {
 public:
@@ -10,5 +12,5 @@ public:
 
 private:
     // Drops the task and tells the user why.
-    void Fail(const char* text);
+    void Fail(RZDiskOps::Notice notice);
 };

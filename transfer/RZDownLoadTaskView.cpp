@@ -41,7 +41,7 @@ void RZDownLoadTaskView::CheckNewFailure(const _TaskDispModelItem&)
     QString path;
     RZAppStausInfoMgr::InitInstance()->GetDefaultPath(path);
     if (!path.isEmpty() && path != QLatin1String("0") && !QFileInfo::exists(path))
-        window->ShowIconMessage("Rezmo提示:", "默认下载目录已经不存在,文件下载不成功.\n请重新设置.");
+        window->ShowIconMessage(RZMyMainWindow::kNoticeTitle, "默认下载目录已经不存在,文件下载不成功.\n请重新设置.");
 }
 
 void RZDownLoadTaskView::ShowCount(int count)

@@ -38,7 +38,7 @@ void RZUpLoadTaskView::CheckNewFailure(const _TaskDispModelItem& item)
     RZAppStausInfoMgr::InitInstance()->GetUserSpaceInfo(used, total);
     const qint64 size = item.sizeText.toUInt();  // 0 when it is no 32-bit number
     if (used + size > total)
-        window->ShowIconMessage("Rezmo提示:", "您的Rezmo空间不足,上传失败!");
+        window->ShowIconMessage(RZMyMainWindow::kNoticeTitle, "您的Rezmo空间不足,上传失败!");
 }
 
 void RZUpLoadTaskView::ShowCount(int count)

@@ -1,5 +1,6 @@
 // The busy overlay: one instance, placed at the middle of its parent, text replaced, hidden by close().
 #include "QWaitMessageWidget.h"
+#include "RZBusyOverlay.h"
 #include "rztest.h"
 
 #include <QGraphicsView>
@@ -16,6 +17,7 @@ private slots:
     void mouseMovesOverBackdropDoNothing();
     void survivesItsParentGoingAway();
     void showOverMovesToEachWindow();
+    void guardClosesWhereItsScopeEnds();
 };
 
 void TestBusyOverlay::placedAtParentMiddle_data()
@@ -124,6 +126,45 @@ void TestBusyOverlay::showOverMovesToEachWindow()
     QCOMPARE(overlay->pos(), QPoint(150, 100));
     QCOMPARE(overlay->MessageLabel()->text(), QString("     正在删除..."));
     overlay->close();
+    overlay->setParent(nullptr);
+}
+
+// Shown while the scope runs, closed at its end or by an early return; one that was handed over
+// stays up for whoever closes it; one that raised nothing closes what is shown all the same.
+void TestBusyOverlay::guardClosesWhereItsScopeEnds()
+{
+    QMainWindow window;
+    window.resize(400, 300);
+    window.show();
+    QWaitMessageWidget* overlay = QWaitMessageWidget::InitInstance();
+    bool shownInside = false;
+    auto work = [&](bool leaveEarly) {
+        RZBusyOverlay busy(&window, QWaitMessageWidget::kWaitText);
+        shownInside = overlay->isVisible();
+        if (leaveEarly)
+            return;
+        QCOMPARE(overlay->MessageLabel()->text(), QString("     请稍等..."));
+    };
+    work(true);
+    QVERIFY(shownInside);
+    QVERIFY(!overlay->isVisible());
+    work(false);
+    QVERIFY(shownInside);
+    QVERIFY(!overlay->isVisible());
+
+    {
+        RZBusyOverlay busy(&window, "     正在删除...");
+        busy.Close();
+        QVERIFY(!overlay->isVisible());
+        busy.Show(&window, "     正在删除...");
+        QVERIFY(overlay->isVisible());
+    }
+    QVERIFY(!overlay->isVisible());
+
+    RZBusyOverlay(&window, QWaitMessageWidget::kWaitText).HandOver();
+    QVERIFY(overlay->isVisible());
+    { RZBusyOverlay nothingRaised; }
+    QVERIFY(!overlay->isVisible());
     overlay->setParent(nullptr);
 }
 

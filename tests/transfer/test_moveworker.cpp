@@ -3,7 +3,7 @@
 // the service, the model, the rows, the tree, the queue and the user's notices hold.
 #include "QRZWorkingThreadMgr.h"
 #include "RZBrowserKeys.h"
-#include "RZFileItemOps.h"
+#include "RZDiskOps.h"
 #include "RZFileView.h"
 #include "RZFolderTree.h"
 #include "RZMyMainWindow.h"
@@ -146,7 +146,7 @@ private slots:
         const int task = QueueMove(m, t);
         const QString name = renamed ? "Renamed" : "M";
         if (renamed) {
-            QCOMPARE(RZFileItemOps::Rename(Id(m), name, true), 0);
+            QCOMPARE(RZDiskOps::Rename(Id(m), name, true).code, 0);
             tree()->SlotFolderReName(Id(m), name);
         }
         const std::string shownId = shown == "source" ? s : shown == "target" ? t : o;

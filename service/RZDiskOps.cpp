@@ -1,0 +1,274 @@
+#include "RZDiskOps.h"
+
+#include "CRZDataMgr.h"
+#include "RZHttpMgr.h"
+
+#include <QDateTime>
+
+namespace RZDiskOps {
+
+namespace {
+
+const char kRestoreNameTakenText[] = "文件还原失败,Rezmo中已存在相同文件名文件.";
+const char kClearFailedText[] = "清空回收站失败,请稍后重试.";
+const char kRenameRefusedText[] = "相同文件名或者名称不合法";
+
+// The record a recycle-bin entry has in the disk again: a folder exactly when it has no size.
+FileInfo RestoredRecord(const RacycleFileInfo& entry)
+{
+    FileInfo record;
+    record.id = entry.id;
+    record.pid = entry.dirId;
+    record.name = entry.name;
+    record.length = entry.size;
+    record.ltime = entry.ctime;
+    record.isDir = entry.size.isEmpty();
+    return record;
+}
+
+// Runs change on each recycle-bin entry of ids that the model knows, in order; out arrives with
+// the entry's record in the disk, under the id it was chosen by.
+template <class Change>
+Batch EachBinEntry(const std::vector<QString>& ids, Change change)
+{
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    RZHttpMgr* http = RZHttpMgr::InitInstance();
+    Batch batch;
+    for (const QString& id : ids) {
+        RacycleFileInfo entry;
+        if (!model->GetRacycleFileInfo(id, entry))
+            continue;
+        Outcome out;
+        out.record = RestoredRecord(entry);
+        out.record.id = id;
+        change(http, model, entry, out);
+        batch.items.push_back(std::move(out));
+    }
+    return batch;
+}
+
+Outcome Refused(const FileInfo& item, Notice notice)
+{
+    Outcome out;
+    out.record = item;
+    out.before = item;
+    out.notice = notice;
+    return out;
+}
+
+}  // namespace
+
+QString NoticeText(Notice notice)
+{
+    switch (notice) {
+    case Notice::None: break;
+    case Notice::MoveNameTaken: return QString::fromUtf8(kMoveNameTakenText);
+    case Notice::MoveIntoItself: return QString::fromUtf8(kMoveIntoItselfText);
+    case Notice::MoveFailed: return QString::fromUtf8(kMoveFailedText);
+    case Notice::RestoreNameTaken: return QString::fromUtf8(kRestoreNameTakenText);
+    case Notice::ClearFailed: return QString::fromUtf8(kClearFailedText);
+    case Notice::RenameRefused: return QString::fromUtf8(kRenameRefusedText);
+    }
+    return QString();
+}
+
+std::vector<QString> Batch::DoneIds() const
+{
+    std::vector<QString> ids;
+    for (const Outcome& item : items) {
+        if (item.Done())
+            ids.push_back(item.record.id);
+    }
+    return ids;
+}
+
+std::vector<QString> Batch::FailedIds() const
+{
+    std::vector<QString> ids;
+    for (const Outcome& item : items) {
+        if (!item.Done())
+            ids.push_back(item.record.id);
+    }
+    return ids;
+}
+
+Outcome CreateFolder(const QString& name)
+{
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    const QString pid = model->GetCurrentDirID();
+    QString parentName;
+    if (pid == QLatin1String(kRootDirId)) {
+        parentName = QString::fromUtf8(kRootName);
+    } else {
+        FileInfo parent;
+        if (model->GetFileInfo(pid, parent))
+            parentName = parent.name;
+    }
+    return CreateFolderIn(pid, parentName, name);
+}
+
+Outcome CreateFolderIn(const QString& pid, const QString& parentName, const QString& name)
+{
+    Outcome out;
+    out.record.name = name;
+    out.record.pid = pid;
+    out.record.isDir = true;
+    QString newId;
+    out.code = RZHttpMgr::InitInstance()->CreateDir(name, parentName, pid, newId);
+    if (!out.Done())
+        return out;
+    if (newId.isEmpty()) {
+        out.code = rzresult::kNoAnswer;
+        return out;
+    }
+    out.record.id = newId;
+    out.record.ltime = QString::number(QDateTime::currentSecsSinceEpoch());
+    CRZDataMgr::InitInstance()->AddFileInfo(newId, pid, out.record);
+    return out;
+}
+
+Outcome Rename(const QString& id, const QString& newName, bool isDir)
+{
+    Outcome out;
+    out.record.id = id;
+    out.record.name = newName;
+    out.record.isDir = isDir;
+    RZHttpMgr* http = RZHttpMgr::InitInstance();
+    out.code = isDir ? http->ReNameDir(id, newName) : http->ReNameFile(id, newName);
+    if (out.Done())
+        CRZDataMgr::InitInstance()->ReNameFile(id, newName);
+    else
+        out.notice = Notice::RenameRefused;
+    return out;
+}
+
+Outcome Delete(const FileInfo& item)
+{
+    Outcome out;
+    out.record = item;
+    RZHttpMgr* http = RZHttpMgr::InitInstance();
+    out.code = item.isDir ? http->DeleteDir(item.id) : http->DeleteFileFromServer(item.id);
+    if (!out.Done())
+        return out;
+    // The parent it has now: a move worker may have moved it while the request ran.
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    FileInfo current;
+    if (model->GetFileInfo(item.id, current))
+        out.record.pid = current.pid;
+    model->EraseFileInfo(item.id, out.record.pid);
+    return out;
+}
+
+Batch DeleteItems(const std::vector<QString>& ids)
+{
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    Batch batch;
+    for (const QString& id : ids) {
+        FileInfo record;
+        if (!model->GetFileInfo(id, record))
+            continue;  // nothing known of it: no request of either kind on a guess
+        Outcome out = Delete(record);
+        if (record.isDir || out.Done())
+            batch.lastParent = out.record.pid;
+        batch.items.push_back(std::move(out));
+    }
+    return batch;
+}
+
+Outcome Move(const FileInfo& item, const QString& targetDirId, Failures failures)
+{
+    // The service would cut the folder off the disk: refused here, before any request.
+    if (item.isDir && CRZDataMgr::InitInstance()->IsFolderInside(targetDirId, item.id))
+        return Refused(item, Notice::MoveIntoItself);
+
+    RZHttpMgr* http = RZHttpMgr::InitInstance();
+    Outcome out;
+    out.before = item;
+    out.record = item;
+    QString id = item.id;
+    out.code = item.isDir ? http->MoveDir(id, item.name, targetDirId) : http->MoveServerFile(id, item.name, targetDirId);
+    if (!out.Done()) {
+        if (out.code == rzresult::kNameTaken)
+            out.notice = Notice::MoveNameTaken;
+        else if (failures == Failures::Told)
+            out.notice = Notice::MoveFailed;
+        return out;
+    }
+    if (!id.isEmpty())
+        out.record.id = id;
+    out.record.pid = targetDirId;
+    CRZDataMgr::InitInstance()->MoveRecord(out.before, out.record);
+    return out;
+}
+
+Outcome MoveCurrent(const QString& id, const QString& targetDirId)
+{
+    FileInfo current;
+    if (!CRZDataMgr::InitInstance()->GetFileInfo(id, current)) {
+        current.id = id;
+        return Refused(current, Notice::MoveFailed);  // gone meanwhile: nothing left to move
+    }
+    return Move(current, targetDirId, Failures::Told);
+}
+
+Batch Restore(const std::vector<QString>& ids)
+{
+    return EachBinEntry(ids, [](RZHttpMgr* http, CRZDataMgr* model, const RacycleFileInfo& entry, Outcome& out) {
+        const QString& id = out.record.id;
+        out.code = out.record.isDir ? http->ReStoreRacycleDir(id) : http->ReStoreRacycleFile(id);
+        if (out.Done()) {
+            model->AddFileInfo(id, entry.dirId, out.record);
+            model->DelRacyleFileInfo(id);
+        } else if (out.code == rzresult::kAlreadyInDisk) {
+            out.notice = Notice::RestoreNameTaken;
+        }
+    });
+}
+
+Batch Purge(const std::vector<QString>& ids)
+{
+    return EachBinEntry(ids, [](RZHttpMgr* http, CRZDataMgr* model, const RacycleFileInfo& entry, Outcome& out) {
+        out.code = out.record.isDir ? http->DeleteRecycleDir(entry.id) : http->DeleteRecycleFile(entry.id);
+        if (out.Done())
+            model->DelRacyleFileInfo(out.record.id);
+    });
+}
+
+Outcome EmptyBin()
+{
+    Outcome out;
+    out.code = RZHttpMgr::InitInstance()->ClearRecycleAll();
+    if (!out.Done())
+        out.notice = Notice::ClearFailed;  // nothing was emptied
+    return out;
+}
+
+bool IsSaved(int code) { return code == rzresult::kOk || code == rzresult::kAlreadyInDisk; }
+
+Outcome SaveHotFile(const QString& hotId)
+{
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    HotFileInfo hot;
+    model->GetHotFileInfo(hotId, hot);
+    Outcome out;
+    out.record.isDir = false;
+    out.record.pid = QString::fromUtf8(kRootDirId);
+    out.record.name = hot.name;
+    out.record.length = hot.size;
+    out.record.ltime = hot.ctime;
+
+    QString fid = hotId;
+    QString name;
+    out.code = RZHttpMgr::InitInstance()->SaveHotFileToMyRezmo(fid, name);
+    // An answer without the copy's id leaves nothing to add: a record under an empty id would
+    // stand for no file of the disk.
+    if (IsSaved(out.code) && !fid.isEmpty()) {
+        out.record.id = fid;
+        if (!name.isEmpty())
+            out.record.name = name;
+        model->AddFileInfo(out.record.id, out.record.pid, out.record);
+    }
+    return out;
+}
+
+}  // namespace RZDiskOps

@@ -1,0 +1,87 @@
+#pragma once
+// Every change the client makes to the disk on the service: the request, then the data model,
+// which follows only what the service did. Callers get an outcome back and apply it to their
+// rows and tree; the notice to show comes as a value, never as a pop-up. No widget here: the
+// pane, the views, the folder tree and the move worker share these.
+#include "RZRecords.h"
+#include "RZResultCodes.h"
+
+#include <QString>
+#include <vector>
+
+namespace RZDiskOps {
+
+// What the user is told of a change. The texts are NoticeText's.
+enum class Notice {
+    None,
+    MoveNameTaken,     // the destination holds an item of that name
+    MoveIntoItself,    // a folder into itself or below itself; never sent
+    MoveFailed,        // any other failure of a move that reports its failures
+    RestoreNameTaken,  // the disk holds an item of a restored entry's name
+    ClearFailed,       // the recycle bin was not emptied
+    RenameRefused,     // the service refused a rename
+};
+
+// The name the root stands for where a request carries the parent's name.
+inline constexpr char kRootName[] = "我的Rezmo";
+
+inline constexpr char kMoveNameTakenText[] = "目标文件夹已经有同名文件!";
+inline constexpr char kMoveIntoItselfText[] = "不能把文件夹移动到它自己或它的子文件夹中.";
+inline constexpr char kMoveFailedText[] = "移动文件夹失败,请稍后重试.";
+
+// Empty for Notice::None.
+QString NoticeText(Notice notice);
+
+struct Outcome {
+    int code = rzresult::kNoAnswer;  // the request's result; kNoAnswer when none was sent
+    Notice notice = Notice::None;
+    FileInfo record;  // the item as the model holds it now (as it was when the change failed)
+    FileInfo before;  // a move: the item as it was, under its old id and parent
+    bool Done() const { return code == rzresult::kOk; }
+};
+
+// Outcomes of a change of several items, one per item that the model knew, in order.
+struct Batch {
+    std::vector<Outcome> items;
+    QString lastParent;  // delete: the folder to list again (empty when nothing tells one)
+    std::vector<QString> DoneIds() const;
+    std::vector<QString> FailedIds() const;
+};
+
+// A new folder in the model's current folder, or below pid, whose name the request carries.
+// An answer without the new id is no usable answer: nothing is added.
+Outcome CreateFolder(const QString& name);
+Outcome CreateFolderIn(const QString& pid, const QString& parentName, const QString& name);
+
+// The name as it is sent (the caller has cut and cleaned it).
+Outcome Rename(const QString& id, const QString& newName, bool isDir);
+
+// One item to the recycle bin; record.pid is the parent it left.
+Outcome Delete(const FileInfo& item);
+// Each known item in turn; lastParent is the parent of the last folder, or of the last file
+// that went.
+Batch DeleteItems(const std::vector<QString>& ids);
+
+// Whether a move's failures other than a taken name are told.
+enum class Failures { Quiet, Told };
+// Moves item into targetDirId. A folder into itself or below itself is refused before any
+// request. On success record is the moved item, under the id the answer gave it.
+Outcome Move(const FileInfo& item, const QString& targetDirId, Failures failures = Failures::Quiet);
+// The same for the item as the model holds it now: a rename made while the move waited is
+// not sent back with it. An item gone meanwhile fails with MoveFailed.
+Outcome MoveCurrent(const QString& id, const QString& targetDirId);
+
+// Recycle-bin entries back into the folders they were deleted from.
+Batch Restore(const std::vector<QString>& ids);
+// Recycle-bin entries away for good.
+Batch Purge(const std::vector<QString>& ids);
+// The whole recycle bin. Its list in the model stays: the next showing fetches it anew.
+Outcome EmptyBin();
+
+// A public hot file into the root folder. The copy enters the model only when the service
+// named its new id.
+Outcome SaveHotFile(const QString& hotId);
+// A save's result: 0, and 4 for a file the disk holds already, count as saved.
+bool IsSaved(int code);
+
+}  // namespace RZDiskOps
