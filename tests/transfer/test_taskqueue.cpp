@@ -2,9 +2,9 @@
 #include "CRZTaskQueMgr.h"
 #include "CTaskDispModel.h"
 #include "Singletons.h"
+#include "ThreadCpuClock.h"
 #include "rztest.h"
 
-#include <QElapsedTimer>
 #include <vector>
 
 namespace {
@@ -352,8 +352,7 @@ private slots:
         const int first = queue->NextTaskId();
         for (int i = 0; i < kTasks; ++i)
             queue->AddTaskToDuelingListLast(Upload(QStringLiteral("/many/%1").arg(i)));
-        QElapsedTimer timer;
-        timer.start();
+        const rztest::ThreadCpuClock clock;
         int found = 0;
         for (int i = 0; i < kTasks; ++i)
             queue->MoveTaskToBack(first + i);
@@ -365,8 +364,8 @@ private slots:
             found += queue->IsFileUpLoading(QStringLiteral("/many/%1").arg(kTasks - 1 - i)) ? 0 : 1;
         }
         QCOMPARE(found, 0);
-        // 20,000 walks of 100,000 tasks take many seconds; the index answers in milliseconds.
-        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        // 20,000 walks of 100,000 tasks take many seconds of CPU; the index answers in milliseconds.
+        QVERIFY2(clock.ElapsedMs() < 5000, qPrintable(QString::number(clock.ElapsedMs())));
         _TaskInfo task;
         QVERIFY(queue->GetFirstAllowUploadTask(task));
         QCOMPARE(task.id, first);
