@@ -12,7 +12,7 @@
 #include "RZFileItemModel.h"
 #include "RZHotFilePageWidget.h"
 #include "RZListView.h"
-#include "RZMyMainWindow.h"
+#include "RZPaneWindow.h"
 #include "RZPaneKeys.h"
 #include "RZScrollBarStyle.h"
 #include "RZTaskViewWidget.h"
@@ -163,7 +163,9 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
 
 RZFileView::~RZFileView() = default;
 
-void RZFileView::SetMainWidget(RZMyMainWindow* window) { mainWindow = window; }
+void RZFileView::SetMainWidget(RZPaneWindow* window) { mainWindow = window; }
+
+RZTaskPanelWindow* RZFileView::TaskPanelWindow() const { return mainWindow; }
 
 const QIcon& RZFileView::FileIcon(const QString& name) { return icons.FileIcon(name, iconReader); }
 

@@ -5,7 +5,9 @@
 #include "RZRecords.h"
 #include "RZFileOrder.h"
 #include "RZIconCache.h"
+#include "RZTaskPanelPane.h"
 #include "RZTaskRecords.h"
+#include "RZTransferPane.h"
 #include "RZXmlReader.h"
 
 #include <QMutex>
@@ -26,7 +28,7 @@ class QRZToolBarWidget;
 class QToolBarWidgetTop;
 class RZFolderTree;
 class RZListView;
-class RZMyMainWindow;
+class RZPaneWindow;
 class RZPaneKeys;
 class RZTaskViewWidget;
 class RZUploadIntake;
@@ -40,15 +42,17 @@ enum class FolderStep {
     Along,     // up or forward along the way: the way stays
 };
 
-class RZFileView : public QWidget {
+class RZFileView : public QWidget, public RZTransferPane, public RZTaskPanelPane {
     Q_OBJECT
 
 public:
     explicit RZFileView(QWidget* parent = nullptr);
     ~RZFileView() override;
 
-    void SetMainWidget(RZMyMainWindow* window);
-    RZMyMainWindow* GetMainWidget() const { return mainWindow; }
+    void SetMainWidget(RZPaneWindow* window);
+    RZPaneWindow* GetMainWidget() const { return mainWindow; }
+    RZTaskPanelWindow* TaskPanelWindow() const override;
+    QObject* TransferPaneObject() override { return this; }
 
     ViewShowType GetViewType() const { return viewType; }
     ViewShowType GetSynFileViewType() const { return synFileViewType; }
@@ -59,7 +63,7 @@ public:
     QString LastSelFileInfo() const { return selText; }
     // Tells the user in a tray message titled "Rezmo提示:", shown while the main window is
     // known; the text last told stays readable. An empty text tells nothing.
-    void Notify(const QString& text);
+    void Notify(const QString& text) override;
     QString LastNotice() const { return lastNotice; }
     void ChangeToolBarStatus();
     // After a listing or a removal: the buttons and, with nothing left selected, the selection
@@ -70,7 +74,7 @@ public:
     // folder and lists it in the view of the current mode.
     void EnterFolder(const QString& id, FolderStep step);
 
-    QString GetFileIconName(QString& name);
+    QString GetFileIconName(QString& name) override;
     // The icon of a file name's type, made once and shared.
     const QIcon& FileIcon(const QString& name);
     QString GetFileType(QString& name);
@@ -80,7 +84,7 @@ public:
     void SetListFileHeader();
     void SetRacycleFileHeader();
 
-    void ShowTaskContrlWidgetTabs();
+    void ShowTaskContrlWidgetTabs() override;
     void FreshTaskTabWidget();
     RZTaskViewWidget* GetTaskPanel() const { return taskPanel; }
     // Turns the task panel to its "上传" or "下载" page.
@@ -92,7 +96,7 @@ public:
     void QueueUploadsInto(const std::vector<RZUploadRoot>& roots, int origin, const QString& dirId);
     RZUploadIntake* GetUploadIntake() const { return uploadIntake; }
     // Drops what picked or dropped folders have not queued yet.
-    void CancelPendingUploads();
+    void CancelPendingUploads() override;
 
     RZTreeView* GetRowView() const { return rowView; }
     RZListView* GetIconView() const { return iconView; }
@@ -116,9 +120,9 @@ public slots:
     void FreshDir(QString id);
     void LoadSynFileList(QString id);
     bool LoadFiles(QString id);
-    void AddFileItem(FileInfo info);
-    void DeleteFileItem(FileInfo info);
-    void FolderAdd(QString id, QString pid);
+    void AddFileItem(FileInfo info) override;
+    void DeleteFileItem(FileInfo info) override;
+    void FolderAdd(QString id, QString pid) override;
     void FolderReName(QString id, QString name);
     void FolderDel(std::vector<QString> ids);
     void LoadFileTypeIconName();
@@ -188,7 +192,7 @@ private:
     ViewShowType synFileViewType = ViewShow_Rows;
     QMutex paneMutex;
     bool refreshing = false;
-    RZMyMainWindow* mainWindow = nullptr;
+    RZPaneWindow* mainWindow = nullptr;
     RZTaskViewWidget* taskPanel = nullptr;
     RZUploadIntake* uploadIntake = nullptr;
     RZPaneKeys* keys = nullptr;

@@ -13,7 +13,7 @@
 #include "RZHotFileOps.h"
 #include "RZHotFilePageWidget.h"
 #include "RZListView.h"
-#include "RZMyMainWindow.h"
+#include "RZPaneWindow.h"
 #include "RZTreeView.h"
 
 #include <QCoreApplication>
@@ -50,7 +50,7 @@ void RZFileView::Notify(const QString& text)
         return;  // an outcome with nothing to tell
     lastNotice = text;
     if (mainWindow)
-        mainWindow->ShowIconMessage(QString::fromUtf8(RZMyMainWindow::kNoticeTitle), text);
+        mainWindow->ShowIconMessage(QString::fromUtf8(RZPaneWindow::kNoticeTitle), text);
 }
 
 void RZFileView::StartFresh()

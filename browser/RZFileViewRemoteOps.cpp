@@ -13,7 +13,7 @@
 #include "RZFileContolMessageDlg.h"
 #include "RZFolderTree.h"
 #include "RZListView.h"
-#include "RZMyMainWindow.h"
+#include "RZPaneWindow.h"
 #include "RZTreeView.h"
 
 

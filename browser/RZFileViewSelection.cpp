@@ -6,7 +6,7 @@
 #include "RZBrowserKeys.h"
 #include "RZFileActions.h"
 #include "RZListView.h"
-#include "RZMyMainWindow.h"
+#include "RZPaneWindow.h"
 #include "RZTreeView.h"
 
 #include <set>

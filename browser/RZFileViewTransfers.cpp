@@ -10,7 +10,7 @@
 #include "RZFolderDownload.h"
 #include "RZHelpers.h"
 #include "RZLocalPicker.h"
-#include "RZMyMainWindow.h"
+#include "RZPaneWindow.h"
 #include "RZTaskViewWidget.h"
 #include "RZUploadIntake.h"
 #include "RZOpenLink.h"

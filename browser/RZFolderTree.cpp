@@ -7,7 +7,7 @@
 #include "RZHotFilePageWidget.h"
 #include "RZBrowserKeys.h"
 #include "RZBusyOverlay.h"
-#include "RZMyMainWindow.h"
+#include "RZPaneWindow.h"
 #include "RZHoverSizedDelegate.h"
 #include "RZScrollBarStyle.h"
 
@@ -79,7 +79,7 @@ RZFolderTree::RZFolderTree(QWidget* parent) : QTreeWidget(parent)
 
 RZFolderTree::~RZFolderTree() { delete menu; }
 
-void RZFolderTree::SetMainWidgetPtr(RZMyMainWindow* window) { mainWindow = window; }
+void RZFolderTree::SetMainWidgetPtr(RZPaneWindow* window) { mainWindow = window; }
 
 QTreeWidgetItem* RZFolderTree::createItem(const QString& name, QTreeWidgetItem* parent, int position,
                                           const QIcon& icon)

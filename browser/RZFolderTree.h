@@ -3,6 +3,7 @@
 // the recycle bin and the hot files. Items carry only a name and an icon; ids live in the two
 // indexes below, never in item data.
 #include "RZRecords.h"
+#include "RZTransferTree.h"
 
 #include <QAbstractItemDelegate>
 #include <QIcon>
@@ -16,16 +17,17 @@
 #include <vector>
 
 class QMenu;
-class RZMyMainWindow;
+class RZPaneWindow;
 
-class RZFolderTree : public QTreeWidget {
+class RZFolderTree : public QTreeWidget, public RZTransferTree {
     Q_OBJECT
 
 public:
     explicit RZFolderTree(QWidget* parent = nullptr);
     ~RZFolderTree() override;
 
-    void SetMainWidgetPtr(RZMyMainWindow* window);
+    void SetMainWidgetPtr(RZPaneWindow* window);
+    QObject* TransferTreeObject() override { return this; }
     int LoadAllTreeItems();
     void SigFolderClick(QString id);
     void ClearAll();
@@ -60,10 +62,10 @@ public slots:
     void SlotFolderAdd(QString id, QString pid);
     void SlotFoldersDel(std::vector<QString> ids);
     void SlotFolderReName(QString id, QString name);
-    void SlotFolderMove(QString id, QString oldPid, QString newPid);
+    void SlotFolderMove(QString id, QString oldPid, QString newPid) override;
     // A moved folder that the service gave a new id: its item leaves under the old id and
     // comes back under the new one, with the folders below it, from the model.
-    void SlotFolderNewId(QString oldId, QString newId, QString newPid);
+    void SlotFolderNewId(QString oldId, QString newId, QString newPid) override;
     void Slot_MenuFolderAdd();
     void Slot_MenuFolderDel();
     void Slot_MenuFolderReName();
@@ -95,7 +97,7 @@ private:
     QIcon folderIcon;
     QIcon hotFilesIcon;
     QIcon recycleIcon;
-    RZMyMainWindow* mainWindow = nullptr;
+    RZPaneWindow* mainWindow = nullptr;
     QMenu* menu = nullptr;
     QTreeWidgetItem* rootItem = nullptr;
     QTreeWidgetItem* hotFilesItem = nullptr;

@@ -13,7 +13,7 @@
 #include "RZFileView.h"
 #include "RZFolderDownload.h"
 #include "RZLocalPicker.h"
-#include "RZMyMainWindow.h"
+#include "RZPaneWindow.h"
 
 #include <QCursor>
 #include <QMenu>

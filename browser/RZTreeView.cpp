@@ -8,7 +8,7 @@
 #include "RZHotFileCtrlLabel.h"
 #include "RZHotFilePageWidget.h"
 #include "RZLocalDrop.h"
-#include "RZMyMainWindow.h"
+#include "RZPaneWindow.h"
 #include "RZResultCodes.h"
 
 #include <QCursor>
@@ -213,7 +213,7 @@ void RZTreeView::Slot_MenuDel()
 
 int RZTreeView::SaveHotFiles(QModelIndex index)
 {
-    RZMyMainWindow* mainWindow = fileView ? fileView->GetMainWidget() : nullptr;
+    RZPaneWindow* mainWindow = fileView ? fileView->GetMainWidget() : nullptr;
     RZBusyOverlay busy(mainWindow, "     正在保存...");
     if (!model() || !index.isValid())
         return rzresult::kNoAnswer;

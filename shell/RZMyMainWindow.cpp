@@ -9,6 +9,7 @@
 #include "RZHelpers.h"
 #include "RZResizeGrips.h"
 #include "RZSpaceText.h"
+#include "RZStartUp.h"
 #include "RZTrayNoticeBox.h"
 #include "RZWindowDrag.h"
 #include "ui_RZMyMainWindow.h"
@@ -37,7 +38,7 @@ constexpr int kUserBoxHeight = 65;
 }
 
 RZMyMainWindow::RZMyMainWindow(QWidget* parent)
-    : QMainWindow(parent)
+    : RZPaneWindow(parent)
     , ui(std::make_unique<Ui_RZMyMainWindow>())
 {
     ui->setupUi(this);
@@ -57,6 +58,7 @@ RZMyMainWindow::RZMyMainWindow(QWidget* parent)
 
     BuildLayouts();
     ConnectPanes();
+    RZStartUp::ConnectDesktop();
     CRZDataMgr::InitInstance()->SetCurrentDirID(RZKeys::RootId);
 
     floatWidget = new RZFloatWidget(this);
@@ -207,6 +209,12 @@ void RZMyMainWindow::FreshFileShow()
 {
     if (fileView)
         fileView->FreshShow();
+}
+
+void RZMyMainWindow::ConnectTreeLoad()
+{
+    // Connected once per window: a second connection would run the slot twice per load.
+    connect(this, &RZMyMainWindow::SigLoadTreeItems, this, &RZMyMainWindow::SlotLoadTreeItems, Qt::UniqueConnection);
 }
 
 void RZMyMainWindow::SendSigLoadTreeItem()

@@ -1,7 +1,9 @@
 #pragma once
 // The one main window: frameless, with a drawn top strip and title-bar controls, the user box
 // and folder tree on the left, the file pane on the right and the selection text below.
-#include <QMainWindow>
+#include "RZPaneWindow.h"
+#include "RZTreeLoadTarget.h"
+
 #include <QMutex>
 #include <QPoint>
 #include <QSystemTrayIcon>
@@ -15,7 +17,7 @@ class RZFloatWidget;
 class RZFolderTree;
 class Ui_RZMyMainWindow;
 
-class RZMyMainWindow : public QMainWindow {
+class RZMyMainWindow : public RZPaneWindow, public RZTreeLoadTarget {
     Q_OBJECT
 
 public:
@@ -25,18 +27,17 @@ public:
     // The smallest size at which the user box, the tree and the tool bar still hold.
     static constexpr int kMinWidth = 900;
     static constexpr int kMinHeight = 500;
-    // The title of every tray message the client shows.
-    static constexpr char kNoticeTitle[] = "Rezmo提示:";
 
     explicit RZMyMainWindow(QWidget* parent = nullptr);
     ~RZMyMainWindow() override;
 
-    void ShowIconMessage(QString title, QString text);
-    void SetSelFileInfo(const QString& text);
+    void ShowIconMessage(QString title, QString text) override;
+    void SetSelFileInfo(const QString& text) override;
     void FreshFileShow();
     void SetMinMumStatus(bool byControl) { minimizedByControl = byControl; }
-    void SendSigLoadTreeItem();
-    void SetUseSpaceInfo();
+    void ConnectTreeLoad() override;
+    void SendSigLoadTreeItem() override;
+    void SetUseSpaceInfo() override;
     void DispUserInfo();
     void ShowContrlMenu();
     void ShowFloatWidget();
@@ -44,10 +45,10 @@ public:
     // Maximised the window fills the screen's free area, with or without a window manager.
     void ToggleMaximized();
     // Tells the user when the last tree load did not bring the whole disk.
-    void ReportTreeLoad();
+    void ReportTreeLoad() override;
 
-    RZFolderTree* FolderTree() const { return folderTree; }
-    RZFileView* FileView() const { return fileView; }
+    RZFolderTree* FolderTree() const override { return folderTree; }
+    RZFileView* FileView() const override { return fileView; }
     RZFloatWidget* FloatWidget() const { return floatWidget; }
     QSplitter* Splitter() const { return splitter; }
     QSystemTrayIcon* TrayIcon() const { return trayIcon; }

@@ -4,6 +4,7 @@
 #include "QRZWorkingThreadMgr.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZMyMainWindow.h"
+#include "RZOpenLink.h"
 #include "RZRecords.h"
 #include "RZSessionBus.h"
 #include "RZWelcomWidget.h"
@@ -13,6 +14,7 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <QUrl>
 #include <memory>
 
 namespace {
@@ -55,6 +57,12 @@ void RZStartUp::PrepareApplication(QApplication& app)
         QFont::insertSubstitutions(QString::fromUtf8(family), {QString::fromLatin1(kCjkFont)});
     RegisterRecordMetaTypes();
     LoadQtTranslations(app);
+}
+
+void RZStartUp::ConnectDesktop()
+{
+    QRZWorkingThreadMgr::InitStatnce()->SetFileOpener(
+        [](const QString& path) { RZOpenLink::Open(QUrl::fromLocalFile(path)); });
 }
 
 int RZStartUp::Run(std::function<int()> runEventLoop)

@@ -20,6 +20,10 @@ public:
     // they are not installed.
     static bool LoadQtTranslations(QApplication& app);
 
+    // What the transfer engine hands to the desktop: a finished download to open. The main
+    // window connects it when it is made.
+    static void ConnectDesktop();
+
     // Runs the start-up after PrepareApplication; returns the exit code. The event loop is a
     // parameter so that tests can watch it start.
     static int Run(std::function<int()> runEventLoop);

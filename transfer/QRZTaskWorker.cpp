@@ -1,5 +1,5 @@
 #include "QRZTaskWorker.h"
 
-#include "RZFileView.h"
+#include "RZTransferPane.h"
 
-void QRZTaskWorker::SetFileViewPtr(RZFileView* pane) { fileView = pane; }
+void QRZTaskWorker::SetFileViewPtr(RZTransferPane* pane) { fileView = pane ? pane->TransferPaneObject() : nullptr; }

@@ -9,7 +9,7 @@
 #include <atomic>
 
 class QRZWorkingThreadMgr;
-class RZFileView;
+class RZTransferPane;
 
 class QRZTaskWorker : public QRunnable {
 public:
@@ -20,7 +20,7 @@ public:
 
     // Set on the GUI thread before the worker starts; the worker only tests it, and reaches the
     // pane through the dispatcher's queued signals.
-    void SetFileViewPtr(RZFileView* pane);
+    void SetFileViewPtr(RZTransferPane* pane);
 
     // The pool gives a worker to a waiting thread under Qt's own lock, which ThreadSanitizer
     // cannot see: the starter releases the worker here and its run() acquires it first.

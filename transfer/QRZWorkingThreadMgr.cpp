@@ -6,13 +6,11 @@
 #include "QLoadMainFrameThread.h"
 #include "QMoveFileThread.h"
 #include "QUploadThread.h"
-#include "RZFileView.h"
-#include "RZFolderTree.h"
 #include "RZHttpMgr.h"
-#include "RZOpenLink.h"
+#include "RZTransferPane.h"
+#include "RZTransferTree.h"
 
 #include <QCoreApplication>
-#include <QUrl>
 #include <QMutexLocker>
 #include <QTimer>
 #include <limits>
@@ -52,31 +50,42 @@ QRZWorkingThreadMgr::~QRZWorkingThreadMgr()
     waitForDone();
 }
 
-void QRZWorkingThreadMgr::SetFileViewPtr(RZFileView* pane)
+void QRZWorkingThreadMgr::SetFileViewPtr(RZTransferPane* pane)
 {
-    if (fileView)
-        disconnect(this, nullptr, fileView, nullptr);
+    if (fileViewObject)
+        disconnect(this, nullptr, fileViewObject, nullptr);
     fileView = pane;
+    fileViewObject = pane ? pane->TransferPaneObject() : nullptr;
     if (!pane)
         return;
-    connect(this, &QRZWorkingThreadMgr::SigAddFileItem, pane, &RZFileView::AddFileItem, Qt::QueuedConnection);
-    connect(this, &QRZWorkingThreadMgr::SigDeleteFileItem, pane, &RZFileView::DeleteFileItem, Qt::QueuedConnection);
-    connect(this, &QRZWorkingThreadMgr::SigFolderAdd, pane, &RZFileView::FolderAdd, Qt::QueuedConnection);
-    connect(this, &QRZWorkingThreadMgr::SigNotice, pane, &RZFileView::Notify, Qt::QueuedConnection);
+    QObject* receiver = fileViewObject;
+    connect(this, &QRZWorkingThreadMgr::SigAddFileItem, receiver, [pane](FileInfo info) { pane->AddFileItem(info); },
+            Qt::QueuedConnection);
+    connect(this, &QRZWorkingThreadMgr::SigDeleteFileItem, receiver,
+            [pane](FileInfo info) { pane->DeleteFileItem(info); }, Qt::QueuedConnection);
+    connect(this, &QRZWorkingThreadMgr::SigFolderAdd, receiver,
+            [pane](QString id, QString pid) { pane->FolderAdd(id, pid); }, Qt::QueuedConnection);
+    connect(this, &QRZWorkingThreadMgr::SigNotice, receiver, [pane](QString text) { pane->Notify(text); },
+            Qt::QueuedConnection);
 }
 
-void QRZWorkingThreadMgr::SetFolderTreePtr(RZFolderTree* tree)
+void QRZWorkingThreadMgr::SetFolderTreePtr(RZTransferTree* tree)
 {
-    if (folderTree)
-        disconnect(this, nullptr, folderTree, nullptr);
-    folderTree = tree;
+    if (folderTreeObject)
+        disconnect(this, nullptr, folderTreeObject, nullptr);
+    folderTreeObject = tree ? tree->TransferTreeObject() : nullptr;
     if (!tree)
         return;
-    connect(this, &QRZWorkingThreadMgr::SigMoveFolder, tree, &RZFolderTree::SlotFolderMove, Qt::QueuedConnection);
-    connect(this, &QRZWorkingThreadMgr::SigFolderNewId, tree, &RZFolderTree::SlotFolderNewId, Qt::QueuedConnection);
+    QObject* receiver = folderTreeObject;
+    connect(this, &QRZWorkingThreadMgr::SigMoveFolder, receiver,
+            [tree](QString id, QString oldPid, QString newPid) { tree->SlotFolderMove(id, oldPid, newPid); },
+            Qt::QueuedConnection);
+    connect(this, &QRZWorkingThreadMgr::SigFolderNewId, receiver,
+            [tree](QString oldId, QString newId, QString newPid) { tree->SlotFolderNewId(oldId, newId, newPid); },
+            Qt::QueuedConnection);
 }
 
-void QRZWorkingThreadMgr::LoadMainFrameThread(RZMyMainWindow* window)
+void QRZWorkingThreadMgr::LoadMainFrameThread(RZTreeLoadTarget* window)
 {
     auto* loader = new QLoadMainFrameThread;
     loader->SetMainFrame(window);
@@ -99,8 +108,8 @@ bool QRZWorkingThreadMgr::TakeAndStart(bool downloads)
     const bool taken = downloads ? queue->GetFirstAllowDownTask(task) : queue->GetFirstAllowUploadTask(task);
     if (!taken)
         return false;
-    if (fileView && AnyTaskRow())
-        fileView->ShowTaskContrlWidgetTabs();
+    if (RZTransferPane* pane = FileView(); pane && AnyTaskRow())
+        pane->ShowTaskContrlWidgetTabs();
     CreateWorker(task);
     return true;
 }
@@ -151,7 +160,7 @@ void QRZWorkingThreadMgr::CreateWorker(const _TaskInfo& task)
     switch (task.action.type) {
     case TaskType_Move: {
         auto* worker = new QMoveFileThread(this, task);
-        worker->SetFileViewPtr(fileView);
+        worker->SetFileViewPtr(FileView());
         worker->HandOver();
         start(worker, 0);
         return;
@@ -177,7 +186,7 @@ void QRZWorkingThreadMgr::StartOnePerDirection(Map& running, const _TaskInfo& ta
         return;
     }
     auto* worker = new Worker(this, task);
-    worker->SetFileViewPtr(fileView);
+    worker->SetFileViewPtr(FileView());
     running[task.id] = worker;
     lock.unlock();
     worker->HandOver();
@@ -338,12 +347,18 @@ void QRZWorkingThreadMgr::PostOpenFile(const QString& path)
     emit SigOpenFile(path);
 }
 
-void QRZWorkingThreadMgr::OpenFile(QString path)
+void QRZWorkingThreadMgr::SetFileOpener(FileOpener opener)
 {
-    RZOpenLink::Open(QUrl::fromLocalFile(path));
+    fileOpener = std::move(opener);
 }
 
-RZFileView* QRZWorkingThreadMgr::FileView() const
+void QRZWorkingThreadMgr::OpenFile(QString path)
 {
-    return fileView;
+    if (fileOpener)
+        fileOpener(path);
+}
+
+RZTransferPane* QRZWorkingThreadMgr::FileView() const
+{
+    return fileViewObject ? fileView : nullptr;
 }

@@ -20,14 +20,15 @@
 #include <QString>
 #include <QThreadPool>
 #include <atomic>
+#include <functional>
 #include <map>
 
 class QTimer;
 class QUploadThread;
 class QDownLoadThread;
-class RZFileView;
-class RZFolderTree;
-class RZMyMainWindow;
+class RZTransferPane;
+class RZTransferTree;
+class RZTreeLoadTarget;
 
 class QRZWorkingThreadMgr : public QThreadPool {
     Q_OBJECT
@@ -47,12 +48,17 @@ public:
     static QRZWorkingThreadMgr* InitStatnce();
     ~QRZWorkingThreadMgr() override;
 
-    void SetFileViewPtr(RZFileView* pane);
-    void SetFolderTreePtr(RZFolderTree* tree);
-    RZFileView* FileView() const;
+    void SetFileViewPtr(RZTransferPane* pane);
+    void SetFolderTreePtr(RZTransferTree* tree);
+    // The pane set, or none once it has gone.
+    RZTransferPane* FileView() const;
 
     void CreateWorker(const _TaskInfo& task);
-    void LoadMainFrameThread(RZMyMainWindow* window);
+    void LoadMainFrameThread(RZTreeLoadTarget* window);
+
+    // How a finished download is handed to the desktop; the program sets it at start-up.
+    using FileOpener = std::function<void(const QString& path)>;
+    void SetFileOpener(FileOpener opener);
 
     void StopCurrentUpLoadTask();
     void StopCurrentDownLoadTask();
@@ -129,8 +135,11 @@ private:
     std::atomic<bool> ticking{true};  // the timer runs, or its start is on its way
     std::atomic<bool> expiryTold{false};
     bool held = false;
-    QPointer<RZFileView> fileView;
-    QPointer<RZFolderTree> folderTree;
+    // The interfaces are used only while their objects live.
+    RZTransferPane* fileView = nullptr;
+    QPointer<QObject> fileViewObject;
+    QPointer<QObject> folderTreeObject;
+    FileOpener fileOpener;
     std::map<int, QUploadThread*> upLoadThreadMap;
     std::map<int, QDownLoadThread*> downLoadThreadMap;
     mutable QMutex threadMapMutex;

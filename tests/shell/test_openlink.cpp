@@ -10,6 +10,7 @@
 #include "RZMyMainWindow.h"
 #include "RZOpenLink.h"
 #include "RZServiceConfig.h"
+#include "RZStartUp.h"
 #include "rztest.h"
 
 #include <QDesktopServices>
@@ -54,6 +55,8 @@ private slots:
         config.recoveryHost = "login.rezmo.test";
         config.webSiteHost = "www.rezmo.test";
         RZServiceConfig::SetCurrent(config);
+        // Finished downloads reach the desktop as the program wires them.
+        RZStartUp::ConnectDesktop();
         // What every case below relies on: this desktop has no program for any address.
         QVERIFY(!QDesktopServices::openUrl(QUrl("https://www.rezmo.test/")));
     }

@@ -2,10 +2,10 @@
 
 #include "QTaskContrlLabel.h"
 #include "RZFileTexts.h"
-#include "RZFileView.h"
 #include "RZScrollBarStyle.h"
 #include "RZTaskDispTicker.h"
 #include "RZTaskLinkAction.h"
+#include "RZTaskPanelPane.h"
 #include "RZTaskRowDelegate.h"
 #include "RZTaskViewWidget.h"
 
@@ -76,12 +76,12 @@ RZTaskListView::~RZTaskListView() { delete ticker; }
 
 QTimer* RZTaskListView::RefreshTimer() const { return ticker->Timer(); }
 
-RZFileView* RZTaskListView::Pane() const { return panel ? panel->GetFileView() : nullptr; }
+RZTaskPanelPane* RZTaskListView::Pane() const { return panel ? panel->GetFileView() : nullptr; }
 
-RZMyMainWindow* RZTaskListView::MainWindow() const
+RZTaskPanelWindow* RZTaskListView::MainWindow() const
 {
-    RZFileView* pane = Pane();
-    return pane ? pane->GetMainWidget() : nullptr;
+    RZTaskPanelPane* pane = Pane();
+    return pane ? pane->TaskPanelWindow() : nullptr;
 }
 
 void RZTaskListView::BuildHeaderRow()
@@ -123,7 +123,7 @@ QRect RZTaskListView::LinkRectOf(QTreeWidgetItem* row) const
 QIcon RZTaskListView::IconOf(const QString& name)
 {
     QString file = QString::fromUtf8(kFallbackIcon);
-    if (RZFileView* pane = Pane()) {
+    if (RZTaskPanelPane* pane = Pane()) {
         QString copy = name;
         file = pane->GetFileIconName(copy);
     }

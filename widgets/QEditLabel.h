@@ -3,7 +3,6 @@
 #include <QLabel>
 
 class QLineEdit;
-class CRZLogInDlg;
 
 // Cuts what was just typed or pasted so that a field never holds more than max characters.
 void ClipFieldToLength(QLineEdit* field, int max);
@@ -22,7 +21,12 @@ public:
     void SetEnable(bool enable);
     void SetEnabel(bool writable);
     void SetFocusIn();
-    void ConnextTxtChange(CRZLogInDlg* dlg);
+    // Hands each kept text to the dialog's SlotUserNameChange (the login's user name field).
+    template <typename Dialog>
+    void ConnextTxtChange(Dialog* dlg)
+    {
+        connect(this, &QEditLabel::SigTextKept, dlg, &Dialog::SlotUserNameChange);
+    }
 
     QLineEdit* Field() const { return edit; }
 

@@ -3,7 +3,7 @@
 #include "CRZTaskQueMgr.h"
 #include "CTaskDispModel.h"
 #include "QRZWorkingThreadMgr.h"
-#include "RZFileView.h"
+#include "RZTaskPanelPane.h"
 #include "RZTaskViewWidget.h"
 
 namespace RZTaskLinkAction {
@@ -35,7 +35,7 @@ void Run(const QString& ctrlText, const QString& key, RZTaskViewWidget* panel)
     const int id = static_cast<int>(key.toUInt());
     if (ctrlText == QStringLiteral("取消所有上传")) {
         // A folder walk still queueing would refill the list just emptied.
-        if (RZFileView* pane = panel ? panel->GetFileView() : nullptr)
+        if (RZTaskPanelPane* pane = panel ? panel->GetFileView() : nullptr)
             pane->CancelPendingUploads();
         queue->ClearAllUploadTask();
         display->ClearAllUpLoadTask();

@@ -8,7 +8,7 @@ namespace Ui {
 class RZTaskViewWidget;
 }
 class QRZTaskTabWidget;
-class RZFileView;
+class RZTaskPanelPane;
 class RZTaskCtrlLabel;
 
 class RZTaskViewWidget : public QWidget {
@@ -20,8 +20,8 @@ public:
     explicit RZTaskViewWidget(QWidget* parent = nullptr);
     ~RZTaskViewWidget() override;
 
-    void SetFileViwPtr(RZFileView* pane) { fileView = pane; }
-    RZFileView* GetFileView() const { return fileView; }
+    void SetFileViwPtr(RZTaskPanelPane* pane) { fileView = pane; }
+    RZTaskPanelPane* GetFileView() const { return fileView; }
 
     void ShowTabs(QString text);
     void SetUploadStatus(QString text);
@@ -37,5 +37,5 @@ protected:
 
 private:
     std::unique_ptr<Ui::RZTaskViewWidget> ui;
-    RZFileView* fileView = nullptr;
+    RZTaskPanelPane* fileView = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "RZUpLoadTaskView.h"
 
 #include "RZAppStausInfoMgr.h"
-#include "RZMyMainWindow.h"
+#include "RZTaskPanelWindow.h"
 #include "RZTaskViewWidget.h"
 
 namespace {
@@ -30,7 +30,7 @@ void RZUpLoadTaskView::ResetProgress(const QString& key)
 
 void RZUpLoadTaskView::CheckNewFailure(const _TaskDispModelItem& item)
 {
-    RZMyMainWindow* window = MainWindow();
+    RZTaskPanelWindow* window = MainWindow();
     if (!window)
         return;
     qint64 used = 0;
@@ -38,7 +38,7 @@ void RZUpLoadTaskView::CheckNewFailure(const _TaskDispModelItem& item)
     RZAppStausInfoMgr::InitInstance()->GetUserSpaceInfo(used, total);
     const qint64 size = item.sizeText.toUInt();  // 0 when it is no 32-bit number
     if (used + size > total)
-        window->ShowIconMessage(RZMyMainWindow::kNoticeTitle, "您的Rezmo空间不足,上传失败!");
+        window->ShowIconMessage(RZTaskPanelWindow::kNoticeTitle, "您的Rezmo空间不足,上传失败!");
 }
 
 void RZUpLoadTaskView::ShowCount(int count)
@@ -50,6 +50,6 @@ void RZUpLoadTaskView::ShowCount(int count)
 void RZUpLoadTaskView::RowsRemoved()
 {
     // A finished upload changes the used space.
-    if (RZMyMainWindow* window = MainWindow())
+    if (RZTaskPanelWindow* window = MainWindow())
         window->SetUseSpaceInfo();
 }

@@ -17,8 +17,8 @@ class QTaskContrlLabel;
 class QTimer;
 class RZTaskDispTicker;
 class RZTaskRowDelegate;
-class RZFileView;
-class RZMyMainWindow;
+class RZTaskPanelPane;
+class RZTaskPanelWindow;
 class RZTaskViewWidget;
 
 class RZTaskListView : public QTreeWidget {
@@ -80,8 +80,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
     RZTaskViewWidget* Panel() const { return panel; }
-    RZFileView* Pane() const;
-    RZMyMainWindow* MainWindow() const;
+    RZTaskPanelPane* Pane() const;
+    RZTaskPanelWindow* MainWindow() const;
 
 private:
     void BuildHeaderRow();

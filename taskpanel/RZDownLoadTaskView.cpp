@@ -1,7 +1,7 @@
 #include "RZDownLoadTaskView.h"
 
 #include "RZAppStausInfoMgr.h"
-#include "RZMyMainWindow.h"
+#include "RZTaskPanelWindow.h"
 #include "RZTaskViewWidget.h"
 
 #include <QFileInfo>
@@ -35,13 +35,13 @@ void RZDownLoadTaskView::ResetProgress(const QString& key)
 
 void RZDownLoadTaskView::CheckNewFailure(const _TaskDispModelItem&)
 {
-    RZMyMainWindow* window = MainWindow();
+    RZTaskPanelWindow* window = MainWindow();
     if (!window)
         return;
     QString path;
     RZAppStausInfoMgr::InitInstance()->GetDefaultPath(path);
     if (!path.isEmpty() && path != QLatin1String("0") && !QFileInfo::exists(path))
-        window->ShowIconMessage(RZMyMainWindow::kNoticeTitle, "默认下载目录已经不存在,文件下载不成功.\n请重新设置.");
+        window->ShowIconMessage(RZTaskPanelWindow::kNoticeTitle, "默认下载目录已经不存在,文件下载不成功.\n请重新设置.");
 }
 
 void RZDownLoadTaskView::ShowCount(int count)

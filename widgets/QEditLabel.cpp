@@ -1,7 +1,5 @@
 #include "QEditLabel.h"
 
-#include "CRZLogInDlg.h"
-
 #include <QLineEdit>
 
 void ClipFieldToLength(QLineEdit* field, int max)
@@ -57,11 +55,6 @@ void QEditLabel::SetFocusIn()
 {
     edit->setFocusPolicy(Qt::StrongFocus);
     edit->setFocus(Qt::OtherFocusReason);
-}
-
-void QEditLabel::ConnextTxtChange(CRZLogInDlg* dlg)
-{
-    connect(this, &QEditLabel::SigTextKept, dlg, &CRZLogInDlg::SlotUserNameChange);
 }
 
 void QEditLabel::SlotTextChange(QString text)
