@@ -30,7 +30,7 @@ QString RZFileSource::Sha1() const
 {
     if (fd < 0 || sent != size)
         return QString();
-    return QString::fromLatin1(hash.result().toHex());
+    return hash.Hex();
 }
 
 size_t RZFileSource::Read(char* buffer, size_t size, size_t count, void* context)
@@ -47,7 +47,7 @@ size_t RZFileSource::Read(char* buffer, size_t size, size_t count, void* context
     // A file that shrank while it was sent cannot give the size the form announced.
     if (got <= 0)
         return CURL_READFUNC_ABORT;
-    self->hash.addData(QByteArrayView(buffer, got));
+    self->hash.Add(buffer, size_t(got));
     self->sent += got;
     return size_t(got);
 }
@@ -58,7 +58,7 @@ int RZFileSource::Seek(void* context, curl_off_t offset, int origin)
     auto* self = static_cast<RZFileSource*>(context);
     if (origin != SEEK_SET || offset != 0 || ::lseek(self->fd, 0, SEEK_SET) != 0)
         return CURL_SEEKFUNC_CANTSEEK;
-    self->hash.reset();
+    self->hash.Reset();
     self->sent = 0;
     return CURL_SEEKFUNC_OK;
 }

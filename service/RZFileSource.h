@@ -2,7 +2,8 @@
 // Read context of an upload's file part: the local file handed to libcurl in the chunks it asks
 // for and hashed on the way, so the stored copy can be checked against the bytes that went out
 // without reading the file a second time. The file's size is fixed when it is opened.
-#include <QCryptographicHash>
+#include "RZSha1.h"
+
 #include <QString>
 #include <curl/curl.h>
 
@@ -26,5 +27,5 @@ private:
     int fd = -1;
     curl_off_t size = 0;
     curl_off_t sent = 0;
-    QCryptographicHash hash{QCryptographicHash::Sha1};
+    RZSha1 hash;
 };

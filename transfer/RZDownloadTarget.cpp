@@ -1,6 +1,7 @@
 #include "RZDownloadTarget.h"
 
-#include <QCryptographicHash>
+#include "RZSha1.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -67,7 +68,7 @@ Same Compare(const QString& path, const _FileInfo& remote, const std::function<b
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Same::No;
-    QCryptographicHash hash(QCryptographicHash::Sha1);
+    RZSha1 hash;
     QByteArray chunk;
     while (!file.atEnd()) {
         if (stopped && stopped())
@@ -75,9 +76,9 @@ Same Compare(const QString& path, const _FileInfo& remote, const std::function<b
         chunk = file.read(kHashChunk);
         if (chunk.isEmpty())
             return Same::No;
-        hash.addData(chunk);
+        hash.Add(chunk.constData(), size_t(chunk.size()));
     }
-    return hash.result().toHex() == remote.sha1.toLatin1().toLower() ? Same::Yes : Same::No;
+    return hash.Hex() == remote.sha1.toLower() ? Same::Yes : Same::No;
 }
 
 bool Replace(const QString& tempPath, const QString& target)
