@@ -46,6 +46,10 @@ class RZFileView : public QWidget, public RZTransferPane, public RZTaskPanelPane
     Q_OBJECT
 
 public:
+    // How a folder's row shows in the lists.
+    static constexpr char kFolderIcon[] = ":/RezmoDesk/image/folder_yellow.png";
+    static constexpr char kFolderType[] = "文件夹";
+
     explicit RZFileView(QWidget* parent = nullptr);
     ~RZFileView() override;
 

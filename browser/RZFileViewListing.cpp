@@ -20,8 +20,6 @@
 
 namespace {
 
-const char kFolderIcon[] = ":/RezmoDesk/image/folder_yellow.png";
-const char kFolderType[] = "文件夹";
 const char kIconMapFile[] = "/iconXml/FileExt.xml";
 
 constexpr int kSizeColumn = 1;
@@ -97,7 +95,7 @@ struct RowTexts {
 RowTexts TextsOf(const FileInfo& info)
 {
     return {info.isDir ? info.length : RZFileTexts::SizeText(info.length),
-            info.isDir ? QString::fromUtf8(kFolderType)
+            info.isDir ? QString::fromUtf8(RZFileView::kFolderType)
                        : RZFileTexts::DisplayName(RZFileTexts::TypeText(info.name)),
             RZFileTexts::TimeText(info.ltime)};
 }

@@ -25,8 +25,6 @@ constexpr int kHotFilePageSize = 50;
 constexpr int kHotFileLinkColumn = 4;
 const char kRootId[] = "0";
 const char kFreshText[] = "     刷新中...";
-const char kFolderIcon[] = ":/RezmoDesk/image/folder_yellow.png";
-const char kFolderType[] = "文件夹";
 const char kClearRecycleKey[] = "清空回收站";
 
 const char kFreshFailed[] = "刷新失败,显示的仍是刷新前的内容,请稍后重试.";

@@ -13,14 +13,6 @@ using rzjson::Member;
 
 namespace {
 
-// Answer keys that hold an id either as text or as an integer.
-QString IdText(const Json::Value& v)
-{
-    QString out;
-    rzjson::TextOrInt(v, out);
-    return out;
-}
-
 // Reads each entry of an answer array into a record, keyed by its id (an id already there keeps its
 // first record), and lists every id in the answer's order.
 template <typename Record>
@@ -202,8 +194,8 @@ int RZHttpMgr::GetHotFileCateList(const QString& pid, std::map<QString, HotFileC
     const Json::Value& data = call.Data();
     for (Json::ArrayIndex i = 0; i < rzjson::Count(data); ++i) {
         HotFileCateInfo info;
-        info.id = IdText(Member(data[i], "id"));
-        info.pid = IdText(Member(data[i], "pid"));
+        info.id = rzjson::IdText(Member(data[i], "id"));
+        info.pid = rzjson::IdText(Member(data[i], "pid"));
         info.name = rzjson::Text(Member(data[i], "name"));
         categories.emplace(info.id, info);
         const auto parent = categories.find(info.pid);

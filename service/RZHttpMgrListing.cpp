@@ -23,14 +23,6 @@ const char kPrivateMessageFolder[] = "Brixo私信文件";
 // Token renewals one walk may make; a listing that still meets 702 after them fails the walk.
 constexpr int kMaxWalkRenewals = 1;
 
-// Answer keys that hold an id either as text or as an integer.
-QString IdText(const Json::Value& v)
-{
-    QString out;
-    rzjson::TextOrInt(v, out);
-    return out;
-}
-
 // One listed folder whose entries are being walked.
 struct Frame {
     QString dirId;
@@ -54,8 +46,8 @@ std::vector<_FileInfo> ReadEntries(const Json::Value& list)
         info.ltime = rzjson::Text(Member(entry, "ltime"));
         info.isDir = info.sha1.isEmpty();
         if (info.isDir) {
-            info.id = IdText(Member(entry, "id"));
-            info.pid = IdText(Member(entry, "pid"));
+            info.id = rzjson::IdText(Member(entry, "id"));
+            info.pid = rzjson::IdText(Member(entry, "pid"));
         } else {
             info.id = rzjson::Text(Member(entry, "id"));
             info.pid = rzjson::Text(Member(entry, "dir_id"));

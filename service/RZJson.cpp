@@ -102,6 +102,13 @@ bool TextOrInt(const Json::Value& v, QString& out)
     return false;
 }
 
+QString IdText(const Json::Value& v)
+{
+    QString out;
+    TextOrInt(v, out);
+    return out;
+}
+
 quint64 UnsignedFromText(const QString& text)
 {
     bool ok = false;

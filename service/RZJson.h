@@ -30,6 +30,8 @@ QString Text(const Json::Value& v);
 QString Local8(const Json::Value& v);
 // A string's text or an integer's decimal text into out; false (out untouched) otherwise.
 bool TextOrInt(const Json::Value& v, QString& out);
+// An id given either as text or as an integer; empty otherwise.
+QString IdText(const Json::Value& v);
 // Text read as an unsigned decimal number: 0 when it is not one.
 quint64 UnsignedFromText(const QString& text);
 // A byte count given as decimal text: 0 when it is no number; counts of 2^63 or more (however
