@@ -8,7 +8,7 @@
 #include <QEvent>
 
 namespace {
-const char* const kImages = ":/RezmoDesk/image/WelcomDlg/";
+const char* const kImageFolder = ":/RezmoDesk/image/WelcomDlg/";
 }
 
 RZAboutWidget::RZAboutWidget(QWidget* parent)
@@ -20,9 +20,9 @@ RZAboutWidget::RZAboutWidget(QWidget* parent)
     RZShapedWindow::Apply(this);
     setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
 
-    ui->label_Top->setPixmap(QPixmap(QLatin1String(kImages) + "Top.png"));
-    ui->label_Back->setPixmap(QPixmap(QLatin1String(kImages) + "Back.png"));
-    ui->label_Logo->setPixmap(QPixmap(QLatin1String(kImages) + "logo.png"));
+    ui->label_Top->setPixmap(QPixmap(QLatin1String(kImageFolder) + "Top.png"));
+    ui->label_Back->setPixmap(QPixmap(QLatin1String(kImageFolder) + "Back.png"));
+    ui->label_Logo->setPixmap(QPixmap(QLatin1String(kImageFolder) + "logo.png"));
     ShowClose("Close.png");
     ui->label_Close->installEventFilter(this);
     ui->label_Process_Txt_2->setStyleSheet("color: rgb(255, 255, 255);");
@@ -43,7 +43,7 @@ QString RZAboutWidget::VersionLine()
 
 void RZAboutWidget::ShowClose(const char* image)
 {
-    ui->label_Close->setPixmap(QPixmap(QLatin1String(kImages) + QLatin1String(image)));
+    ui->label_Close->setPixmap(QPixmap(QLatin1String(kImageFolder) + QLatin1String(image)));
 }
 
 bool RZAboutWidget::eventFilter(QObject* watched, QEvent* event)

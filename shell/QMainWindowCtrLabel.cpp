@@ -44,7 +44,7 @@ void HideWindow(RZMyMainWindow& window)
         window.showMinimized();
 }
 
-struct ControlSpec {
+struct TitleControlSpec {
     const char* key;
     // Images under mainWindow/; null where that moment shows none.
     const char* rest;
@@ -55,7 +55,7 @@ struct ControlSpec {
     void (*onRelease)(RZMyMainWindow&);                      // any release
 };
 
-const ControlSpec kControls[] = {
+const TitleControlSpec kTitleControls[] = {
     {"设置", "SetBt.png", "SetMouseOver.png", "SetPress.png", "SetMouseOver.png", &ShowMenu, nullptr},
     {"最小", "Min.png", "MinOver.png", "MinPress.png", nullptr, &ReduceToBadge, &HideWindow},
     {kMaxKey, "Max.png", "MaxPressOver.png", nullptr, "MaxPressOver.png", &ToggleMaximized, nullptr},
@@ -64,7 +64,7 @@ const ControlSpec kControls[] = {
 
 QString ImagePath(const char* name) { return QStringLiteral(":/RezmoDesk/image/mainWindow/") + QLatin1String(name); }
 
-const ControlSpec* FindControl(const QString& key) { return FindRowByKey(kControls, key); }
+const TitleControlSpec* FindTitleControl(const QString& key) { return FindRowByKey(kTitleControls, key); }
 
 }  // namespace
 
@@ -82,7 +82,7 @@ void QMainWindowCtrLabel::SetContrlTxt(const QString& key)
 
 QString QMainWindowCtrLabel::RestImagePath(const QString& key)
 {
-    const ControlSpec* control = FindControl(key);
+    const TitleControlSpec* control = FindTitleControl(key);
     return control ? ImagePath(control->rest) : QString();
 }
 
@@ -94,7 +94,7 @@ void QMainWindowCtrLabel::ShowImage(const char* name)
 
 void QMainWindowCtrLabel::mousePressEvent(QMouseEvent* event)
 {
-    const ControlSpec* control = FindControl(contrlTxt);
+    const TitleControlSpec* control = FindTitleControl(contrlTxt);
     if (control && event->button() == Qt::LeftButton && mainWindow) {
         ShowImage(control->pressed);
         control->onPress(*this, *mainWindow);
@@ -111,7 +111,7 @@ void QMainWindowCtrLabel::mouseDoubleClickEvent(QMouseEvent* event)
 
 void QMainWindowCtrLabel::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (const ControlSpec* control = FindControl(contrlTxt)) {
+    if (const TitleControlSpec* control = FindTitleControl(contrlTxt)) {
         ShowImage(control->released);
         if (control->onRelease && mainWindow)
             control->onRelease(*mainWindow);
@@ -121,14 +121,14 @@ void QMainWindowCtrLabel::mouseReleaseEvent(QMouseEvent* event)
 
 void QMainWindowCtrLabel::enterEvent(QEnterEvent* event)
 {
-    if (const ControlSpec* control = FindControl(contrlTxt))
+    if (const TitleControlSpec* control = FindTitleControl(contrlTxt))
         ShowImage(control->hover);
     QLabel::enterEvent(event);
 }
 
 void QMainWindowCtrLabel::leaveEvent(QEvent* event)
 {
-    if (const ControlSpec* control = FindControl(contrlTxt))
+    if (const TitleControlSpec* control = FindTitleControl(contrlTxt))
         ShowImage(control->rest);
     QLabel::leaveEvent(event);
 }
