@@ -11,16 +11,39 @@ secs=${2:-20}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-status=0
-for target in fuzz_answers fuzz_ini fuzz_iconmap fuzz_texts; do
-  corpus=fuzz/corpus/${target#fuzz_}
+targets=(fuzz_answers fuzz_ini fuzz_iconmap fuzz_texts)
+# Each target runs on one core; as many run at once as there are cores.
+slots=$(nproc)
+
+run_target() {
+  local target=$1 corpus=fuzz/corpus/${1#fuzz_}
   mkdir -p "$work/$target"
-  echo "== $target: ${secs}s"
   # New inputs go to a scratch folder; the repository's corpus is only read. Crash files land
   # in the scratch folder too and are printed below.
-  if ! (cd "$work" && "$build/fuzz/$target" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
-          -print_final_stats=1 -artifact_prefix="$work/$target-" "$work/$target" "$root/$corpus" \
-          >"$work/$target.log" 2>&1); then
+  if (cd "$work" && "$build/fuzz/$target" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$work/$target-" "$work/$target" "$root/$corpus" \
+        >"$work/$target.log" 2>&1); then
+    echo 0 >"$work/$target.status"
+  else
+    echo 1 >"$work/$target.status"
+  fi
+}
+
+running=0
+for target in "${targets[@]}"; do
+  if [ "$running" -ge "$slots" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  run_target "$target" &
+  running=$((running + 1))
+done
+wait
+
+status=0
+for target in "${targets[@]}"; do
+  echo "== $target: ${secs}s"
+  if [ "$(cat "$work/$target.status")" != 0 ]; then
     tail -n 60 "$work/$target.log"
     for crash in "$work/$target"-*; do
       [ -e "$crash" ] || continue

@@ -29,8 +29,10 @@ step() {
   echo "== $1 (at $((SECONDS / 60))m$((SECONDS % 60))s)"
 }
 
+# Twice as many tests as cores: many of them spend much of their time waiting for a server, a
+# timer or another process, and none depends on having a core to itself.
 run_suite() {
-  ctest --test-dir "$1" -j "$jobs" --output-on-failure --timeout 900 "${@:2}"
+  ctest --test-dir "$1" -j "$((jobs * 2))" --output-on-failure --timeout 900 "${@:2}"
 }
 
 step "plain build"
