@@ -57,6 +57,10 @@ function(rz_add_tests_in_dir)
     get_filename_component(name ${src} NAME_WE)
     if(RZT_PCH)
       target_precompile_headers(${group}_${name} REUSE_FROM ${pch})
+      # The generated file of a test holds next to nothing; loading the header would cost it more
+      # than it saves.
+      set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${group}_${name}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
 endfunction()
