@@ -50,7 +50,7 @@ private slots:
         RZMyMainWindow window;
         window.resize(kNormalSize);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kWaitMs));
         QTRY_COMPARE_WITH_TIMEOUT(window.size(), kNormalSize, kWaitMs);
         auto* max = window.findChild<QLabel*>("label_Max");
         auto* main = window.findChild<QWidget*>("widget_Main");

@@ -19,6 +19,8 @@ namespace {
 const int kStartMs = 20000;
 const int kPollMs = 20;
 const int kStartAttempts = 3;
+// How long one check waits for the window manager to frame its probe window.
+const int kProbeMs = 1000;
 
 template <class Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
@@ -83,6 +85,23 @@ public:
         return std::vector<xcb_window_t>(first, first + xcb_query_tree_children_length(reply.get()));
     }
 
+    xcb_window_t Parent(xcb_window_t window)
+    {
+        auto reply = Own(xcb_query_tree_reply(conn, xcb_query_tree(conn, window), nullptr));
+        return reply ? reply->parent : xcb_window_t(XCB_NONE);
+    }
+
+    // A small top-level window of this connection, mapped; it goes with the connection.
+    xcb_window_t MapProbeWindow()
+    {
+        const xcb_window_t window = xcb_generate_id(conn);
+        xcb_create_window(conn, XCB_COPY_FROM_PARENT, window, root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_map_window(conn, window);
+        xcb_flush(conn);
+        return window;
+    }
+
     bool Viewable(xcb_window_t window)
     {
         auto reply = Own(xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, window), nullptr));
@@ -110,6 +129,25 @@ bool WindowManagerRunning()
 {
     XQuery x;
     return x.Ok() && x.HasWindowProperty(x.Root(), "_NET_SUPPORTING_WM_CHECK");
+}
+
+bool WindowManagerManages()
+{
+    // The announcement goes up before openbox has read its theme and menus; until it has, a
+    // window's map request waits, and a test's window would not show within its wait.
+    if (!WindowManagerRunning())
+        return false;
+    XQuery x;
+    if (!x.Ok())
+        return false;
+    const xcb_window_t probe = x.MapProbeWindow();
+    for (int waited = 0; waited < kProbeMs; waited += kPollMs) {
+        const xcb_window_t parent = x.Parent(probe);
+        if (parent != XCB_NONE && parent != x.Root())
+            return true;  // put into a frame
+        poll(nullptr, 0, kPollMs);
+    }
+    return false;
 }
 
 bool TrayEmbedsWindowOf(uint32_t clientBase)
@@ -157,7 +195,7 @@ bool XDesktopProgram::StartTray()
 
 bool XDesktopProgram::StartWindowManager()
 {
-    return Start(QStringLiteral("openbox"), {"--sm-disable"}, &XDesktop::WindowManagerRunning);
+    return Start(QStringLiteral("openbox"), {"--sm-disable"}, &XDesktop::WindowManagerManages);
 }
 
 bool XDesktopProgram::Start(const QString& program, const QStringList& args, bool (*ready)())

@@ -17,7 +17,7 @@ public:
 
     // Starts the tray; true once it owns the system tray selection of screen 0.
     bool StartTray();
-    // Starts the window manager; true once it has announced itself on the root window.
+    // Starts the window manager; true once it puts a newly mapped window into a frame.
     bool StartWindowManager();
     bool IsRunning() const { return pid > 0; }
     // Why the last start failed, for the test's message.
@@ -36,6 +36,8 @@ namespace XDesktop {
 bool TrayOwned();
 // Whether a window manager has set _NET_SUPPORTING_WM_CHECK on the root window.
 bool WindowManagerRunning();
+// Whether a window manager runs and frames a window mapped now.
+bool WindowManagerManages();
 // Whether the tray holds a mapped window of the X client whose resource ids start at
 // `clientBase` (see ClientBase): the tray has embedded that client's icon.
 bool TrayEmbedsWindowOf(uint32_t clientBase);
