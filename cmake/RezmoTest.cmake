@@ -1,3 +1,34 @@
+# rz_test_moc(<target> <files...>)
+# Runs moc on a test's own sources (a .cpp gives the <name>.moc it includes, a header a compiled
+# moc_<name>.cpp), reading only the project's headers: the Qt and system headers tell moc nothing
+# about a test's classes (its output is the same without them), and reading them through every
+# include path cost two seconds per test, more than compiling most tests.
+function(rz_test_moc target)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+  set(includes $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+  set(own_includes "$<FILTER:${includes},INCLUDE,^${PROJECT_SOURCE_DIR}/>")
+  foreach(file ${ARGN})
+    get_filename_component(path ${file} ABSOLUTE)
+    get_filename_component(name ${file} NAME_WE)
+    get_filename_component(ext ${file} LAST_EXT)
+    if(ext STREQUAL ".cpp")
+      set(out ${dir}/${name}.moc)
+    else()
+      set(out ${dir}/moc_${name}.cpp)
+    endif()
+    add_custom_command(OUTPUT ${out}
+      COMMAND Qt6::moc "$<$<BOOL:${own_includes}>:-I$<JOIN:${own_includes},;-I>>"
+        ${path} -o ${out} --output-dep-file --dep-file-path ${out}.d
+      DEPENDS ${path} Qt6::moc
+      DEPFILE ${out}.d
+      COMMAND_EXPAND_LISTS
+      COMMENT "moc ${name}${ext}"
+      VERBATIM)
+    target_sources(${target} PRIVATE ${out})
+  endforeach()
+  target_include_directories(${target} PRIVATE ${dir})
+endfunction()
+
 # rz_add_test(<source.cpp> LIBS <libs...>)
 # One Qt Test executable per source file, registered with CTest. Every test gets the offscreen
 # platform and a home folder of its own, so `ctest -j` never shares files between tests.
@@ -11,7 +42,8 @@ function(rz_add_test source)
   # A test's own code runs little; building it goes to the headers and the templates of its
   # checks, so it is not optimised. The code under test keeps the build's optimisation.
   target_compile_options(${target} PRIVATE -O0)
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/bin)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/bin AUTOMOC OFF)
+  rz_test_moc(${target} ${source})
   add_test(NAME ${target} COMMAND ${target})
   set(home ${PROJECT_BINARY_DIR}/tests/home/${target})
   file(MAKE_DIRECTORY ${home})
@@ -57,10 +89,6 @@ function(rz_add_tests_in_dir)
     get_filename_component(name ${src} NAME_WE)
     if(RZT_PCH)
       target_precompile_headers(${group}_${name} REUSE_FROM ${pch})
-      # The generated file of a test holds next to nothing; loading the header would cost it more
-      # than it saves.
-      set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${group}_${name}_autogen/mocs_compilation.cpp
-        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
 endfunction()
