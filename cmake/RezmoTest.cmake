@@ -1,3 +1,11 @@
+# rz_start_first(<tests...>)
+# A clean build has no record of how long each test took, so CTest starts the tests in the order
+# they were added, and a long one added late runs on alone after the others have ended. The
+# longest tests of a folder are named with this to start first.
+function(rz_start_first)
+  set_tests_properties(${ARGN} PROPERTIES COST 1000)
+endfunction()
+
 # rz_test_moc(<target> <files...>)
 # Runs moc on a test's own sources (a .cpp gives the <name>.moc it includes, a header a compiled
 # moc_<name>.cpp), reading only the project's headers: the Qt and system headers tell moc nothing
