@@ -134,6 +134,9 @@ public slots:
 
     // Changes of the disk: to the recycle bin, into another folder, back from the bin, for good.
     void DeleteFiles();
+    // The selected items to the recycle bin, after a question, with the busy overlay over
+    // overlayParent (the toolbar's delete covers the main window, a view's menu the view).
+    void DeleteFilesOver(QWidget* overlayParent);
     void MoveServerFiles();
     void MoveOneFile(ActionInfo moveAction);
     void RestoreRacycleFiles();

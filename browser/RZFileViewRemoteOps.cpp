@@ -42,13 +42,15 @@ void RZFileView::DisableClearWhenBinEmpty()
         toolBar->SetToolBtStatus(RZKeys::ToolClearRecycle, false);
 }
 
-void RZFileView::DeleteFiles()
+void RZFileView::DeleteFiles() { DeleteFilesOver(mainWindow); }
+
+void RZFileView::DeleteFilesOver(QWidget* overlayParent)
 {
     std::vector<QString> ids;
     GetSelFileIDs(ids);
     if (ids.empty() || !Confirm(QString::fromUtf8(kDeleteQuestion)))
-        return;
-    RZBusyOverlay busy(mainWindow, QString::fromUtf8(kDeletingText));
+        return;  // no question for nothing
+    RZBusyOverlay busy(overlayParent, QString::fromUtf8(kDeletingText));
 
     const RZDiskOps::Batch result = RZDiskOps::DeleteItems(ids);
     // The tree drops only folders that really went to the recycle bin.

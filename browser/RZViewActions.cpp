@@ -2,7 +2,6 @@
 
 #include "CRZDataMgr.h"
 #include "RZBrowserKeys.h"
-#include "RZBusyOverlay.h"
 #include "RZDiskOps.h"
 #include "RZFileContolMessageDlg.h"
 #include "RZFileItemOps.h"
@@ -295,22 +294,8 @@ void RZViewActions::AddFolder()
 
 void RZViewActions::DeleteSelected(QWidget* overlayParent)
 {
-    if (!pane)
-        return;
-    std::vector<QString> ids;
-    pane->GetSelFileIDs(ids);
-    if (ids.empty())
-        return;  // no question for nothing
-
-    RZFileContolMessageDlg question("是否删除选中文件到回收站?", MessageIcon_Ask, nullptr);
-    RZBusyOverlay busy;  // closed also when the question is declined
-    if (question.exec() != 1)
-        return;
-    busy.Show(overlayParent, "     正在删除...");
-    const RZDiskOps::Batch result = RZDiskOps::DeleteItems(ids);
-    // The tree drops only what the service really moved to the recycle bin.
-    pane->FolderDel(result.DoneIds());
-    pane->FreshDir(result.lastParent);
+    if (pane)
+        pane->DeleteFilesOver(overlayParent);
 }
 
 QString RZViewActions::SelectionText(const std::set<QString>& ids, bool describeOne)
