@@ -50,7 +50,8 @@ function(rz_add_test source)
   # A test's own code runs little; building it goes to the headers and the templates of its
   # checks, so it is not optimised. The code under test keeps the build's optimisation.
   target_compile_options(${target} PRIVATE -O0)
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/bin AUTOMOC OFF)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/bin
+    AUTOMOC OFF AUTOUIC OFF)
   rz_test_moc(${target} ${source})
   add_test(NAME ${target} COMMAND ${target})
   set(home ${PROJECT_BINARY_DIR}/tests/home/${target})
