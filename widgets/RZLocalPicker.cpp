@@ -15,9 +15,11 @@ namespace RZLocalPicker {
 namespace {
 
 // The desktop's open panel picks files only; this one also takes a selected folder when the
-// user presses its open button (a double click still opens the folder in the panel). A folder
-// typed into the name field is opened instead, as in any open panel: typing a path is how one
-// goes there, and taking it would upload a whole folder nobody picked.
+// user presses its open button (a double click still opens the folder in the panel). What is
+// typed into the name field is read from the field itself: while a path is typed the list
+// selects each folder on its way ("/", "/home", ...), so the dialog's own reading of a typed
+// path would take or open those. One folder typed is opened, as in any open panel: typing a
+// path is how one goes there, and taking it would upload a whole folder nobody picked.
 class FilesAndFoldersDialog : public QFileDialog {
 public:
     FilesAndFoldersDialog(QWidget* parent, const QString& caption, const QString& start)
@@ -25,15 +27,18 @@ public:
     {
         setOption(QFileDialog::DontUseNativeDialog);
         setFileMode(QFileDialog::ExistingFiles);
-        // What was typed last counts: a click or a key in the list makes it a selection again
-        // (typing itself moves the list's selection, so that cannot tell them apart).
-        if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            connect(name, &QLineEdit::textEdited, this, [this] { typed = true; });
+        // What was done last counts: a click or a key in the list makes it a selection again.
+        nameField = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (nameField)
+            connect(nameField, &QLineEdit::textEdited, this, [this] { typed = true; });
         for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
             view->installEventFilter(this);
             view->viewport()->installEventFilter(this);
         }
     }
+
+    // What the user picked, once the dialog was accepted.
+    QStringList Picked() const { return picked; }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -44,40 +49,51 @@ public:
 
     void accept() override
     {
-        if (std::exchange(typed, false)) {
-            if (OpenTypedFolder())
-                return;
-            QFileDialog::accept();  // takes the files typed
+        const bool wasTyped = std::exchange(typed, false);
+        const QStringList paths = wasTyped ? TypedPaths() : selectedFiles();
+        const bool allThere = !paths.isEmpty() && std::all_of(paths.begin(), paths.end(), [](const QString& path) {
+            return QFileInfo::exists(path);
+        });
+        if (!allThere) {
+            QFileDialog::accept();  // says what is missing
+            picked = selectedFiles();
             return;
         }
-        const QStringList picked = selectedFiles();
-        const bool allThere = !picked.isEmpty() &&
-                              std::all_of(picked.begin(), picked.end(), [](const QString& path) {
-                                  return QFileInfo::exists(path);
-                              });
-        if (allThere)
-            QDialog::accept();
-        else
-            QFileDialog::accept();
+        if (wasTyped && paths.size() == 1 && QFileInfo(paths.first()).isDir()) {
+            setDirectory(paths.first());
+            nameField->clear();
+            return;
+        }
+        picked = paths;
+        QDialog::accept();
     }
 
 private:
-    // Read from the field itself: while a path is typed the list selects each folder on its way,
-    // and the dialog's own reading would open the first of them.
-    bool OpenTypedFolder()
+    // The field holds one name, or several in quotes as the dialog writes a selection.
+    QStringList TypedPaths() const
     {
-        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!name || name->text().isEmpty())
-            return false;
-        const QFileInfo folder(directory().absoluteFilePath(name->text()));
-        if (!folder.isDir())
-            return false;
-        setDirectory(folder.absoluteFilePath());
-        name->clear();
-        return true;
+        const QString text = nameField ? nameField->text().trimmed() : QString();
+        QStringList names;
+        if (text.startsWith('"')) {
+            for (const QString& part : text.split('"', Qt::SkipEmptyParts)) {
+                if (!part.trimmed().isEmpty())
+                    names << part;
+            }
+        } else if (!text.isEmpty()) {
+            names << text;
+        }
+        QStringList paths;
+        for (QString name : names) {
+            if (name == "~" || name.startsWith("~/"))
+                name.replace(0, 1, QDir::homePath());
+            paths << QDir::cleanPath(directory().absoluteFilePath(name));
+        }
+        return paths;
     }
 
+    QLineEdit* nameField = nullptr;
     bool typed = false;
+    QStringList picked;
 };
 
 PickFiles& FilesPicker()
@@ -109,7 +125,7 @@ QStringList OpenFiles(QWidget* parent, const QString& caption, const QString& st
     FilesAndFoldersDialog dialog(parent, caption, start);
     if (dialog.exec() != QDialog::Accepted)
         return QStringList();
-    return dialog.selectedFiles();
+    return dialog.Picked();
 }
 
 QString ExistingFolder(QWidget* parent, const QString& caption, const QString& start)

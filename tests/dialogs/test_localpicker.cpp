@@ -4,6 +4,7 @@
 #include "UiDrivers.h"
 #include "rztest.h"
 
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,7 @@ class TestLocalPicker : public QObject {
 private slots:
     void picksOrOpens_data()
     {
-        // The panel opens on a fresh folder "~" holding sub/ and a.txt. `opened` is the folder
+        // The panel opens on a fresh folder "~" holding sub/, a.txt and b.txt. `opened` is the folder
         // the panel shows afterwards while it stays open; empty: it closed and gave `picked`.
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("clicked");
@@ -35,6 +36,8 @@ private slots:
         QTest::newRow("folder name typed, enter: opened") << "sub" << "" << "enter" << "~/sub" << QStringList();
         QTest::newRow("file path typed, open: picked") << "~/a.txt" << "" << "open" << "" << QStringList{"~/a.txt"};
         QTest::newRow("file name typed, enter: picked") << "a.txt" << "" << "enter" << "" << QStringList{"~/a.txt"};
+        QTest::newRow("two names typed in quotes, enter: picked")
+            << "\"a.txt\" \"b.txt\"" << "" << "enter" << "" << QStringList{"~/a.txt", "~/b.txt"};
         QTest::newRow("folder clicked, open: picked") << "" << "~/sub" << "open" << "" << QStringList{"~/sub"};
         QTest::newRow("file clicked, enter: picked") << "" << "~/a.txt" << "enter" << "" << QStringList{"~/a.txt"};
         QTest::newRow("folder name typed, then clicked, open: picked")
@@ -52,9 +55,10 @@ private slots:
         QVERIFY(root.isValid());
         const QString base = QDir(root.path()).canonicalPath();
         QVERIFY(QDir(base).mkpath("sub"));
-        QFile file(base + "/a.txt");
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
+        for (const char* name : {"/a.txt", "/b.txt"}) {
+            QFile file(base + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
         auto expand = [&](QString path) { return path.replace("~", base); };
 
         bool stayedOpen = false;
@@ -65,10 +69,23 @@ private slots:
             auto* files = panel->findChild<QFileSystemModel*>();
             QVERIFY(name && list && files);
             QWidget* keys = name;
-            if (!typed.isEmpty())
+            // The model lists the folder on a thread of its own; what the field suggests while
+            // typing depends on it, so it is listed first.
+            QTRY_COMPARE_WITH_TIMEOUT(files->rowCount(files->index(base)), 3, kWaitMs);
+            if (!typed.isEmpty()) {
+                // Keys typed before the field has the focus would be lost.
+                QApplication::setActiveWindow(panel);
+                name->setFocus(Qt::OtherFocusReason);
+                QTRY_VERIFY_WITH_TIMEOUT(name->hasFocus(), kWaitMs);
                 QTest::keyClicks(name, expand(typed));
+                QCOMPARE(name->text(), expand(typed));
+                // The suggestions, if they show, are put away first, as a user would.
+                QAbstractItemView* suggestions = name->completer() ? name->completer()->popup() : nullptr;
+                if (suggestions && suggestions->isVisible())
+                    QTest::keyClick(suggestions, Qt::Key_Escape);
+                QVERIFY(panel->isVisible());
+            }
             if (!clicked.isEmpty()) {
-                // The model lists the folder on a thread of its own.
                 QTRY_VERIFY_WITH_TIMEOUT(!list->visualRect(files->index(expand(clicked))).isEmpty(), kWaitMs);
                 const QRect item = list->visualRect(files->index(expand(clicked)));
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
