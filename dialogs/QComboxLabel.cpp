@@ -3,8 +3,10 @@
 #include "RZUserSetDlg.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextEdit>
+#include <algorithm>
 
 namespace {
 const QSize kListSize(125, 22);
@@ -33,6 +35,9 @@ QComboxLabel::QComboxLabel(QWidget* parent)
     list->setStyleSheet("font: 10pt");
     list->hide();
     connect(list, &QComboBox::textActivated, field, &QTextEdit::setPlainText);
+    // The hidden list had the focus while it was open: the next Tab goes on from the field.
+    connect(list, &QComboBox::textActivated, field, [this] { field->setFocus(Qt::PopupFocusReason); });
+    field->installEventFilter(this);
 }
 
 void QComboxLabel::AddItems(QStringList items)
@@ -64,6 +69,43 @@ void QComboxLabel::mousePressEvent(QMouseEvent* event)
         list->setCurrentIndex(GetText() == QStringLiteral("http代理") ? 1 : 0);
     }
     list->showPopup();
+}
+
+bool QComboxLabel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != field || event->type() != QEvent::KeyPress)
+        return QLabel::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool alt = key->modifiers() & Qt::AltModifier;
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (alt)
+            OpenList();
+        else
+            Step(key->key() == Qt::Key_Down ? 1 : -1);
+        return true;
+    case Qt::Key_Space:
+    case Qt::Key_F4:
+        OpenList();
+        return true;
+    default:
+        return false;  // Tab, Enter and Escape still reach the dialog
+    }
+}
+
+void QComboxLabel::OpenList()
+{
+    list->setCurrentIndex(std::max(0, list->findText(GetText())));
+    list->showPopup();
+}
+
+void QComboxLabel::Step(int by)
+{
+    const int at = list->findText(GetText());
+    const int next = std::clamp(at + by, 0, list->count() - 1);
+    if (next != at)
+        SetText(list->itemText(next));
 }
 
 void QComboxLabel::resizeEvent(QResizeEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 // The proxy type picker: the current choice in a read-only field, and a hidden drop-down list
-// that opens when the label is pressed.
+// that opens when the label is pressed. From the keyboard it works as a combo box does: Up and
+// Down step through the choices, Space, F4 and Alt+Down open the list.
 #include <QLabel>
 #include <QStringList>
 
@@ -22,10 +23,14 @@ public:
     QComboBox* List() const { return list; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void OpenList();
+    void Step(int by);
+
     QTextEdit* field = nullptr;
     QComboBox* list = nullptr;
 };

@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTextEdit>
 
 namespace {
 QString accountFile() { return GetAppStorePath() + "/AutoAccount.Ini"; }
@@ -83,6 +84,8 @@ private slots:
     void fieldButtonLooksNormalAfterItsBox();
     void pressAnywhereOnThePickerOpensIt_data();
     void pressAnywhereOnThePickerOpensIt();
+    void pickerByKeys_data();
+    void pickerByKeys();
     void proxyTest_data();
     void proxyTest();
 
@@ -556,6 +559,50 @@ void TestSettingsDlg::pressAnywhereOnThePickerOpensIt()
     QTest::mouseClick(dlg.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
     QTRY_VERIFY(picker->List()->view()->isVisible());
     picker->List()->hidePopup();
+}
+
+void TestSettingsDlg::pickerByKeys_data()
+{
+    // Keys go to the picker's field while its list is shut, to the list while it is open.
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("listOpen");
+    QTest::newRow("down") << QStringList{"Down"} << "http代理" << false;
+    QTest::newRow("down, up") << QStringList{"Down", "Up"} << "不使用代理" << false;
+    QTest::newRow("down past the last") << QStringList{"Down", "Down"} << "http代理" << false;
+    QTest::newRow("up past the first") << QStringList{"Up"} << "不使用代理" << false;
+    QTest::newRow("space opens") << QStringList{"Space"} << "不使用代理" << true;
+    QTest::newRow("F4 opens") << QStringList{"F4"} << "不使用代理" << true;
+    QTest::newRow("alt+down opens") << QStringList{"Alt+Down"} << "不使用代理" << true;
+    QTest::newRow("open, down, enter") << QStringList{"Space", "Down", "Return"} << "http代理" << false;
+}
+
+void TestSettingsDlg::pickerByKeys()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, chosen);
+    QFETCH(bool, listOpen);
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+    dlg.LoadAllSet();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto* picker = child<QComboxLabel>(dlg, "label_ProxyType");
+    picker->SetText("不使用代理");
+    auto* field = picker->findChild<QTextEdit*>();
+    QApplication::setActiveWindow(&dlg);
+    field->setFocus(Qt::TabFocusReason);
+    QAbstractItemView* open = picker->List()->view();
+    for (const QString& key : keys) {
+        QWidget* target = open->isVisible() ? static_cast<QWidget*>(open) : field;
+        const QKeySequence sequence(key);
+        QTest::keyClick(target, Qt::Key(sequence[0].key()), sequence[0].keyboardModifiers());
+    }
+    QTRY_COMPARE(open->isVisible(), listOpen);
+    QCOMPARE(picker->GetText(), chosen);
+    if (listOpen)
+        picker->List()->hidePopup();
+    else
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
 }
 
 void TestSettingsDlg::proxyTest_data()
