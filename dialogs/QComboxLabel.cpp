@@ -34,9 +34,11 @@ QComboxLabel::QComboxLabel(QWidget* parent)
     list->resize(kListSize);
     list->setStyleSheet("font: 10pt");
     list->hide();
-    connect(list, &QComboBox::textActivated, field, &QTextEdit::setPlainText);
-    // The hidden list had the focus while it was open: the next Tab goes on from the field.
-    connect(list, &QComboBox::textActivated, field, [this] { field->setFocus(Qt::PopupFocusReason); });
+    connect(list, &QComboBox::textActivated, field, [this](const QString& text) {
+        field->setPlainText(text);
+        // The hidden list had the focus while it was open: the next Tab goes on from the field.
+        field->setFocus(Qt::PopupFocusReason);
+    });
     field->installEventFilter(this);
 }
 
@@ -63,12 +65,13 @@ void QComboxLabel::ConnextTxtChange(RZUserSetDlg* dlg)
 
 void QComboxLabel::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        list->setFocus(Qt::PopupFocusReason);
-        list->activateWindow();
-        list->setCurrentIndex(GetText() == QStringLiteral("http代理") ? 1 : 0);
+    if (event->button() != Qt::LeftButton) {
+        list->showPopup();
+        return;
     }
-    list->showPopup();
+    list->setFocus(Qt::PopupFocusReason);
+    list->activateWindow();
+    OpenList();
 }
 
 bool QComboxLabel::eventFilter(QObject* watched, QEvent* event)
