@@ -15,6 +15,8 @@ function(rz_test_moc target)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
   set(includes $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
   set(own_includes "$<FILTER:${includes},INCLUDE,^${PROJECT_SOURCE_DIR}/>")
+  # Ninja makes an output's folder itself; the Makefile generators do not.
+  file(MAKE_DIRECTORY ${dir})
   foreach(file ${ARGN})
     get_filename_component(path ${file} ABSOLUTE)
     get_filename_component(name ${file} NAME_WE)
