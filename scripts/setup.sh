@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libjsoncpp-dev
   qtkeychain-qt6-dev libcpp-httplib-dev
   tinyproxy gnome-keyring dbus dbus-x11 libsecret-1-0
-  xvfb xauth fonts-wqy-zenhei desktop-file-utils
+  xvfb xauth x11-utils fonts-wqy-zenhei desktop-file-utils
   trayer openbox libxcb1-dev
   openssl ca-certificates
   curl time

@@ -56,4 +56,6 @@ configure build-tsan "$sanitized_flags" -DCMAKE_CXX_COMPILER=clang++ -DREZMO_TSA
   -DREZMO_HOST_BUILD="$root/build"
 cmake --build build-tsan -j "$jobs" --target rezmo_threaded_tests
 run_suite build-tsan -L threads
+step "install as the README says (default generator, fresh clone)"
+bash scripts/check-install.sh
 step "done"
