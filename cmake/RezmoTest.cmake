@@ -14,7 +14,9 @@ endfunction()
 function(rz_test_moc target)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
   set(includes $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
-  set(own_includes "$<FILTER:${includes},INCLUDE,^${PROJECT_SOURCE_DIR}/>")
+  # Not its own output folder: with the build inside the source tree moc would find the .moc
+  # it writes and name it as its own dependency, a cycle that stops every later build.
+  set(own_includes "$<FILTER:$<FILTER:${includes},INCLUDE,^${PROJECT_SOURCE_DIR}/>,EXCLUDE,^${dir}$>")
   # Ninja makes an output's folder itself; the Makefile generators do not.
   file(MAKE_DIRECTORY ${dir})
   foreach(file ${ARGN})

@@ -92,8 +92,7 @@ int RZApiCall::Read(const std::string* body, long status)
 
 int RZApiCall::Renew(int code)
 {
-    if (code == rzresult::kTokenExpired && renewal)
-        renewal();
+    renewed = code == rzresult::kTokenExpired && renewal && renewal() == rzresult::kOk;
     return code;
 }
 
@@ -110,6 +109,7 @@ int RZApiCall::Send()
 {
     root = Json::Value();
     answered = false;
+    renewed = false;
     int code = rzresult::kNoAnswer;
     {
         std::unique_ptr<RZRequest> request = MakeRequest();

@@ -18,8 +18,9 @@ class RZRequest;
 
 class RZApiCall {
 public:
-    // Runs once when the answer is 702; empty for the requests that do not renew.
-    using TokenRenewal = std::function<void()>;
+    // Runs once when the answer is 702 and gives the token request's result; empty for the
+    // requests that do not renew.
+    using TokenRenewal = std::function<int()>;
 
     RZApiCall(RZServiceConfig config, ProxyInfo proxy, std::string url, std::string token, TokenRenewal renewal);
 
@@ -44,6 +45,8 @@ public:
 
     // True when the last Send() read a parsed answer.
     bool Answered() const { return answered; }
+    // True when the last answer was 702 and the renewal it made got a new token.
+    bool Renewed() const { return renewed; }
     const Json::Value& Root() const { return root; }
     // root."data", or null.
     const Json::Value& Data() const;
@@ -68,4 +71,5 @@ private:
     std::vector<Field> fields;
     Json::Value root;
     bool answered = false;
+    bool renewed = false;
 };

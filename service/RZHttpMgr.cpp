@@ -96,7 +96,7 @@ RZApiCall RZHttpMgr::CallTo(std::string url, Renewal renewal)
 {
     RZApiCall::TokenRenewal renew;
     if (renewal == Renews)
-        renew = [this] { RenewToken(); };  // the caller sees 702 and decides
+        renew = [this] { return RenewToken(); };  // the caller sees 702, and the call whether it worked
     return RZApiCall(RZServiceConfig::Current(), UserProxy(), std::move(url), Token(), std::move(renew));
 }
 

@@ -86,8 +86,10 @@ public:
                           QString& sha1, QString& size, QString& ltime);
 
     // Storage download: the address, then a GET into a temporary file in the target folder.
-    int GetFileS3Url(const QString& fid, QString& url);
-    int GetShareFileS3Url(const QString& fid, const QString& uid, QString& url);
+    // On 702 the address request has renewed the token; renewed (when given) tells whether that
+    // got a new one, so that the caller knows a second request can go through.
+    int GetFileS3Url(const QString& fid, QString& url, bool* renewed = nullptr);
+    int GetShareFileS3Url(const QString& fid, const QString& uid, QString& url, bool* renewed = nullptr);
     // On return dir names the temporary file; it exists only after a complete download (200).
     int GetFileWithCurl(QString& url, QString& dir, QString name, QString taskKey);
     // context points to the download's write context (RZFileSink).

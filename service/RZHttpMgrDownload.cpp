@@ -22,7 +22,7 @@ int DownloadProgress(void* context, curl_off_t dltotal, curl_off_t dlnow, curl_o
     return RZHttpMgr::GetDownloadProcess(context, double(dltotal), double(dlnow), double(ultotal), double(ulnow));
 }
 
-int AddressRequest(RZApiCall call, const QString* ownerUid, const QString& fid, QString& url)
+int AddressRequest(RZApiCall call, const QString* ownerUid, const QString& fid, QString& url, bool* renewed)
 {
     call.Token();
     if (ownerUid)
@@ -30,6 +30,8 @@ int AddressRequest(RZApiCall call, const QString* ownerUid, const QString& fid, 
     const int result = call.Local8("fid", fid).Send();
     if (result == rzresult::kOk)
         url = rzjson::Local8(Member(call.Data(), "s3_url"));
+    if (renewed)
+        *renewed = call.Renewed();
     return result;
 }
 
@@ -42,14 +44,14 @@ QString DownloadSizeText(double total)
 }
 }  // namespace
 
-int RZHttpMgr::GetFileS3Url(const QString& fid, QString& url)
+int RZHttpMgr::GetFileS3Url(const QString& fid, QString& url, bool* renewed)
 {
-    return AddressRequest(ApiCall("/?m=file&a=get_file_info", Renews), nullptr, fid, url);
+    return AddressRequest(ApiCall("/?m=file&a=get_file_info", Renews), nullptr, fid, url, renewed);
 }
 
-int RZHttpMgr::GetShareFileS3Url(const QString& fid, const QString& uid, QString& url)
+int RZHttpMgr::GetShareFileS3Url(const QString& fid, const QString& uid, QString& url, bool* renewed)
 {
-    return AddressRequest(ApiCall("/?m=file&a=get_file_info_anon", Renews), &uid, fid, url);
+    return AddressRequest(ApiCall("/?m=file&a=get_file_info_anon", Renews), &uid, fid, url, renewed);
 }
 
 size_t RZHttpMgr::writefunc(void* data, size_t size, size_t count, void* context)

@@ -73,6 +73,14 @@ QString QDownLoadThread::Place(const QString& tempPath, const QString& localDir,
     return RZDownloadTarget::KeepBeside(tempPath, localDir, taskInfo.action.file.name);
 }
 
+int QDownLoadThread::RequestAddress(QString& url, bool& renewed)
+{
+    const _FileInfo& file = taskInfo.action.file;
+    RZHttpMgr* http = RZHttpMgr::InitInstance();
+    return file.vuid.isEmpty() ? http->GetFileS3Url(file.id, url, &renewed)
+                               : http->GetShareFileS3Url(file.id, file.vuid, url, &renewed);
+}
+
 void QDownLoadThread::run()
 {
     TakeOver();
@@ -108,12 +116,21 @@ void QDownLoadThread::run()
         break;
     }
 
+    // The address request renews an expired token itself; once that got a new token the
+    // request goes again, a bounded number of times.
     QString url;
-    const int address = file.vuid.isEmpty() ? http->GetFileS3Url(file.id, url)
-                                            : http->GetShareFileS3Url(file.id, file.vuid, url);
+    bool renewed = false;
+    int address = RequestAddress(url, renewed);
+    while (address == rzresult::kTokenExpired && renewed && TakeTokenRenewal()) {
+        if (http->TakeDownLoadStop(key)) {  // cancelled meanwhile: it ends here
+            MarkFailed();
+            return;
+        }
+        address = RequestAddress(url, renewed);
+    }
     if (address != rzresult::kOk) {
         MarkFailed();
-        // The address request renewed the token once already; the retry link uses the new one.
+        // Only now is the sign-in really gone: the renewal failed, or 702 kept coming.
         if (address == rzresult::kTokenExpired && threadMgr)
             threadMgr->PostSignInExpired();
         return;

@@ -23,6 +23,9 @@ private:
     // nothing was (the target then stays as it was).
     QString Place(const QString& tempPath, const QString& localDir, const QString& target);
     bool HasExpectedLength(const QString& tempPath) const;
+    // The storage address of the task's file, or of another user's public file; renewed tells
+    // whether a 702 came with a new token.
+    int RequestAddress(QString& url, bool& renewed);
     void Done();
     void MarkFailed();
 };

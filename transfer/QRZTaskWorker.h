@@ -13,6 +13,10 @@ class RZTransferPane;
 
 class QRZTaskWorker : public QRunnable {
 public:
+    // A task met by an expired token is renewed and tried again at most this many times; then,
+    // or as soon as a renewal fails, it fails and the user hears the sign-in has expired.
+    static constexpr int kMaxTokenRenewals = 3;
+
     QRZTaskWorker(QRZWorkingThreadMgr* mgr, const _TaskInfo& task) : taskInfo(task), threadMgr(mgr)
     {
         setAutoDelete(true);
@@ -29,6 +33,9 @@ public:
 protected:
     void TakeOver() const { (void)handedOver.load(std::memory_order_acquire); }
     QString TaskKeyText() const { return TaskKey(taskInfo.id); }
+    // Counts one renewal against the task's kMaxTokenRenewals; false once they are spent. The
+    // count lives in the queue, so it holds across the task's attempts until a retry.
+    bool TakeTokenRenewal() const;
 
     _TaskInfo taskInfo;
     QRZWorkingThreadMgr* threadMgr = nullptr;

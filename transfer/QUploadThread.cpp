@@ -44,8 +44,7 @@ void QUploadThread::TokenExpired()
 {
     CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
     // Counted first: once spent, no further renewal is asked for.
-    if (queue->CountTokenRenewal(taskInfo.id) > kMaxTokenRenewals
-        || RZHttpMgr::InitInstance()->RenewToken() != kOk) {
+    if (!TakeTokenRenewal() || RZHttpMgr::InitInstance()->RenewToken() != kOk) {
         MarkFailed();
         if (threadMgr)
             threadMgr->PostSignInExpired();

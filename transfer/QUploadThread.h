@@ -11,9 +11,6 @@ public:
     // A folder the service keeps refusing is given up after this many attempts; "no answer" (99)
     // does not count, the service never saw the request.
     static constexpr int kMaxFolderCreateAttempts = 5;
-    // A file task met by an expired token is renewed and requeued at most this many times; then,
-    // or as soon as a renewal fails, it fails and the user hears the sign-in has expired.
-    static constexpr int kMaxTokenRenewals = 3;
 
     QUploadThread(QRZWorkingThreadMgr* mgr, const _TaskInfo& task);
     ~QUploadThread() override;

@@ -8,6 +8,7 @@
 #include "rztest.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <future>
 
@@ -112,6 +113,49 @@ private slots:
         QCOMPARE(logged.back().part("fid")->value, std::string("5"));
         if (shared)
             QCOMPARE(logged.back().part("uid")->value, std::string("10002"));
+    }
+
+    // Both address requests renew an expired token and tell whether that got a new one.
+    void addressRenewal_data()
+    {
+        QTest::addColumn<bool>("shared");
+        QTest::addColumn<int>("answer");        // err_code of the address request
+        QTest::addColumn<QString>("renewal");   // what the token request does
+        QTest::addColumn<bool>("renewed");
+        QTest::addColumn<int>("tokenRequests");
+        for (bool shared : {false, true}) {
+            const QByteArray tag = shared ? "shared " : "own ";
+            QTest::newRow(tag + "702, renewal works") << shared << 702 << "works" << true << 1;
+            QTest::newRow(tag + "702, renewal refused") << shared << 702 << "refused" << false << 1;
+            QTest::newRow(tag + "702, renewal unanswered") << shared << 702 << "no answer" << false << 1;
+            QTest::newRow(tag + "900: nothing renewed") << shared << 900 << "works" << false << 0;
+        }
+    }
+
+    void addressRenewal()
+    {
+        QFETCH(bool, shared);
+        QFETCH(int, answer);
+        QFETCH(QString, renewal);
+        QFETCH(bool, renewed);
+        QFETCH(int, tokenRequests);
+        const auto signInAgain = qScopeGuard([this] {
+            service->clearFaults();
+            SignedIn::signIn(service);
+        });
+        service->setFault(shared ? "file/get_file_info_anon" : "file/get_file_info", Fault::err(answer, 1));
+        if (renewal == "refused")
+            service->setFault(rzdev::endpoint::Token, Fault::err(1001));
+        else if (renewal == "no answer")
+            service->setFault(rzdev::endpoint::Token, Fault::of(Fault::EmptyBody));
+        QString url = "before";
+        bool told = !renewed;
+        RZHttpMgr* http = RZHttpMgr::InitInstance();
+        QCOMPARE(shared ? http->GetShareFileS3Url("5", "10002", url, &told) : http->GetFileS3Url(fid, url, &told),
+                 answer);
+        QCOMPARE(told, renewed);
+        QCOMPARE(url, QString("before"));
+        QCOMPARE(service->requestCount(rzdev::endpoint::Token), tokenRequests);
     }
 
     // Another user's public file, through its owner's uid.

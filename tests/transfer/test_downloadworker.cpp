@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <vector>
 
@@ -18,6 +19,7 @@ using namespace rztest;
 
 namespace {
 const char* const kAddress = "file/get_file_info";
+const char* const kPublicAddress = "file/get_file_info_anon";
 const char* const kStorage = rzdev::endpoint::StorageDownload;
 
 QByteArray ReadAll(const QString& path)
@@ -366,11 +368,105 @@ private slots:
         QCOMPARE(opened.count(), 0);
     }
 
-    // An address request that meets an expired token renews it once itself; the download then
-    // fails with its retry link, and the user hears once for all such downloads.
+    // The address request renews an expired token itself. After a renewal that got a new token
+    // it is sent again, a bounded number of times; the download fails with the notice only when
+    // the renewal failed or 702 kept coming.
+    void expiredTokenAtTheAddress_data()
+    {
+        QTest::addColumn<bool>("shared");      // another user's public file
+        QTest::addColumn<bool>("expire");      // the stand-in really expires the user's tokens
+        QTest::addColumn<int>("expiries");     // 702s scripted at the address; -1: every time
+        QTest::addColumn<QString>("renewal");  // what the token request does
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<int>("addressRequests");
+        QTest::addColumn<int>("tokenRequests");
+        const int n = QDownLoadThread::kMaxTokenRenewals;
+        QTest::newRow("one 702, renewed") << false << false << 1 << "works" << true << 2 << 1;
+        QTest::newRow("one 702 at a public file, renewed") << true << false << 1 << "works" << true << 2 << 1;
+        QTest::newRow("token really expired, renewed") << false << true << 0 << "works" << true << 2 << 1;
+        QTest::newRow("two 702s, renewed each time") << false << false << 2 << "works" << true << 3 << 2;
+        QTest::newRow("renewal gets no answer") << false << false << 1 << "no answer" << false << 1 << 1;
+        QTest::newRow("renewal refused") << false << false << 1 << "refused" << false << 1 << 1;
+        QTest::newRow("renewal refused at a public file") << true << false << 1 << "refused" << false << 1 << 1;
+        // Each request renews once itself: the last one's renewal is the one past the bound.
+        QTest::newRow("702 every time") << false << false << -1 << "works" << false << n + 1 << n + 1;
+    }
+
+    void expiredTokenAtTheAddress()
+    {
+        QFETCH(bool, shared);
+        QFETCH(bool, expire);
+        QFETCH(int, expiries);
+        QFETCH(QString, renewal);
+        QFETCH(bool, done);
+        QFETCH(int, addressRequests);
+        QFETCH(int, tokenRequests);
+        // Whatever the renewal leaves, the next case starts signed in.
+        const auto signInAgain = qScopeGuard([this] {
+            service->clearFaults();
+            SignedIn::signIn(service);
+        });
+        const QByteArray body = Body();
+        const _FileInfo record = shared ? SeedPublic("renewed.bin", body) : Seed("renewed.bin", body);
+        const char* address = shared ? kPublicAddress : kAddress;
+        if (expiries != 0)
+            service->setFault(address, Fault::err(702, expiries));
+        if (renewal == "no answer")
+            service->setFault(rzdev::endpoint::Token, Fault::of(Fault::HtmlError500));
+        else if (renewal == "refused")
+            service->setFault(rzdev::endpoint::Token, Fault::err(1001));
+        if (expire)
+            service->expireTokens(uid);
+        mgr->SignInWorks();  // an episode of its own
+        QSignalSpy notices(mgr, &QRZWorkingThreadMgr::SigNotice);
+
+        const int id = QueueDownload(record, dir);
+        QCOMPARE(RunOne<QDownLoadThread>(mgr), id);
+
+        QCOMPARE(State(id), done ? QString("done") : QString("failed"));
+        QCOMPARE(ReadAll(dir + "/renewed.bin"), done ? body : QByteArray("<missing>"));
+        QCOMPARE(Leftovers(dir, {"renewed.bin"}), QStringList());
+        QCOMPARE(service->requestCount(address), addressRequests);
+        QCOMPARE(service->requestCount(rzdev::endpoint::Token), tokenRequests);
+        QCOMPARE(service->requestCount(kStorage), done ? 1 : 0);
+        QCOMPARE(notices.count(), done ? 0 : 1);
+        if (!done)
+            QCOMPARE(notices.at(0).at(0).toString(), QString::fromUtf8(QRZWorkingThreadMgr::kSignInExpiredText));
+        QCOMPARE(RunOne<QDownLoadThread>(mgr), -1);  // nothing was put back
+    }
+
+    // A cancel that comes while the address request renews the token: nothing is asked again.
+    void cancelDuringTheRenewal()
+    {
+        const _FileInfo record = Seed("renewing.bin", Body());
+        service->setFault(kAddress, Fault::err(702, 1));
+        service->setFault(rzdev::endpoint::Token, Fault::of(Fault::Stall, 1));
+        mgr->SignInWorks();
+        QSignalSpy notices(mgr, &QRZWorkingThreadMgr::SigNotice);
+        const int id = QueueDownload(record, dir);
+        mgr->DueTask();
+        QVERIFY(service->waitGateReached(10000));
+
+        CRZTaskQueMgr::InitInstance()->EraseDueingTask(id);
+        CTaskDispModel::Instance()->EraseDownLoadItem(TaskKey(id));
+        mgr->StopDownLoadTask(TaskKey(id));
+        service->releaseGate();
+        QVERIFY(mgr->waitForDone(30000));
+
+        QCOMPARE(State(id), QString("gone"));
+        QCOMPARE(service->requestCount(kAddress), 1);
+        QCOMPARE(service->requestCount(kStorage), 0);
+        QCOMPARE(service->requestCount(rzdev::endpoint::Token), 1);
+        QCOMPARE(notices.count(), 0);
+        QCOMPARE(Leftovers(dir, {}), QStringList());
+    }
+
+    // 702 at every address request, the renewals working: each download sends its request a
+    // bounded number of times, then fails with its retry link; the user hears once for all.
     void expiredSignInIsToldOnce()
     {
         constexpr int kDownloads = 3;
+        const int attempts = QDownLoadThread::kMaxTokenRenewals + 1;
         mgr->SignInWorks();  // an episode of its own
         service->setFault(kAddress, Fault::err(702));
         QSignalSpy notices(mgr, &QRZWorkingThreadMgr::SigNotice);
@@ -383,7 +479,8 @@ private slots:
         QCOMPARE(runs, kDownloads);
         for (int id : ids)
             QCOMPARE(State(id), QString("failed"));
-        QCOMPARE(service->requestCount(rzdev::endpoint::Token), kDownloads);
+        QCOMPARE(service->requestCount(kAddress), kDownloads * attempts);
+        QCOMPARE(service->requestCount(rzdev::endpoint::Token), kDownloads * attempts);
         QCOMPARE(notices.count(), 1);
         QCOMPARE(notices.at(0).at(0).toString(), QString::fromUtf8(QRZWorkingThreadMgr::kSignInExpiredText));
 
@@ -408,6 +505,21 @@ private:
                                                             bytes.toStdString()));
         record.name = name;
         record.pid = "0";
+        record.length = QString::number(bytes.size());
+        record.sha1 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+        return record;
+    }
+
+    // Another user's public file, reached through its owner's uid.
+    _FileInfo SeedPublic(const QString& name, const QByteArray& bytes)
+    {
+        const std::string tag = std::to_string(row);
+        const std::string owner = service->addAccount("owner" + tag + "@rezmo.test", "pw");
+        const std::string category = service->addHotCategory("0", "docs" + tag);
+        _FileInfo record;
+        record.id = QString::fromStdString(service->addHotFile(category, owner, name.toStdString(), bytes.toStdString()));
+        record.vuid = QString::fromStdString(owner);
+        record.name = name;
         record.length = QString::number(bytes.size());
         record.sha1 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
         return record;
