@@ -174,6 +174,9 @@ void RZFolderTree::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHi
     renamingId.clear();
     if (id.isEmpty())
         return;
+    // The highlight went with the editor; once the press or the rename that closed it has had
+    // its say, it is back on the folder the pane shows.
+    QTimer::singleShot(0, this, &RZFolderTree::KeepHighlight);
     if (hint == QAbstractItemDelegate::RevertModelCache)
         return;  // Esc: nothing is sent
     if (hint == QAbstractItemDelegate::NoHint) {
@@ -212,6 +215,8 @@ void RZFolderTree::FinishRename(const QString& id, const QString& startedWith)
     itemToFile[item].name = name;
     if (CRZDataMgr::InitInstance()->GetCurrentDirID() == record.pid)
         emit FolderClick(record.pid);
+    else if (mainWindow && mainWindow->FileView())
+        mainWindow->FileView()->ShowFolderPathAgain();  // the folder may be on the shown one's way
 }
 
 void RZFolderTree::Slot_MenuFolderMove()

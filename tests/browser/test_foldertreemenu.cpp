@@ -4,6 +4,7 @@
 #include "DiskSeed.h"
 #include "QMoveFileDlg.h"
 #include "QMoveFileTreeWidget.h"
+#include "QToolBarWidgetTop.h"
 #include "QRZTaskTabWidget.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZFileContolMessageDlg.h"
@@ -407,6 +408,63 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(server().requestCount("dir/rename_dir"), sent.isEmpty() ? 0 : 1);
         QCOMPARE(box.shown, QStringList());
+    }
+
+    // "改名" from a right press opens the editor on the pressed folder, wherever the pane stands,
+    // and the highlight stays on it while it is open; after the rename the path bar shows the
+    // new name when the folder is on the way to the shown one, and the highlight is back on
+    // the shown folder.
+    void renameFromARightPress_data()
+    {
+        QTest::addColumn<QString>("shown");  // "case", "E" (the renamed one) or "G" (below it)
+        QTest::addColumn<QString>("path");   // the path bar's text after the rename, after "我的Rezmo"
+        QTest::newRow("its parent shown") << "case" << "";
+        QTest::newRow("itself shown") << "E" << "\\F";
+        QTest::newRow("a folder below it shown") << "G" << "\\F\\G";
+    }
+    void renameFromARightPress()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, path);
+        const std::string e = server().addFolder(f.uid, f.caseFolder.toStdString(), "E");
+        const std::string g = server().addFolder(f.uid, e, "G");
+        Reload();
+        const QString shownId = shown == "case" ? f.caseFolder : Id(shown == "E" ? e : g);
+        f.pane()->SlotFolderClick(shownId);
+        tree()->ShowCurrentFolder(shownId);
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        auto highlighted = [this] {
+            const QList<QTreeWidgetItem*> selected = tree()->selectedItems();
+            return selected.size() == 1 ? tree()->FolderOfItem(selected.front()) : QString("<%1 selected>").arg(selected.size());
+        };
+
+        tree()->scrollToItem(Item(e));
+        const QPoint atE = tree()->visualItemRect(Item(e)).center();
+        rztest::PopupDriver menu([](QMenu* popup) {
+            for (QAction* action : popup->actions())
+                if (action->text().trimmed() == "改名")
+                    action->trigger();
+        });
+        QTest::mousePress(tree()->viewport(), Qt::RightButton, {}, atE);
+        QTest::mouseRelease(tree()->viewport(), Qt::RightButton, {}, atE);
+        QCOMPARE(menu.Driven(), 1);
+        QPointer<QLineEdit> editor = tree()->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor && editor->isVisible());
+        QVERIFY(tree()->visualItemRect(Item(e)).intersects(editor->geometry()));
+        QCOMPARE(editor->text(), QString("E"));
+        QCOMPARE(highlighted(), Id(e));
+
+        editor->setText("F");
+        QTest::keyClick(editor.data(), Qt::Key_Return);
+        QTRY_VERIFY(!editor);
+        QCOMPARE(server().requestCount("dir/rename_dir"), 1);
+        QCOMPARE(lastPart("dir/rename_dir", "dir_id"), e);
+        QCOMPARE(Item(e)->text(0), QString("F"));
+        QCOMPARE(CRZDataMgr::InitInstance()->GetCurrentDirID(), shownId);
+        QCOMPARE(f.pane()->GetPathBar()->PathLabel()->text(),
+                 QString("    我的Rezmo\\case%1").arg(f.caseNumber) + path);
+        QTRY_COMPARE(highlighted(), shownId);
     }
 
     // The item under rename may be destroyed while the refusal is told (a rebuild in that loop).
