@@ -11,7 +11,8 @@ constexpr int kMaxNameLength = 100;
 // "新建文件夹", or "新建文件夹(k)" with the smallest k that isTaken rejects.
 QString FreeFolderName(const std::function<bool(const QString&)>& isTaken);
 
-// The edited text cut to its limit; the caller compares it with the old name before Clean.
+// The edited text cut to its limit. Only a change is cut: the caller first compares the
+// typed text with the one the editor began with.
 QString CutName(const QString& edited);
 // The name without line breaks, as it is sent.
 QString CleanName(const QString& name);

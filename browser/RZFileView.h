@@ -77,6 +77,9 @@ public:
     // The one way into a folder of the own files: records the step, makes it the current
     // folder and lists it in the view of the current mode.
     void EnterFolder(const QString& id, FolderStep step);
+    // The path bar names the current folder again as the model now does (a folder on its way
+    // was renamed); nothing while the recycle bin or the hot files are shown.
+    void ShowFolderPathAgain();
 
     QString GetFileIconName(QString& name) override;
     // The icon of a file name's type, made once and shared.

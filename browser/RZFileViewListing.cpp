@@ -160,6 +160,12 @@ void RZFileView::ShowFolderPath(const QString& id)
     pathBar->SetDirPath(path);
 }
 
+void RZFileView::ShowFolderPathAgain()
+{
+    if (ShowsOwnFiles())
+        ShowFolderPath(CRZDataMgr::InitInstance()->GetCurrentDirID());
+}
+
 void RZFileView::SortRowsByHeader(bool on)
 {
     if (on) {

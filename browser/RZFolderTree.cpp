@@ -351,7 +351,10 @@ void RZFolderTree::mousePressEvent(QMouseEvent* event)
     } else if (event->button() == Qt::RightButton && item) {
         pressPos = pos;
         ShowMenu(pos);  // runs modally; the tree may be rebuilt before it returns
-        KeepHighlight();  // the right press marked the item it was on
+        // The right press marked the item it was on; a rename chosen there keeps it marked,
+        // since moving the current item would close its editor.
+        if (state() != QAbstractItemView::EditingState)
+            KeepHighlight();
     }
     clearFocus();
     pressPos = pos;

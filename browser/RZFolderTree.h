@@ -91,8 +91,9 @@ private:
     // may be rebuilt or destroyed. False for the top items and for no item.
     bool ClickedRecord(FileInfo& out) const;
     void ShowNotice(const QString& text);
-    // Sends the typed name of the folder's item and keeps tree and model in step.
-    void FinishRename(const QString& id);
+    // Sends the typed name of the folder's item, unless it is the text the editor began with,
+    // and keeps tree and model in step.
+    void FinishRename(const QString& id, const QString& startedWith);
 
     QIcon folderIcon;
     QIcon hotFilesIcon;

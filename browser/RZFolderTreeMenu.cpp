@@ -10,6 +10,7 @@
 #include "RZDiskOps.h"
 #include "RZFileContolMessageDlg.h"
 #include "RZFileItemOps.h"
+#include "RZFileTexts.h"
 #include "RZFileView.h"
 #include "RZFolderDownload.h"
 #include "RZLocalPicker.h"
@@ -169,40 +170,53 @@ void RZFolderTree::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHi
     // The rename belongs to the folder it was opened on, whatever was pressed since; an editor
     // closes once.
     const QString id = renamingId;
+    const QString startedWith = oldName;
     renamingId.clear();
     if (id.isEmpty())
         return;
+    // The highlight went with the editor; once the press or the rename that closed it has had
+    // its say, it is back on the folder the pane shows.
+    QTimer::singleShot(0, this, &RZFolderTree::KeepHighlight);
+    if (hint == QAbstractItemDelegate::RevertModelCache)
+        return;  // Esc: nothing is sent
     if (hint == QAbstractItemDelegate::NoHint) {
         // A loss of focus, which the window's own teardown causes too: finish a turn later, so
         // that a tree which is gone by then is not called.
-        QTimer::singleShot(0, this, [this, id] { FinishRename(id); });
+        QTimer::singleShot(0, this, [this, id, startedWith] { FinishRename(id, startedWith); });
         return;
     }
-    FinishRename(id);
+    FinishRename(id, startedWith);
 }
 
-void RZFolderTree::FinishRename(const QString& id)
+void RZFolderTree::FinishRename(const QString& id, const QString& startedWith)
 {
     QTreeWidgetItem* item = ItemOfFolder(id);
     if (!item)
         return;
+    // The editor began with the name as shown, long names and visible controls included: that
+    // text is no new name. Only a change is cleaned and cut.
+    const QString typed = item->text(0);
+    if (typed == startedWith)
+        return;
     const FileInfo record = itemToFile[item];
-    const QString name = RZFileItemOps::CleanName(item->text(0)).left(RZFileItemOps::kMaxNameLength);
+    const QString name = RZFileItemOps::CleanName(typed).left(RZFileItemOps::kMaxNameLength);
     if (name == record.name) {
-        item->setText(0, record.name);
+        item->setText(0, RZFileTexts::DisplayName(record.name));
         return;
     }
 
     const RZDiskOps::Outcome renamed = RZDiskOps::Rename(id, name, true);
     if (!renamed.Done()) {
-        item->setText(0, oldName);
+        item->setText(0, startedWith);
         ShowNotice(RZDiskOps::NoticeText(renamed.notice));  // the item may be gone after it
         return;
     }
-    item->setText(0, name);
+    item->setText(0, RZFileTexts::DisplayName(name));
     itemToFile[item].name = name;
     if (CRZDataMgr::InitInstance()->GetCurrentDirID() == record.pid)
         emit FolderClick(record.pid);
+    else if (mainWindow && mainWindow->FileView())
+        mainWindow->FileView()->ShowFolderPathAgain();  // the folder may be on the shown one's way
 }
 
 void RZFolderTree::Slot_MenuFolderMove()

@@ -200,6 +200,10 @@ void RZViewActions::EndRename(QWidget* closing, QAbstractItemDelegate::EndEditHi
     if (!editor || closing != editor)
         return;
     editor = nullptr;
+    if (hint == QAbstractItemDelegate::RevertModelCache) {
+        close();  // Esc: the editor wrote nothing back, and nothing is sent
+        return;
+    }
     const RenameTarget target{curIndex, oldName};
     if (hint == QAbstractItemDelegate::NoHint && !closing->hasFocus()) {
         // The focus went to another window or with the window's own teardown.
@@ -230,16 +234,15 @@ RZViewActions::Renamed RZViewActions::CommitRename(const RenameTarget& target, c
     QStandardItem* item = items && target.index.isValid() ? items->itemFromIndex(target.index) : nullptr;
     if (!item)
         return renamed;
-    const QString cut = RZFileItemOps::CutName(item->text());
-    const QString id = item->data(RZTreeView::kIdRole).toString();
-    if (cut == target.oldName) {
-        item->setText(target.oldName);
+    // The text the editor began with is no new name, whatever its length: only a change is cut.
+    const QString typed = item->text();
+    if (typed == target.oldName)
         return renamed;
-    }
 
+    const QString id = item->data(RZTreeView::kIdRole).toString();
     FileInfo record;
     CRZDataMgr::InitInstance()->GetFileInfo(id, record);
-    const QString name = RZFileItemOps::CleanName(cut);
+    const QString name = RZFileItemOps::CleanName(RZFileItemOps::CutName(typed));
     const RZDiskOps::Outcome outcome = RZDiskOps::Rename(id, name, record.isDir);
     if (!outcome.Done()) {
         item->setText(target.oldName);

@@ -71,8 +71,9 @@ public:
         QString oldName;
     };
     // Ends the rename of the open editor as it closes, once: close is the view's own
-    // closeEditor, commit sends the rename. A loss of focus, which the window's teardown causes
-    // too, commits a turn later on the same item, so that a view gone by then is not called.
+    // closeEditor, commit sends the rename. Esc only closes. A loss of focus, which the
+    // window's teardown causes too, commits a turn later on the same item, so that a view gone
+    // by then is not called.
     void EndRename(QWidget* closing, QAbstractItemDelegate::EndEditHint hint, const std::function<void()>& close,
                    const std::function<void(const RenameTarget&)>& commit);
 
@@ -84,10 +85,10 @@ public:
         QString oldType;
         QString newType;
     };
-    // Sends the edited name of the target and, when the service takes it, brings the text, the
-    // tool tip, the icon and the model up to date; a refusal puts the old name back and says
-    // so. oldType is the type the tool tip shows for the old name. A target whose row is gone
-    // renames nothing.
+    // Sends the edited name of the target, unless it is the text the editor began with, and,
+    // when the service takes it, brings the text, the tool tip, the icon and the model up to
+    // date; a refusal puts the old name back and says so. oldType is the type the tool tip
+    // shows for the old name. A target whose row is gone renames nothing.
     Renamed CommitRename(const RenameTarget& target, const QString& oldType);
 
     // "新建文件夹" (or the first free "新建文件夹(k)" among the names shown) in the current folder.

@@ -4,9 +4,11 @@
 #include "DiskSeed.h"
 #include "QMoveFileDlg.h"
 #include "QMoveFileTreeWidget.h"
+#include "QToolBarWidgetTop.h"
 #include "QRZTaskTabWidget.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZFileContolMessageDlg.h"
+#include "RZFileTexts.h"
 #include "RZFolderTree.h"
 #include "RZHttpMgr.h"
 #include "RZLocalPicker.h"
@@ -331,6 +333,138 @@ private slots:
             QCOMPARE(f.rows()->model()->rowCount(), 1);
         }
         QCOMPARE(server().requestCount("dir/rename_dir"), sent.isEmpty() ? 0 : 1);  // once only
+    }
+
+    // Every way out of a folder's rename. What the editor began with (the name as the tree
+    // shows it) is no new name, however long the name or whatever it shows visibly; Esc sends
+    // nothing whatever was typed; a real change goes out once, cut to 100 after the comparison.
+    void renameLeftBy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");  // "" leaves the text as the editor began
+        QTest::addColumn<QString>("leave");  // "esc", "return", "focus" or "press" (another folder)
+        QTest::addColumn<QString>("sent");   // "" when nothing goes out
+        const QString long120 = QString("长").repeated(60) + QString("a").repeated(60);
+        const QString bidi = QString("ab") + QChar(0x202E) + "cd";
+        const std::pair<const char*, QString> names[] = {{"120 characters", long120}, {"bidi", bidi}};
+        for (const auto& [label, name] : names) {
+            for (const char* leave : {"esc", "return", "focus", "press"})
+                QTest::addRow("%s, unchanged, %s", label, leave) << name << "" << leave << "";
+            QTest::addRow("%s, typed, esc", label) << name << "xyz" << "esc" << "";
+            for (const char* leave : {"return", "focus", "press"})
+                QTest::addRow("%s, typed, %s", label, leave) << name << "xyz" << leave << "xyz";
+        }
+        const QString tailChanged = long120.left(119) + "b";
+        QTest::newRow("120 characters, the tail typed") << long120 << tailChanged << "return" << tailChanged.left(100);
+        const QString bidiTyped = QString("xy") + QChar(0x202E) + "z";
+        QTest::newRow("bidi typed") << bidi << bidiTyped << "return" << bidiTyped;
+    }
+    void renameLeftBy()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, leave);
+        QFETCH(QString, sent);
+        const std::string e = server().addFolder(f.uid, f.caseFolder.toStdString(), name.toStdString());
+        const std::string g = server().addFolder(f.uid, f.caseFolder.toStdString(), "G");
+        Reload();
+        BoxSeen box(1);
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        CRZDataMgr::InitInstance()->SetCurrentDirID(f.caseFolder);
+
+        Choose(Item(e), "改名");
+        QPointer<QLineEdit> editor = tree()->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), RZFileTexts::DisplayName(name));
+        QTRY_VERIFY(editor->hasFocus());
+        if (!typed.isEmpty())
+            editor->setText(typed);
+        if (leave == "esc") {
+            QTest::keyClick(editor.data(), Qt::Key_Escape);
+        } else if (leave == "return") {
+            QTest::keyClick(editor.data(), Qt::Key_Return);
+        } else if (leave == "focus") {
+            editor->clearFocus();
+        } else {
+            QTest::mousePress(tree()->viewport(), Qt::LeftButton, {}, tree()->visualItemRect(Item(g)).center());
+        }
+        QTRY_VERIFY(!editor);
+        if (sent.isEmpty()) {
+            QCoreApplication::processEvents();  // a loss of focus finishes a turn later
+            QCOMPARE(server().requestCount("dir/rename_dir"), 0);
+        } else {
+            QTRY_COMPARE(server().requestCount("dir/rename_dir"), 1);
+            QCOMPARE(lastPart("dir/rename_dir", "dir_id"), e);
+            QCOMPARE(QString::fromStdString(lastPart("dir/rename_dir", "new_name")), sent);
+        }
+        const QString now = sent.isEmpty() ? name : sent;
+        QCOMPARE(Item(e)->text(0), RZFileTexts::DisplayName(now));
+        FileInfo record;
+        QVERIFY(tree()->RecordOfItem(Item(e), record));
+        QCOMPARE(record.name, now);
+        QVERIFY(CRZDataMgr::InitInstance()->GetFileInfo(Id(e), record));
+        QCOMPARE(record.name, now);
+        QCoreApplication::processEvents();
+        QCOMPARE(server().requestCount("dir/rename_dir"), sent.isEmpty() ? 0 : 1);
+        QCOMPARE(box.shown, QStringList());
+    }
+
+    // "改名" from a right press opens the editor on the pressed folder, wherever the pane stands,
+    // and the highlight stays on it while it is open; after the rename the path bar shows the
+    // new name when the folder is on the way to the shown one, and the highlight is back on
+    // the shown folder.
+    void renameFromARightPress_data()
+    {
+        QTest::addColumn<QString>("shown");  // "case", "E" (the renamed one) or "G" (below it)
+        QTest::addColumn<QString>("path");   // the path bar's text after the rename, after "我的Rezmo"
+        QTest::newRow("its parent shown") << "case" << "";
+        QTest::newRow("itself shown") << "E" << "\\F";
+        QTest::newRow("a folder below it shown") << "G" << "\\F\\G";
+    }
+    void renameFromARightPress()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, path);
+        const std::string e = server().addFolder(f.uid, f.caseFolder.toStdString(), "E");
+        const std::string g = server().addFolder(f.uid, e, "G");
+        Reload();
+        const QString shownId = shown == "case" ? f.caseFolder : Id(shown == "E" ? e : g);
+        f.pane()->SlotFolderClick(shownId);
+        tree()->ShowCurrentFolder(shownId);
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        auto highlighted = [this] {
+            const QList<QTreeWidgetItem*> selected = tree()->selectedItems();
+            return selected.size() == 1 ? tree()->FolderOfItem(selected.front()) : QString("<%1 selected>").arg(selected.size());
+        };
+
+        tree()->scrollToItem(Item(e));
+        const QPoint atE = tree()->visualItemRect(Item(e)).center();
+        rztest::PopupDriver menu([](QMenu* popup) {
+            for (QAction* action : popup->actions())
+                if (action->text().trimmed() == "改名")
+                    action->trigger();
+        });
+        QTest::mousePress(tree()->viewport(), Qt::RightButton, {}, atE);
+        QTest::mouseRelease(tree()->viewport(), Qt::RightButton, {}, atE);
+        QCOMPARE(menu.Driven(), 1);
+        QPointer<QLineEdit> editor = tree()->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor && editor->isVisible());
+        QVERIFY(tree()->visualItemRect(Item(e)).intersects(editor->geometry()));
+        QCOMPARE(editor->text(), QString("E"));
+        QCOMPARE(highlighted(), Id(e));
+
+        editor->setText("F");
+        QTest::keyClick(editor.data(), Qt::Key_Return);
+        QTRY_VERIFY(!editor);
+        QCOMPARE(server().requestCount("dir/rename_dir"), 1);
+        QCOMPARE(lastPart("dir/rename_dir", "dir_id"), e);
+        QCOMPARE(Item(e)->text(0), QString("F"));
+        QCOMPARE(CRZDataMgr::InitInstance()->GetCurrentDirID(), shownId);
+        QCOMPARE(f.pane()->GetPathBar()->PathLabel()->text(),
+                 QString("    我的Rezmo\\case%1").arg(f.caseNumber) + path);
+        QTRY_COMPARE(highlighted(), shownId);
     }
 
     // The item under rename may be destroyed while the refusal is told (a rebuild in that loop).

@@ -2,8 +2,10 @@
 // teardown takes the focus, and no rename (nor its refusal notice) may run inside it. Focus
 // lost otherwise still renames the item the editor was opened on.
 #include "MenuTexts.h"
+#include "RZFileTexts.h"
 #include "RZListView.h"
 #include "SignedInWindow.h"
+#include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QLineEdit>
@@ -27,9 +29,9 @@ class RenameOpenTest : public QObject {
         return view->visualRect(view->model()->index(RowOf(view->model(), name), 0)).center();
     }
 
-    // Opens the rename of `name` from its menu in the chosen view and types a new name, with
-    // the editor holding the focus as it does for a user.
-    QLineEdit* OpenRename(bool icons, const QString& name)
+    // Opens the rename of `name` from its menu in the chosen view and types `typed` (nothing
+    // when empty), with the editor holding the focus as it does for a user.
+    QLineEdit* OpenRename(bool icons, const QString& name, const QString& typed = "renamed")
     {
         QAbstractItemView* view = View(icons);
         const int row = RowOf(view->model(), name);
@@ -47,7 +49,8 @@ class RenameOpenTest : public QObject {
         auto* editor = qobject_cast<QLineEdit*>(icons ? f.pane()->GetIconView()->GetEditor() : f.rows()->GetEditor());
         if (!editor)
             return nullptr;
-        editor->setText("renamed");
+        if (!typed.isEmpty())
+            editor->setText(typed);
         editor->setFocus();
         return editor;
     }
@@ -120,6 +123,83 @@ private slots:
         QTRY_VERIFY(RowOf(view->model(), "renamed") >= 0);
         QVERIFY(RowOf(view->model(), "b.txt") >= 0);
         QVERIFY(!editor || !editor->isVisible());
+    }
+
+    // Every way out of a rename in either view. What the editor began with is no new name,
+    // however long the name or whatever it shows visibly; Esc sends nothing whatever was typed;
+    // a real change goes out once, cut to 100 after the comparison.
+    void renameLeftBy_data()
+    {
+        QTest::addColumn<bool>("icons");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");  // "" leaves the text as the editor began
+        QTest::addColumn<QString>("leave");  // "esc", "return", "focus" or "press" (empty space)
+        QTest::addColumn<QString>("sent");   // "" when nothing goes out
+        const QString long124 = QString(120, QChar('n')) + ".txt";
+        const QString bidi = QString("ab") + QChar(0x202E) + "cd";
+        const QString tailChanged = long124.left(123) + "c";
+        for (bool icons : {false, true}) {
+            const char* view = icons ? "icons" : "rows";
+            const std::pair<const char*, QString> names[] = {{"124 characters", long124}, {"bidi folder", bidi}};
+            for (const auto& [label, name] : names) {
+                for (const char* leave : {"esc", "return", "focus", "press"})
+                    QTest::addRow("%s, %s, unchanged, %s", view, label, leave) << icons << name << "" << leave << "";
+                QTest::addRow("%s, %s, typed, esc", view, label) << icons << name << "typed.txt" << "esc" << "";
+                for (const char* leave : {"return", "focus", "press"})
+                    QTest::addRow("%s, %s, typed, %s", view, label, leave) << icons << name << "typed.txt" << leave << "typed.txt";
+            }
+            QTest::addRow("%s, 124 characters, the tail typed", view) << icons << long124 << tailChanged << "return"
+                                                                      << tailChanged.left(100);
+        }
+    }
+    void renameLeftBy()
+    {
+        QFETCH(bool, icons);
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, leave);
+        QFETCH(QString, sent);
+        const bool folder = !name.endsWith(".txt");
+        const char* endpoint = folder ? "dir/rename_dir" : "file/rename_file";
+        const std::string id = folder ? server().addFolder(f.uid, f.caseFolder.toStdString(), name.toStdString())
+                                      : server().addFile(f.uid, f.caseFolder.toStdString(), name.toStdString(), "x");
+        f.Reload();
+        f.pane()->ChangeShowType(icons ? ViewShow_Icons : ViewShow_Rows);
+        QAbstractItemView* view = View(icons);
+        ModalAnswerer notices(1);
+
+        QPointer<QLineEdit> editor = OpenRename(icons, RZFileTexts::DisplayName(name), typed);
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), typed.isEmpty() ? RZFileTexts::DisplayName(name) : typed);
+        QTRY_VERIFY(editor->hasFocus());
+        if (leave == "esc") {
+            QTest::keyClick(editor.data(), Qt::Key_Escape);
+        } else if (leave == "return") {
+            QTest::keyClick(editor.data(), Qt::Key_Return);
+        } else if (leave == "focus") {
+            editor->clearFocus();
+        } else {
+            const QPoint empty(view->viewport()->width() - 5, view->viewport()->height() - 5);
+            QVERIFY(!view->indexAt(empty).isValid());
+            QTest::mousePress(view->viewport(), Qt::LeftButton, {}, empty);
+        }
+        QTRY_VERIFY(!editor || !editor->isVisible());
+        if (sent.isEmpty()) {
+            QCoreApplication::processEvents();  // a loss of focus commits a turn later
+            QCOMPARE(server().requestCount(endpoint), 0);
+        } else {
+            QTRY_COMPARE(server().requestCount(endpoint), 1);
+            QCOMPARE(Part(server().requests(endpoint).at(0), folder ? "dir_id" : "fid"), QString::fromStdString(id));
+            QCOMPARE(Part(server().requests(endpoint).at(0), "new_name"), sent);
+        }
+        const QString now = sent.isEmpty() ? name : sent;
+        QTRY_VERIFY(RowOf(view->model(), RZFileTexts::DisplayName(now)) >= 0);
+        FileInfo record;
+        QVERIFY(CRZDataMgr::InitInstance()->GetFileInfo(QString::fromStdString(id), record));
+        QCOMPARE(record.name, now);
+        QCoreApplication::processEvents();
+        QCOMPARE(server().requestCount(endpoint), sent.isEmpty() ? 0 : 1);
+        QCOMPARE(notices.shown, QStringList());
     }
 
     // The status line named the selected item before the rename; it names it after it too.
