@@ -441,10 +441,14 @@ private slots:
 
         tree()->scrollToItem(Item(e));
         const QPoint atE = tree()->visualItemRect(Item(e)).center();
+        // Clicked as a user clicks it: the menu closes before its action runs. The offscreen
+        // platform makes a popup the active window, late on a busy machine; the editor would
+        // lose its focus to that late turn, which no desktop's menu takes.
         rztest::PopupDriver menu([](QMenu* popup) {
+            QTest::qWaitFor([popup] { return QGuiApplication::focusWindow() == popup->windowHandle(); }, 5000);
             for (QAction* action : popup->actions())
                 if (action->text().trimmed() == "改名")
-                    action->trigger();
+                    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(action).center());
         });
         QTest::mousePress(tree()->viewport(), Qt::RightButton, {}, atE);
         QTest::mouseRelease(tree()->viewport(), Qt::RightButton, {}, atE);
