@@ -133,16 +133,16 @@ private slots:
             }
             QPushButton* open = panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
             auto pressIt = [&](const QString& how) {
-                if (how == "open")
+                if (how == "open") {
                     QTest::mouseClick(open, Qt::LeftButton);
-                else if (how == "double")
+                } else if (how == "double") {
                     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item.center());
-                else if (how == "erase") {
+                } else if (how == "erase") {
                     for (qsizetype n = name->text().size(); n > 0; --n)
                         QTest::keyClick(name, Qt::Key_Backspace);
-                }
-                else
+                } else {
                     QTest::keyClick(keys, Qt::Key_Return);
+                }
             };
             if (typed.isEmpty() && clicked.isEmpty())
                 QVERIFY(!open->isEnabled());
