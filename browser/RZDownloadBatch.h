@@ -7,11 +7,11 @@
 
 namespace RZDownloadBatch {
 
-// Whether the request's local target is a file that is not the remote one by its length alone
-// (or whose remote length is unknown). Only the file's size is read here, on the GUI thread; a
-// file of the same length is compared by content in the download worker, which keeps the
-// download beside it when it differs.
-bool DiffersByLength(const _ActionInfo& request);
+// The requests whose local target is a file that is not known to be the remote one, in the
+// batch's order: its length differs or is unknown, or, at the same length, its content is not
+// the record's sha1 (or the record has none). The content of a file of the remote length is read
+// on a thread of its own while the window goes on; input waits until the reading is done.
+std::vector<size_t> Differing(const std::vector<_ActionInfo>& batch);
 
 // Queues the batch in its order. When any request's target differs, the user is asked once
 // whether to replace; only the requests counted in that question are marked to replace.

@@ -4,7 +4,7 @@
 #include <QMetaObject>
 #include <thread>
 
-int RunOffGuiThread(const std::function<int()>& work)
+int RunOffGuiThread(const std::function<int()>& work, QEventLoop::ProcessEventsFlags flags)
 {
     QEventLoop loop;
     int result = 0;
@@ -13,7 +13,7 @@ int RunOffGuiThread(const std::function<int()>& work)
         // Queued, so a quit that comes before exec() starts still ends it.
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    loop.exec();
+    loop.exec(flags);
     worker.join();
     return result;
 }

@@ -5,7 +5,10 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <algorithm>
 #include <utility>
@@ -17,9 +20,11 @@ namespace {
 // The desktop's open panel picks files only; this one also takes a selected folder when the
 // user presses its open button (a double click still opens the folder in the panel). What is
 // typed into the name field is read from the field itself: while a path is typed the list
-// selects each folder on its way ("/", "/home", ...), so the dialog's own reading of a typed
-// path would take or open those. One folder typed is opened, as in any open panel: typing a
-// path is how one goes there, and taking it would upload a whole folder nobody picked.
+// selects each folder on its way ("/", "/home", ...), and those stay selected after the panel
+// moved on, so neither the dialog's own reading of a typed path nor its selection can be
+// trusted. A folder is taken only when it is selected in the list the panel shows; a typed one
+// is opened, as in any open panel: typing a path is how one goes there, and taking it would
+// upload a whole folder nobody picked.
 class FilesAndFoldersDialog : public QFileDialog {
 public:
     FilesAndFoldersDialog(QWidget* parent, const QString& caption, const QString& start)
@@ -27,10 +32,19 @@ public:
     {
         setOption(QFileDialog::DontUseNativeDialog);
         setFileMode(QFileDialog::ExistingFiles);
+        list = findChild<QListView*>(QStringLiteral("listView"));
         // What was done last counts: a click or a key in the list makes it a selection again.
         nameField = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (nameField)
+        if (nameField) {
             connect(nameField, &QLineEdit::textEdited, this, [this] { typed = true; });
+            // An empty field reads as the folder shown, which the dialog then selects as a row
+            // of its parent; with the field emptied nothing is chosen, also not what the typing
+            // selected. Connected after the dialog's own reading, so it comes last.
+            connect(nameField, &QLineEdit::textChanged, this, [this](const QString& text) {
+                if (text.isEmpty())
+                    ClearSelection();
+            });
+        }
         for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
             view->installEventFilter(this);
             view->viewport()->installEventFilter(this);
@@ -50,21 +64,26 @@ public:
     void accept() override
     {
         const bool wasTyped = std::exchange(typed, false);
-        const QStringList paths = wasTyped ? TypedPaths() : selectedFiles();
-        const bool allThere = !paths.isEmpty() && std::all_of(paths.begin(), paths.end(), [](const QString& path) {
-            return QFileInfo::exists(path);
-        });
-        if (!allThere) {
-            QFileDialog::accept();  // says what is missing
-            picked = selectedFiles();
-            return;
+        const QStringList chosen = wasTyped ? TypedPaths() : ListedSelection();
+        QStringList there;
+        QStringList missing;
+        for (const QString& path : chosen)
+            (QFileInfo::exists(path) ? there : missing) << path;
+        if (!missing.isEmpty())
+            SayNotFound(missing);
+        if (wasTyped) {
+            const auto folder = std::find_if(there.begin(), there.end(), [](const QString& path) {
+                return QFileInfo(path).isDir();
+            });
+            if (folder != there.end()) {
+                OpenFolder(*folder);
+                return;
+            }
         }
-        if (wasTyped && paths.size() == 1 && QFileInfo(paths.first()).isDir()) {
-            setDirectory(paths.first());
-            nameField->clear();
+        // Nothing chosen, or nothing of it there: the panel stays as it is.
+        if (there.isEmpty())
             return;
-        }
-        picked = paths;
+        picked = there;
         QDialog::accept();
     }
 
@@ -91,6 +110,46 @@ private:
         return paths;
     }
 
+    // The selected entries of the folder shown; a selection left in another folder is none.
+    QStringList ListedSelection() const
+    {
+        QStringList paths;
+        if (!list)
+            return paths;
+        for (const QModelIndex& row : list->selectionModel()->selectedRows()) {
+            if (row.parent() == list->rootIndex())
+                paths << row.data(QFileSystemModel::FilePathRole).toString();
+        }
+        return paths;
+    }
+
+    void ClearSelection()
+    {
+        if (list)
+            list->selectionModel()->clear();
+    }
+
+    // Shows the folder with nothing chosen in it, so the open button is off until something is.
+    void OpenFolder(const QString& path)
+    {
+        setDirectory(path);
+        if (nameField)
+            nameField->clear();
+        ClearSelection();
+    }
+
+    // In the dialog's own words for a name it cannot find, naming each one.
+    void SayNotFound(const QStringList& paths)
+    {
+        QStringList names;
+        for (const QString& path : paths)
+            names << QFileInfo(path).fileName();
+        QMessageBox::warning(this, windowTitle(),
+                             tr("%1\nFile not found.\nPlease verify the correct file name was given.")
+                                 .arg(names.join(QLatin1Char('\n'))));
+    }
+
+    QListView* list = nullptr;
     QLineEdit* nameField = nullptr;
     bool typed = false;
     QStringList picked;

@@ -13,12 +13,14 @@
 #include "UiDrivers.h"
 #include "rztest.h"
 
+#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QStandardPaths>
+#include <QTimer>
 #include <algorithm>
 
 using namespace rztest;
@@ -106,6 +108,9 @@ private slots:
     void downloadedFolderIsByteIdentical();
     void differingFilesAskOnce_data();
     void differingFilesAskOnce();
+    void sameSizeIsComparedByContent_data();
+    void sameSizeIsComparedByContent();
+    void largeFileIsComparedWhileTheWindowRuns();
     void folderDownloadKeepsEditedFiles_data();
     void folderDownloadKeepsEditedFiles();
     void doubleClickOpensTheFileWritten();
@@ -319,13 +324,18 @@ void PaneDownloadTest::differingFilesAskOnce_data()
 
 void PaneDownloadTest::differingFilesAskOnce()
 {
-    // Three local files differ in length; one has the length of its remote file (its content
-    // is the worker's to compare) and one is not there: one question for the three.
+    // Three local files differ in length, one has the length of its remote file but not its
+    // content, one has the length of a remote file whose content the record does not tell, one
+    // is the remote file and one is not there: one question for the five that differ or may.
     QFETCH(QString, answer);
     QFETCH(bool, replaced);
+    FileInfo unknown = rztest::File("f", "0", "f.txt", "7");
+    unknown.sha1.clear();
+    FileInfo same = rztest::File("g", "0", "g.txt", "7");
+    same.sha1 = QCryptographicHash::hash("1234567", QCryptographicHash::Sha1).toHex();
     seed({rztest::File("a", "0", "a.txt", "7"), rztest::File("b", "0", "b.txt", "7"),
           rztest::File("c", "0", "c.txt", "7"), rztest::File("d", "0", "d.txt", "7"),
-          rztest::File("e", "0", "e.txt", "7")},
+          rztest::File("e", "0", "e.txt", "7"), unknown, same},
          "0");
     RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
     const QString local = QString("target%1/").arg(f.caseNumber);
@@ -333,28 +343,107 @@ void PaneDownloadTest::differingFilesAskOnce()
     f.service->makeFile(local + "b.txt", "");
     f.service->makeFile(local + "c.txt", QByteArray(5000, 'c'));
     f.service->makeFile(local + "d.txt", "1234567");
-    select({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"});
+    f.service->makeFile(local + "f.txt", "1234567");
+    f.service->makeFile(local + "g.txt", "1234567");
+    select({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt", "g.txt"});
     const int mark = TaskQueue()->NextTaskId();
     Answerer user(answer);
     f.pane()->DownLoadFiles();
 
-    QCOMPARE(user.asked, QStringList({"已有3个同名文件与下载的不同，\n替换还是保留两者？"}));
+    QCOMPARE(user.asked, QStringList({"已有5个同名文件与下载的不同，\n替换还是保留两者？"}));
     QStringList marked;
     for (const _TaskInfo& task : TasksSince(mark))
         marked << task.action.path + (task.action.replaceExisting ? " replace" : "");
     if (replaced)
-        QCOMPARE(marked, QStringList({"a.txt replace", "b.txt replace", "c.txt replace", "d.txt", "e.txt"}));
+        QCOMPARE(marked, QStringList({"a.txt replace", "b.txt replace", "c.txt replace", "d.txt replace", "e.txt",
+                                      "f.txt replace", "g.txt"}));
     else
-        QCOMPARE(marked, QStringList({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
+        QCOMPARE(marked, QStringList({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt", "g.txt"}));
     // Nothing was written or replaced while asking.
     QCOMPARE(Read(target() + "/a.txt"), QByteArray("edited!!"));
+    QCOMPARE(Read(target() + "/d.txt"), QByteArray("1234567"));
 
-    // A second download of files of their remote length asks nothing.
+    // A second download of the file that is there already and of one that is not asks nothing.
     ClearTasks();
-    select({"d.txt", "e.txt"});
+    select({"e.txt", "g.txt"});
     f.pane()->DownLoadFiles();
     QCOMPARE(user.asked.size(), 1);
     QCOMPARE(int(TasksSince(mark).size()), 2);
+}
+
+void PaneDownloadTest::sameSizeIsComparedByContent_data()
+{
+    // The remote f1.txt holds "remote!"; the local one holds `local`. `after`: the local
+    // f1.txt afterwards; `beside`: "f1 (1).txt" afterwards, empty: none.
+    QTest::addColumn<QByteArray>("local");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("beside");
+    QTest::newRow("identical: untouched") << QByteArray("remote!") << "" << false << QByteArray("remote!") << QByteArray();
+    QTest::newRow("same size, other content, keep both")
+        << QByteArray("mine!!!") << "keep both" << true << QByteArray("mine!!!") << QByteArray("remote!");
+    QTest::newRow("same size, other content, replace")
+        << QByteArray("mine!!!") << "replace" << true << QByteArray("remote!") << QByteArray();
+    QTest::newRow("other size, keep both") << QByteArray("mine") << "keep both" << true << QByteArray("mine")
+                                           << QByteArray("remote!");
+    QTest::newRow("other size, replace") << QByteArray("mine") << "replace" << true << QByteArray("remote!") << QByteArray();
+}
+
+void PaneDownloadTest::sameSizeIsComparedByContent()
+{
+    QFETCH(QByteArray, local);
+    QFETCH(QString, answer);
+    QFETCH(bool, asked);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, beside);
+    f.server().addFile(f.uid, f.caseFolder.toStdString(), "f1.txt", "remote!");
+    f.Relist();
+    RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
+    f.service->makeFile(QString("target%1/f1.txt").arg(f.caseNumber), local);
+    f.server().clearLog();
+    select({"f1.txt"});
+    Answerer user(answer.isEmpty() ? "closed" : answer);
+    f.pane()->DownLoadFiles();
+    QCOMPARE(user.asked, asked ? QStringList({RZReplaceOrKeepDlg::Text(1)}) : QStringList());
+    PauseDispatcher(false);
+    QTRY_VERIFY_WITH_TIMEOUT(TaskQueue()->DownLoadTaskCount() == 0, 30000);
+
+    QCOMPARE(Read(target() + "/f1.txt"), after);
+    QCOMPARE(QFileInfo::exists(target() + "/f1 (1).txt"), !beside.isEmpty());
+    if (!beside.isEmpty())
+        QCOMPARE(Read(target() + "/f1 (1).txt"), beside);
+    QCOMPARE(LocalTree(target()).size(), beside.isEmpty() ? 1 : 2);
+    // An identical file is not fetched again.
+    QCOMPARE(f.server().requestCount(rzdev::endpoint::StorageDownload), asked ? 1 : 0);
+}
+
+void PaneDownloadTest::largeFileIsComparedWhileTheWindowRuns()
+{
+    // A large local file of the remote length is read off the window's thread: the window
+    // goes on handling its events (here a timer) while the content is compared.
+    const qint64 size = 32 * 1024 * 1024;
+    FileInfo record = rztest::File("big", "0", "big.bin", QString::number(size));
+    record.sha1 = QCryptographicHash::hash("other content", QCryptographicHash::Sha1).toHex();
+    seed({record}, "0");
+    RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
+    QVERIFY(!f.service->makeFile(QString("target%1/big.bin").arg(f.caseNumber), QByteArray(size, 'x')).isEmpty());
+    select({"big.bin"});
+    Answerer user("keep both");
+    int ticks = 0;
+    QTimer ticker;
+    // Only the ticks outside the question count: the box runs the events while it is up.
+    connect(&ticker, &QTimer::timeout, [&] {
+        if (!QApplication::activeModalWidget())
+            ++ticks;
+    });
+    ticker.start(0);
+    const int mark = TaskQueue()->NextTaskId();
+    f.pane()->DownLoadFiles();
+    ticker.stop();
+    QCOMPARE(user.asked, QStringList({RZReplaceOrKeepDlg::Text(1)}));
+    QCOMPARE(int(TasksSince(mark).size()), 1);
+    QVERIFY2(ticks > 0, qPrintable(QString::number(ticks)));
 }
 
 void PaneDownloadTest::folderDownloadKeepsEditedFiles_data()
@@ -364,15 +453,18 @@ void PaneDownloadTest::folderDownloadKeepsEditedFiles_data()
     QTest::newRow("kept beside") << "keep both"
                                  << QStringList{"Album/Inner/notes (1).txt=remote notes", "Album/Inner/notes.txt=my notes",
                                                 "Album/edited (1).txt=remote text", "Album/edited.txt=my edit",
-                                                "Album/new.txt=new", "Album/same.txt=same bytes"};
+                                                "Album/new.txt=new", "Album/retyped (1).txt=remote bytes",
+                                                "Album/retyped.txt=local bytes!", "Album/same.txt=same bytes"};
     QTest::newRow("replaced") << "replace"
                               << QStringList{"Album/Inner/notes.txt=remote notes", "Album/edited.txt=remote text",
-                                             "Album/new.txt=new", "Album/same.txt=same bytes"};
+                                             "Album/new.txt=new", "Album/retyped.txt=remote bytes",
+                                             "Album/same.txt=same bytes"};
 }
 
 void PaneDownloadTest::folderDownloadKeepsEditedFiles()
 {
-    // A folder downloaded again after the user edited two of its files and left one as it was.
+    // A folder downloaded again after the user edited three of its files (one keeping its size)
+    // and left one as it was.
     QFETCH(QString, answer);
     QFETCH(QStringList, after);
     const std::string dir = f.caseFolder.toStdString();
@@ -381,18 +473,20 @@ void PaneDownloadTest::folderDownloadKeepsEditedFiles()
     f.server().addFile(f.uid, album, "same.txt", "same bytes");
     f.server().addFile(f.uid, album, "edited.txt", "remote text");
     f.server().addFile(f.uid, album, "new.txt", "new");
+    f.server().addFile(f.uid, album, "retyped.txt", "remote bytes");
     f.server().addFile(f.uid, inner, "notes.txt", "remote notes");
     f.Relist();
     const QString local = QString("target%1/Album/").arg(f.caseNumber);
     f.service->makeFile(local + "same.txt", "same bytes");
     f.service->makeFile(local + "edited.txt", "my edit");
+    f.service->makeFile(local + "retyped.txt", "local bytes!");
     f.service->makeFile(local + "Inner/notes.txt", "my notes");
     RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
     f.server().clearLog();
     select({"Album"});
     Answerer user(answer);
     f.pane()->DownLoadFiles();
-    QCOMPARE(user.asked, QStringList({"已有2个同名文件与下载的不同，\n替换还是保留两者？"}));
+    QCOMPARE(user.asked, QStringList({"已有3个同名文件与下载的不同，\n替换还是保留两者？"}));
     PauseDispatcher(false);
     QTRY_VERIFY_WITH_TIMEOUT(TaskQueue()->DownLoadTaskCount() == 0, 30000);
 
@@ -404,7 +498,7 @@ void PaneDownloadTest::folderDownloadKeepsEditedFiles()
     files.sort();
     QCOMPARE(files, after);
     // The unchanged file was not fetched again.
-    QCOMPARE(f.server().requestCount(rzdev::endpoint::StorageDownload), 3);
+    QCOMPARE(f.server().requestCount(rzdev::endpoint::StorageDownload), 4);
 }
 
 void PaneDownloadTest::doubleClickOpensTheFileWritten()

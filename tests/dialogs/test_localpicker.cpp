@@ -12,6 +12,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -27,21 +28,43 @@ private slots:
     {
         // The panel opens on a fresh folder "~" holding sub/, a.txt and b.txt. `opened` is the folder
         // the panel shows afterwards while it stays open; empty: it closed and gave `picked`.
+        // `then`: pressed next while the panel is still open, with nothing chosen; `named`: the
+        // names its "not found" notice gives (none: no notice).
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("clicked");
-        QTest::addColumn<QString>("press");  // "open" (the button) or "enter"
+        // "open" (the button), "enter", "double" (on the clicked item) or "erase" (what was typed)
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<QString>("then");   // "", "open" or "enter"
         QTest::addColumn<QString>("opened");
         QTest::addColumn<QStringList>("picked");
-        QTest::newRow("folder path typed, open: opened") << "~/sub" << "" << "open" << "~/sub" << QStringList();
-        QTest::newRow("folder name typed, enter: opened") << "sub" << "" << "enter" << "~/sub" << QStringList();
-        QTest::newRow("file path typed, open: picked") << "~/a.txt" << "" << "open" << "" << QStringList{"~/a.txt"};
-        QTest::newRow("file name typed, enter: picked") << "a.txt" << "" << "enter" << "" << QStringList{"~/a.txt"};
+        QTest::addColumn<QStringList>("named");
+        const QStringList none;
+        QTest::newRow("folder path typed, open: opened") << "~/sub" << "" << "open" << "" << "~/sub" << none << none;
+        QTest::newRow("folder name typed, enter: opened") << "sub" << "" << "enter" << "" << "~/sub" << none << none;
+        QTest::newRow("folder path typed, enter, then open: nothing")
+            << "~/sub" << "" << "enter" << "open" << "~/sub" << none << none;
+        QTest::newRow("folder name typed, open, then enter: nothing")
+            << "sub" << "" << "open" << "enter" << "~/sub" << none << none;
+        QTest::newRow("folder name typed, erased, then open: nothing")
+            << "sub" << "" << "erase" << "open" << "~" << none << none;
+        QTest::newRow("folder double-clicked, then open: nothing")
+            << "" << "~/sub" << "double" << "open" << "~/sub" << none << none;
+        QTest::newRow("folder and file typed, enter: the folder opened, nothing picked")
+            << "\"a.txt\" \"sub\"" << "" << "enter" << "enter" << "~/sub" << none << none;
+        QTest::newRow("nothing chosen, open: nothing") << "" << "" << "open" << "" << "~" << none << none;
+        QTest::newRow("file path typed, open: picked") << "~/a.txt" << "" << "open" << "" << "" << QStringList{"~/a.txt"} << none;
+        QTest::newRow("file name typed, enter: picked") << "a.txt" << "" << "enter" << "" << "" << QStringList{"~/a.txt"} << none;
         QTest::newRow("two names typed in quotes, enter: picked")
-            << "\"a.txt\" \"b.txt\"" << "" << "enter" << "" << QStringList{"~/a.txt", "~/b.txt"};
-        QTest::newRow("folder clicked, open: picked") << "" << "~/sub" << "open" << "" << QStringList{"~/sub"};
-        QTest::newRow("file clicked, enter: picked") << "" << "~/a.txt" << "enter" << "" << QStringList{"~/a.txt"};
+            << "\"a.txt\" \"b.txt\"" << "" << "enter" << "" << "" << QStringList{"~/a.txt", "~/b.txt"} << none;
+        QTest::newRow("missing name typed, enter: named, stays open")
+            << "gone.txt" << "" << "enter" << "" << "~" << none << QStringList{"gone.txt"};
+        QTest::newRow("three names typed, one missing, enter: the others picked, the missing named")
+            << "\"a.txt\" \"gone.txt\" \"b.txt\"" << "" << "enter" << "" << "" << QStringList{"~/a.txt", "~/b.txt"}
+            << QStringList{"gone.txt"};
+        QTest::newRow("folder clicked, open: picked") << "" << "~/sub" << "open" << "" << "" << QStringList{"~/sub"} << none;
+        QTest::newRow("file clicked, enter: picked") << "" << "~/a.txt" << "enter" << "" << "" << QStringList{"~/a.txt"} << none;
         QTest::newRow("folder name typed, then clicked, open: picked")
-            << "sub" << "~/sub" << "open" << "" << QStringList{"~/sub"};
+            << "sub" << "~/sub" << "open" << "" << "" << QStringList{"~/sub"} << none;
     }
 
     void picksOrOpens()
@@ -49,8 +72,10 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, clicked);
         QFETCH(QString, press);
+        QFETCH(QString, then);
         QFETCH(QString, opened);
         QFETCH(QStringList, picked);
+        QFETCH(QStringList, named);
         QTemporaryDir root;
         QVERIFY(root.isValid());
         const QString base = QDir(root.path()).canonicalPath();
@@ -63,7 +88,21 @@ private slots:
 
         bool stayedOpen = false;
         QString shown;
+        QStringList notices;
+        rztest::ModalDriver<QMessageBox> notice([&](QMessageBox* box) {
+            notices << box->text();
+            box->accept();
+        });
         rztest::ModalDriver<QFileDialog> driver([&](QFileDialog* panel) {
+            // A failed check returns early: the panel must not stay open then.
+            struct Closer {
+                QFileDialog* panel;
+                ~Closer()
+                {
+                    if (panel->isVisible())
+                        panel->reject();
+                }
+            } closer{panel};
             auto* name = panel->findChild<QLineEdit*>("fileNameEdit");
             auto* list = panel->findChild<QListView*>("listView");
             auto* files = panel->findChild<QFileSystemModel*>();
@@ -85,20 +124,39 @@ private slots:
                     QTest::keyClick(suggestions, Qt::Key_Escape);
                 QVERIFY(panel->isVisible());
             }
+            QRect item;
             if (!clicked.isEmpty()) {
                 QTRY_VERIFY_WITH_TIMEOUT(!list->visualRect(files->index(expand(clicked))).isEmpty(), kWaitMs);
-                const QRect item = list->visualRect(files->index(expand(clicked)));
+                item = list->visualRect(files->index(expand(clicked)));
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
                 keys = list;
             }
-            if (press == "open")
-                QTest::mouseClick(panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open), Qt::LeftButton);
-            else
-                QTest::keyClick(keys, Qt::Key_Return);
+            QPushButton* open = panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+            auto pressIt = [&](const QString& how) {
+                if (how == "open") {
+                    QTest::mouseClick(open, Qt::LeftButton);
+                } else if (how == "double") {
+                    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item.center());
+                } else if (how == "erase") {
+                    for (qsizetype n = name->text().size(); n > 0; --n)
+                        QTest::keyClick(name, Qt::Key_Backspace);
+                } else {
+                    QTest::keyClick(keys, Qt::Key_Return);
+                }
+            };
+            if (typed.isEmpty() && clicked.isEmpty())
+                QVERIFY(!open->isEnabled());
+            pressIt(press);
+            if (!then.isEmpty()) {
+                QVERIFY(panel->isVisible());
+                QCOMPARE(name->text(), QString());
+                // Nothing is chosen now: the button says so, and pressing takes nothing.
+                QVERIFY(!open->isEnabled());
+                keys = name;
+                pressIt(then);
+            }
             stayedOpen = panel->isVisible();
             shown = panel->directory().absolutePath();
-            if (stayedOpen)
-                panel->reject();
         });
         const QStringList got = RZLocalPicker::OpenFiles(nullptr, "上传", base);
         QCOMPARE(driver.Driven(), 1);
@@ -110,6 +168,14 @@ private slots:
         QCOMPARE(stayedOpen, !opened.isEmpty());
         if (stayedOpen)
             QCOMPARE(shown, expand(opened));
+        // One notice at most, naming each missing name and nothing else.
+        QCOMPARE(notices.size(), named.isEmpty() ? 0 : 1);
+        for (const QString& missing : named)
+            QVERIFY2(notices.first().contains(missing), qPrintable(notices.first()));
+        for (const QString& there : QStringList{"a.txt", "b.txt"}) {
+            if (!notices.isEmpty())
+                QVERIFY2(!notices.first().contains(there), qPrintable(notices.first()));
+        }
     }
 };
 
