@@ -35,14 +35,16 @@ qint64 MsBetween(const rzdev::LoggedRequest& earlier, const rzdev::LoggedRequest
     return std::chrono::duration_cast<std::chrono::milliseconds>(later.received - earlier.received).count();
 }
 
-// The attempts among the requests of an endpoint: a request sent again at once on a fresh
-// connection, after a hang-up on a kept-alive one, belongs to the attempt before it.
+// The attempts among the requests of an endpoint: a request hung up on before any answer byte
+// on a kept-alive connection is sent once more at once on a fresh one; that one, well inside
+// the pause, belongs to the same attempt.
 std::vector<rzdev::LoggedRequest> Attempts(const std::vector<rzdev::LoggedRequest>& requests)
 {
     std::vector<rzdev::LoggedRequest> attempts;
     for (const rzdev::LoggedRequest& request : requests) {
-        const bool resent = !attempts.empty() && attempts.back().hungUp && request.connection != attempts.back().connection
-            && MsBetween(attempts.back(), request) < CRZTaskQueMgr::kRequeuePauseMs / 2;
+        const bool resent = !attempts.empty() && attempts.back().hungUp
+            && request.connection != attempts.back().connection
+            && MsBetween(attempts.back(), request) < CRZTaskQueMgr::RequeuePauseMs(int(attempts.size()));
         if (!resent)
             attempts.push_back(request);
     }
@@ -141,6 +143,7 @@ private slots:
         qInfo("failed after %lld ms", clock.elapsed());
         const auto attempts = Attempts(service->requests(kCreateDir));
         QCOMPARE(int(attempts.size()), QUploadThread::kMaxFolderCreateAttempts);
+        QVERIFY(service->requestCount(kCreateDir) <= 2 * QUploadThread::kMaxFolderCreateAttempts);
         VerifyPaced(attempts);
         QCOMPARE(service->requestCount(kSign), 0);
         QTRY_COMPARE(notices.count(), 1);
