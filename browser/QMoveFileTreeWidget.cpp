@@ -1,6 +1,7 @@
 #include "QMoveFileTreeWidget.h"
 
 #include "CRZDataMgr.h"
+#include "RZBrowserKeys.h"
 #include "RZFolderPlacement.h"
 #include "RZFileTexts.h"
 #include "RZHoverSizedDelegate.h"
@@ -11,8 +12,6 @@
 #include <QStyle>
 
 namespace {
-
-const char kRootName[] = "我的Rezmo";
 
 const char kTreeStyle[] =
     "QTreeWidget{background-color:white;border:0px;border-image:url(:/RezmoDesk/image/mainWindow/FolderArea.png)}"
@@ -57,7 +56,7 @@ void QMoveFileTreeWidget::LoadAllTreeItems()
             addTopLevelItem(item);
         return item;
     };
-    rootItem = makeItem(QString::fromUtf8(kRootName), nullptr);
+    rootItem = makeItem(QString::fromUtf8(RZKeys::RootName), nullptr);
 
     std::vector<FileInfo> folders;
     CRZDataMgr::InitInstance()->GetFolderRecords(folders);

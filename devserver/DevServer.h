@@ -4,6 +4,7 @@
 // seed accounts and disks, script faults per endpoint and read back the request log.
 //
 // Thread-safe: every public member may be called from any thread while the listeners run.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -66,6 +67,7 @@ struct LoggedRequest {
     bool hungUp = false;      // met by a hang-up: the connection closed without an answer byte
     uint64_t connection = 0;  // serial number of the connection it came on, from 1: the
                               // connections a client used and how many it kept at once
+    std::chrono::steady_clock::time_point received;  // when the stand-in took it up
 
     std::string header(const std::string& name) const;  // first match, case-insensitive
     std::vector<std::string> partNames() const;

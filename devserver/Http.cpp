@@ -136,6 +136,7 @@ LoggedRequest describe(const httplib::Request& req, bool tls)
     log.tls = tls;
     log.peerPort = req.remote_port;
     log.connection = servedConnection;
+    log.received = std::chrono::steady_clock::now();
     std::string target = req.target;
     // A proxy that forwards as it got it leaves the absolute form; tinyproxy rewrites it and
     // adds "Via" instead.

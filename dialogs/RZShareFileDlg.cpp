@@ -6,6 +6,7 @@
 #include "RZHttpMgr.h"
 #include "RZMessageDlg.h"
 #include "RZOffGuiCall.h"
+#include "RZResultCodes.h"
 #include "RZShapedWindow.h"
 #include "RZShareUrlCopyWidget.h"
 #include "RZShareWithEmailWidget.h"
@@ -17,9 +18,6 @@
 #include <set>
 
 namespace {
-constexpr int kPostRefusedTooLong = 400;
-constexpr int kPostRefusedNotUser = 403;
-
 const char* const kRed = "color:rgb(255,0,0)";
 const char* const kBlue = "color:rgb(38,97,221)";
 const QString kTooLong = QStringLiteral("文件不能分享到Brixo,字数超过限制!");
@@ -168,11 +166,11 @@ void RZShareFileDlg::SlotShareFileToBrixo()
     const QString text = brixoPage->GetShareText();
     const int result =
         SendOnce([=] { return RZHttpMgr::InitInstance()->ShareToBrixo(account, password, text); });
-    if (result == 0)
+    if (result == rzresult::kOk)
         FinishWithResultBox(QStringLiteral("文件已成功分享到Brixo!"));
-    else if (result == kPostRefusedNotUser)
+    else if (result == rzresult::kBrixoNotAUser)
         ShowError(kNotBrixoUser);
-    else if (result == kPostRefusedTooLong)
+    else if (result == rzresult::kBrixoTextTooLong)
         ShowError(kTooLong);
     else
         ShowError(kPostFailed);
@@ -203,13 +201,13 @@ void RZShareFileDlg::SlotShareWithEmail()
         while (!unsent.empty()) {
             QString address = unsent.front();
             const int code = RZHttpMgr::InitInstance()->ShareWithEmail(fid, address);
-            if (code != 0)
+            if (code != rzresult::kOk)
                 return code;
             unsent.erase(unsent.begin());
         }
-        return 0;
+        return rzresult::kOk;
     });
-    if (result == 0) {
+    if (result == rzresult::kOk) {
         FinishWithResultBox(QStringLiteral("文件通过邮件分享成功!"));
         return;
     }

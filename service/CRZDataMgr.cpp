@@ -161,7 +161,7 @@ int CRZDataMgr::WalkServerDisk(FileMap& byId, DirMap& dirs)
     // The walk renews an expired token itself and sends again what met it.
     bool deeperNotListed = false;
     const int result = RZHttpMgr::InitInstance()->GetFileList(kRootId, byId, dirs, &deeperNotListed);
-    lastLoad = result != 0 ? LoadFailed : deeperNotListed ? LoadDeeperNotListed : LoadComplete;
+    lastLoad = result != rzresult::kOk ? LoadFailed : deeperNotListed ? LoadDeeperNotListed : LoadComplete;
     return result;
 }
 
@@ -189,14 +189,14 @@ int CRZDataMgr::LoadServerFileMap()
     }
     dirs.unlock();
     TranseServerFileMap(fileById, fileByPath);
-    return result == 0 ? 1 : 0;
+    return result == rzresult::kOk ? 1 : 0;
 }
 
 int CRZDataMgr::ReloadServerFileMap()
 {
     FileMap loadedById;
     DirMap loadedDirs;
-    if (WalkServerDisk(loadedById, loadedDirs) != 0)
+    if (WalkServerDisk(loadedById, loadedDirs) != rzresult::kOk)
         return 0;
     FileMap loadedByPath;
     TranseServerFileMap(loadedById, loadedByPath);
@@ -428,14 +428,14 @@ int CRZDataMgr::GetHotFileListWithCateFromServer(int pageNo, int pageSize, QStri
     hotFileIds.clear();
     const int result = RZHttpMgr::InitInstance()->GetHotFileList(
         QString::number(pageNo), QString::number(pageSize), hotFiles, hotFileIds, total, cid);
-    return result == 0 ? 1 : 0;
+    return result == rzresult::kOk ? 1 : 0;
 }
 
 int CRZDataMgr::GetHotFileCateListFromServer()
 {
     RZHttpMgr* http = RZHttpMgr::InitInstance();
     hotCategories.clear();
-    if (http->GetHotFileCateList(kRootId, hotCategories) != 0)
+    if (http->GetHotFileCateList(kRootId, hotCategories) != rzresult::kOk)
         return 0;
     std::vector<QString> topLevel;
     topLevel.reserve(hotCategories.size());
@@ -466,7 +466,7 @@ int CRZDataMgr::GetRecycelFileInfoListFromServer(int pageNo, int pageSize)
     recycleIds.clear();
     const int result = RZHttpMgr::InitInstance()->GetRacycleFileList(
         QString::number(pageNo), QString::number(pageSize), recycleFiles, recycleIds);
-    return result == 0 ? 1 : 0;
+    return result == rzresult::kOk ? 1 : 0;
 }
 
 bool CRZDataMgr::GetRacycleFileInfo(const QString& id, RacycleFileInfo& out)

@@ -92,19 +92,20 @@ std::vector<QString> Batch::FailedIds() const
     return ids;
 }
 
+QString ParentName(const QString& pid)
+{
+    if (pid == QLatin1String(kRootDirId))
+        return QString::fromUtf8(kRootName);
+    FileInfo parent;
+    if (!pid.isEmpty() && CRZDataMgr::InitInstance()->GetFileInfo(pid, parent))
+        return parent.name;
+    return QString();
+}
+
 Outcome CreateFolder(const QString& name)
 {
-    CRZDataMgr* model = CRZDataMgr::InitInstance();
-    const QString pid = model->GetCurrentDirID();
-    QString parentName;
-    if (pid == QLatin1String(kRootDirId)) {
-        parentName = QString::fromUtf8(kRootName);
-    } else {
-        FileInfo parent;
-        if (model->GetFileInfo(pid, parent))
-            parentName = parent.name;
-    }
-    return CreateFolderIn(pid, parentName, name);
+    const QString pid = CRZDataMgr::InitInstance()->GetCurrentDirID();
+    return CreateFolderIn(pid, ParentName(pid), name);
 }
 
 Outcome CreateFolderIn(const QString& pid, const QString& parentName, const QString& name)

@@ -48,6 +48,10 @@ struct Batch {
     std::vector<QString> FailedIds() const;
 };
 
+// The name a create request carries for the folder pid: the root's name for the root, the
+// model's name otherwise, empty when the model does not know it.
+QString ParentName(const QString& pid);
+
 // A new folder in the model's current folder, or below pid, whose name the request carries.
 // An answer without the new id is no usable answer: nothing is added.
 Outcome CreateFolder(const QString& name);

@@ -4,6 +4,8 @@
 #include "CTaskDispModel.h"
 
 #include <QMutexLocker>
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -29,6 +31,12 @@ bool IsDownloadOfFile(const RZQueuedTask& task)
     return task.Type() == TaskType_DownLoad;
 }
 
+qint64 NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 CRZTaskQueMgr* CRZTaskQueMgr::InitInstance()
@@ -40,6 +48,23 @@ CRZTaskQueMgr* CRZTaskQueMgr::InitInstance()
 bool CRZTaskQueMgr::IsPassedOver(EnumTaskStatus status)
 {
     return status == TaskStatus_Taken || status == TaskStatus_UpLoadFailed || status == TaskStatus_DownLoadFailed;
+}
+
+int CRZTaskQueMgr::RequeuePauseMs(int requeues)
+{
+    int pause = kRequeuePauseMs;
+    for (int n = 1; n < requeues && pause < kMaxRequeuePauseMs; ++n)
+        pause *= 2;
+    return std::min(pause, kMaxRequeuePauseMs);
+}
+
+void CRZTaskQueMgr::Rearm(RZQueuedTask& task)
+{
+    task.status = TaskStatus_Waiting;
+    task.requeues = 0;
+    task.notBeforeMs = 0;
+    refusalsById.remove(task.id);
+    renewalsById.remove(task.id);
 }
 
 void CRZTaskQueMgr::SetWakeHandler(std::function<void()> handler)
@@ -146,8 +171,9 @@ void CRZTaskQueMgr::AddTaskToDuelingListLast(_ActionInfo&& action)
 
 bool CRZTaskQueMgr::TakeFirstAllowed(TaskList& list, _TaskInfo& out)
 {
+    const qint64 now = NowMs();
     for (RZQueuedTask& task : list) {
-        if (IsPassedOver(task.status))
+        if (IsPassedOver(task.status) || task.notBeforeMs > now)
             continue;
         task.status = TaskStatus_Taken;
         out = task.Task();
@@ -174,10 +200,11 @@ bool CRZTaskQueMgr::SetTaskDueStatus(_TaskInfo& task, EnumTaskStatus status)
     const auto it = placeById.constFind(task.id);
     if (it == placeById.constEnd())
         return false;
-    const EnumTaskStatus before = it->it->status;
-    it->it->status = status;
+    RZQueuedTask& queued = *it->it;
+    const EnumTaskStatus before = queued.status;
+    queued.status = status;
     if (status == TaskStatus_Waiting && (before == TaskStatus_UpLoadFailed || before == TaskStatus_DownLoadFailed))
-        renewalsById.remove(task.id);
+        Rearm(queued);
     lock.unlock();
     if (!IsPassedOver(status))
         Wake();
@@ -202,6 +229,7 @@ bool CRZTaskQueMgr::MoveTaskToBack(int id)
         return false;
     Place& place = it.value();
     place.it->status = TaskStatus_Waiting;
+    place.it->notBeforeMs = NowMs() + RequeuePauseMs(++place.it->requeues);
     // splice keeps the element (and so every iterator to it) while moving it to the end.
     place.list->splice(place.list->end(), *place.list, place.it);
     lock.unlock();
@@ -291,6 +319,24 @@ bool CRZTaskQueMgr::IsFolderPending(const QString& serverPath)
     return pendingFolders.contains(serverPath);
 }
 
+void CRZTaskQueMgr::RetryFailedFolder(const QString& serverPath)
+{
+    QMutexLocker lock(&mutex);
+    bool rearmed = false;
+    for (auto it = folderPathById.constBegin(); it != folderPathById.constEnd(); ++it) {
+        if (it.value() != serverPath)
+            continue;
+        const auto place = placeById.constFind(it.key());
+        if (place == placeById.constEnd() || place->it->status != TaskStatus_UpLoadFailed)
+            continue;
+        Rearm(*place->it);
+        rearmed = true;
+    }
+    lock.unlock();
+    if (rearmed)
+        Wake();
+}
+
 int CRZTaskQueMgr::CountFolderRefusal(int id)
 {
     return CountFor(refusalsById, id);
@@ -314,23 +360,16 @@ int CRZTaskQueMgr::FailUploadsInto(const QString& serverPath)
     QMutexLocker lock(&mutex);
     const QString below = serverPath + QLatin1Char('/');
     int touched = 0;
-    for (auto it = upLoadTaskList.begin(); it != upLoadTaskList.end();) {
-        const QString& path = it->ServerPath();
-        const bool inside = it->Pid().isEmpty() && it->status != TaskStatus_Taken
+    for (RZQueuedTask& task : upLoadTaskList) {
+        const QString& path = task.ServerPath();
+        const bool inside = task.Pid().isEmpty() && task.status != TaskStatus_Taken
             && (path == serverPath || path.startsWith(below));
-        if (!inside) {
-            ++it;
+        if (!inside)
             continue;
-        }
         ++touched;
-        if (it->IsFolder()) {
-            Unindex(*it);
-            it = upLoadTaskList.erase(it);
-            continue;
-        }
-        it->status = TaskStatus_UpLoadFailed;
-        CTaskDispModel::Instance()->UpdateUploadTaskStatus(TaskKey(it->id), TaskStatus_UpLoadFailed);
-        ++it;
+        task.status = TaskStatus_UpLoadFailed;
+        if (!task.IsFolder())
+            CTaskDispModel::Instance()->UpdateUploadTaskStatus(TaskKey(task.id), TaskStatus_UpLoadFailed);
     }
     return touched;
 }

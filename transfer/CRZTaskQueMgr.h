@@ -19,12 +19,19 @@ class CRZTaskQueMgr {
 public:
     typedef std::list<RZQueuedTask> TaskList;
 
+    // A task put back waits before it is taken again: a dispatcher's tick at first, twice as long
+    // at each further requeue, up to the cap. A retry starts again from the first pause.
+    static constexpr int kRequeuePauseMs = 500;
+    static constexpr int kMaxRequeuePauseMs = 4000;
+    // The pause after a task's n-th requeue (n from 1).
+    static int RequeuePauseMs(int requeues);
+
     static CRZTaskQueMgr* InitInstance();
 
     // Called, on the calling thread and outside the queue's lock, whenever a task becomes
     // takeable (queued, or set back to waiting), so an idle dispatcher can start ticking again.
     void SetWakeHandler(std::function<void()> handler);
-    // Whether a tick would find a task to take.
+    // Whether a task waits to be taken, now or once its pause is over.
     bool HasWaitingTask();
 
     void AddTaskToDuelingListLast(const _ActionInfo& action);
@@ -35,6 +42,7 @@ public:
     // Only the id of task is read.
     bool SetTaskDueStatus(_TaskInfo& task, EnumTaskStatus status);
     bool EraseDueingTask(int id);
+    // Back to the end of its list as waiting, not to be taken before its pause is over.
     bool MoveTaskToBack(int id);
     void ClearAllDownLoadTask();
     void ClearAllUploadTask();
@@ -55,13 +63,17 @@ public:
     // Folders to create, by the server path they will have once created: whether a queued task
     // will still make serverPath, so that a task waiting for it is worth requeueing.
     bool IsFolderPending(const QString& serverPath);
-    // Counts one refused creation of a folder task; returns the count so far.
+    // A folder task given up that would make serverPath waits again, its counts afresh: a file
+    // retried into it brings back the folder it goes into.
+    void RetryFailedFolder(const QString& serverPath);
+    // Counts one failed creation of a folder task; returns the count so far.
     int CountFolderRefusal(int id);
     // Counts one token renewal for a task; returns the count so far. A retry (a failed task set
     // waiting again) starts the count afresh.
     int CountTokenRenewal(int id);
-    // A folder that will never be created: every queued upload below serverPath fails (files, with
-    // their rows' retry link) or goes (folders). Returns how many tasks were touched.
+    // A folder that will not be created: every queued upload below serverPath fails, files with
+    // their rows' retry link, folders with them (a retried file brings its folders back).
+    // Returns how many tasks were touched.
     int FailUploadsInto(const QString& serverPath);
 
     // The server path a folder task creates: its parent's path, "/", the last part of its path.
@@ -84,6 +96,8 @@ private:
     void EraseAt(Place place);
     void ClearType(TaskList& list, EnumTaskType type);
     static bool IsPassedOver(EnumTaskStatus status);
+    // Waiting again with nothing counted: a retry.
+    void Rearm(RZQueuedTask& task);
     int CountFor(QHash<int, int>& counts, int id);
     void Wake();
 

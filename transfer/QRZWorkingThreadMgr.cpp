@@ -114,11 +114,15 @@ bool QRZWorkingThreadMgr::TakeAndStart(bool downloads)
     return true;
 }
 
+static_assert(CRZTaskQueMgr::kRequeuePauseMs >= QRZWorkingThreadMgr::kDispatchIntervalMs,
+              "a task put back waits at least a tick");
+
 void QRZWorkingThreadMgr::DueTask()
 {
     const bool tookDownload = TakeAndStart(true);
     const bool tookUpload = TakeAndStart(false);
-    if (!tookDownload && !tookUpload)
+    // A task waiting out its pause keeps the ticks going: the first tick after it takes it.
+    if (!tookDownload && !tookUpload && !CRZTaskQueMgr::InitInstance()->HasWaitingTask())
         StopTicking();
 }
 

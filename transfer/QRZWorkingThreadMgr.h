@@ -5,7 +5,8 @@
 // A tick that finds nothing to take stops the ticking; the queue wakes it, from any thread, as
 // soon as a task is waiting again, so an idle client does not wake twice a second for nothing.
 // The end of an upload or a download takes the next one at once, not at the next tick, so small
-// files go at the speed of their own requests.
+// files go at the speed of their own requests; a task put back is not taken before the pause
+// the queue gives it is over.
 //
 // The pool is sized from what runs at once, not from the machine's cores: on a small machine a
 // running upload and download must not leave a move or the tree loader waiting behind them.

@@ -4,16 +4,14 @@
 #include "CRZTaskQueMgr.h"
 #include "CTaskDispModel.h"
 #include "QRZWorkingThreadMgr.h"
-#include "RZBrowserKeys.h"
+#include "RZDiskOps.h"
 #include "RZHttpMgr.h"
 #include "RZResultCodes.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <map>
 
 using rzresult::kNameTaken;
-using rzresult::kNoAnswer;
 using rzresult::kOk;
 using rzresult::kTokenExpired;
 
@@ -61,6 +59,7 @@ bool QUploadThread::ResolveDestination()
     if (CRZDataMgr::InitInstance()->GetIDFromPath(serverPath, pid))
         return true;
     CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+    queue->RetryFailedFolder(serverPath);
     if (queue->IsFolderPending(serverPath)) {
         queue->MoveTaskToBack(taskInfo.id);  // its folder is still to be made
         return false;
@@ -82,52 +81,37 @@ void QUploadThread::MarkFailed()
 void QUploadThread::GiveUpFolder()
 {
     CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
-    const QString created = CRZTaskQueMgr::CreatedFolderPath(taskInfo.action);
-    queue->EraseDueingTask(taskInfo.id);
-    queue->FailUploadsInto(created);
+    queue->SetTaskDueStatus(taskInfo, TaskStatus_UpLoadFailed);
+    queue->FailUploadsInto(CRZTaskQueMgr::CreatedFolderPath(taskInfo.action));
+    if (threadMgr)
+        threadMgr->PostNotice(QString::fromUtf8(kFolderFailedText).arg(QFileInfo(taskInfo.action.path).fileName()));
 }
 
 void QUploadThread::CreateFolder()
 {
-    const QString& path = taskInfo.action.path;
-    CRZDataMgr* model = CRZDataMgr::InitInstance();
-    CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
-
     // The destination's name, from the id as queued (empty while it is still to be found).
-    QString destinationName;
-    if (pid == QLatin1String("0")) {
-        destinationName = QString::fromUtf8(RZKeys::RootName);
-    } else if (!pid.isEmpty()) {
-        _FileInfo parent;
-        if (model->GetFileInfo(pid, parent))
-            destinationName = parent.name;
-    }
+    const QString destinationName = RZDiskOps::ParentName(pid);
     if (!ResolveDestination())
         return;
 
-    QString newId;
-    const int result = RZHttpMgr::InitInstance()->CreateDir(path, destinationName, pid, newId);
-    if (result == kOk) {
-        _FileInfo record;
-        record.name = QFileInfo(path).fileName();
-        record.id = newId;
-        record.pid = pid;
-        record.ltime = QString::number(QDateTime::currentSecsSinceEpoch());
-        record.isDir = true;
-        model->AddFileInfo(newId, pid, record);
+    CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+    const QString name = QFileInfo(taskInfo.action.path).fileName();
+    const RZDiskOps::Outcome made = RZDiskOps::CreateFolderIn(pid, destinationName, name);
+    if (made.Done()) {
         queue->EraseDueingTask(taskInfo.id);
         if (fileView) {
-            threadMgr->PostFolderAdd(newId, pid);
-            threadMgr->PostAddFileItem(record);
+            threadMgr->PostFolderAdd(made.record.id, pid);
+            threadMgr->PostAddFileItem(made.record);
         }
         return;
     }
-    if (result == kNameTaken) {
+    if (made.code == kNameTaken) {
         queue->EraseDueingTask(taskInfo.id);
         return;
     }
-    // No answer: the service never saw it; try again when the dispatcher comes round.
-    if (result != kNoAnswer && queue->CountFolderRefusal(taskInfo.id) >= kMaxFolderCreateAttempts) {
+    // A refusal, an expired token (renewed by the request) or no usable answer: tried again
+    // after the queue's pause, a bounded number of times.
+    if (queue->CountFolderRefusal(taskInfo.id) >= kMaxFolderCreateAttempts) {
         GiveUpFolder();
         return;
     }

@@ -8,9 +8,11 @@
 
 class QUploadThread : public QRZTaskWorker {
 public:
-    // A folder the service keeps refusing is given up after this many attempts; "no answer" (99)
-    // does not count, the service never saw the request.
+    // A folder the service refuses, or gives no usable answer for, is given up after this many
+    // attempts, each after the queue's pause; then it and everything queued into it fail, and
+    // the user is told once.
     static constexpr int kMaxFolderCreateAttempts = 5;
+    static constexpr char kFolderFailedText[] = "文件夹\"%1\"创建失败,其中的文件未能上传,请稍后重试.";
 
     QUploadThread(QRZWorkingThreadMgr* mgr, const _TaskInfo& task);
     ~QUploadThread() override;
@@ -23,6 +25,7 @@ private:
     // ended here (requeued to wait for its folder, or failed because it will never come).
     bool ResolveDestination();
     void MarkFailed();
+    // The folder will not be made: it and the uploads queued into it fail; the user is told.
     void GiveUpFolder();
     // The answer was 702: renew and requeue, or fail once the renewals are spent.
     void TokenExpired();

@@ -14,6 +14,10 @@ public:
 
     int id = 0;
     EnumTaskStatus status = TaskStatus_Waiting;
+    // A task put back waits out a pause before it is taken again: how often it was put back
+    // since it was queued or retried, and the monotonic time (ms) it may be taken from.
+    int requeues = 0;
+    qint64 notBeforeMs = 0;
 
     EnumTaskType Type() const { return whole ? whole->type : TaskType_UpLoad; }
     bool IsFolder() const { return whole ? whole->isFolder : isFolder; }

@@ -152,14 +152,32 @@ inline QStringList TaskLines(const std::vector<_TaskInfo>& tasks, const QString&
     return lines;
 }
 
-// One attempt, as the dispatcher's tick would start it, run here to its end. Returns the task
-// number taken, -1 when no task was waiting.
+// Whether a task of the downloads' list (moves included) or of the uploads' list waits, to be
+// taken now or once its pause is over.
+inline bool AnyWaiting(bool downloads)
+{
+    for (const _TaskInfo& task : TasksSince(0)) {
+        if (task.status == TaskStatus_Waiting && (task.action.type != TaskType_UpLoad) == downloads)
+            return true;
+    }
+    return false;
+}
+
+// One attempt, as the dispatcher's tick would start it, run here to its end; a task put back
+// is taken once its pause is over, as the dispatcher takes it. Returns the task number taken,
+// -1 when no task was waiting.
 template <typename Worker>
 int RunOne(QRZWorkingThreadMgr* mgr = nullptr)
 {
     _TaskInfo task;
     const bool downloads = std::is_same<Worker, QDownLoadThread>::value;
-    if (!(downloads ? TaskQueue()->GetFirstAllowDownTask(task) : TaskQueue()->GetFirstAllowUploadTask(task)))
+    const auto take = [&] {
+        return downloads ? TaskQueue()->GetFirstAllowDownTask(task) : TaskQueue()->GetFirstAllowUploadTask(task);
+    };
+    bool taken = false;
+    QTest::qWaitFor([&] { return (taken = take()) || !AnyWaiting(downloads); },
+                    4 * CRZTaskQueMgr::kMaxRequeuePauseMs);
+    if (!taken)
         return -1;
     Worker worker(mgr, task);
     worker.run();

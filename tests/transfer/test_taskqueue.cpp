@@ -5,6 +5,7 @@
 #include "ThreadCpuClock.h"
 #include "rztest.h"
 
+#include <QElapsedTimer>
 #include <vector>
 
 namespace {
@@ -150,14 +151,21 @@ private slots:
         queue->AddTaskToDuelingListLast(Upload("/b"));
         queue->AddTaskToDuelingListLast(Upload("/c"));
 
-        // Requeued: to the end, waiting, same number and request.
+        // Requeued: to the end, waiting, same number and request, and not taken before its pause
+        // is over.
         _TaskInfo task;
         QVERIFY(queue->GetFirstAllowUploadTask(task));
+        QElapsedTimer sinceRequeue;
+        sinceRequeue.start();
         QVERIFY(queue->MoveTaskToBack(a));
-        QCOMPARE(TakeOrder(true), (QList<int>{a + 1, a + 2, a}));
+        QVERIFY(queue->HasWaitingTask());
         QVERIFY(queue->GetTask(a, task));
         QCOMPARE(task.action.path, QString("/a"));
         QCOMPARE(task.status, TaskStatus_Waiting);
+        QList<int> order;
+        QTRY_VERIFY_WITH_TIMEOUT((order = TakeOrder(true)).size() == 3, 4 * CRZTaskQueMgr::kRequeuePauseMs + 20000);
+        QVERIFY(sinceRequeue.elapsed() >= CRZTaskQueMgr::kRequeuePauseMs);
+        QCOMPARE(order, (QList<int>{a + 1, a + 2, a}));
 
         // A retried task keeps its place.
         task.id = a + 1;
@@ -367,7 +375,8 @@ private slots:
         // 20,000 walks of 100,000 tasks take many seconds of CPU; the index answers in milliseconds.
         QVERIFY2(clock.ElapsedMs() < 5000, qPrintable(QString::number(clock.ElapsedMs())));
         _TaskInfo task;
-        QVERIFY(queue->GetFirstAllowUploadTask(task));
+        // Once the requeue's pause is over.
+        QVERIFY(QTest::qWaitFor([&] { return queue->GetFirstAllowUploadTask(task); }, 20000));
         QCOMPARE(task.id, first);
     }
 };

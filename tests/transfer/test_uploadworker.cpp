@@ -294,7 +294,8 @@ private slots:
         QVERIFY(!CRZDataMgr::InitInstance()->GetFileInfo("old-id", record));
     }
 
-    // A folder "Top" with a subfolder and a file inside, and an unrelated file behind them.
+    // A folder "Top" with a subfolder and a file inside, and an unrelated file behind them. A
+    // folder that cannot be made fails, and so does everything queued into it.
     void folderCreation_data()
     {
         QTest::addColumn<Fault>("fault");
@@ -305,20 +306,28 @@ private slots:
         QTest::addColumn<QString>("sub");
         QTest::addColumn<QString>("inner");
         QTest::addColumn<QString>("unrelated");
+        QTest::addColumn<int>("creates");            // create requests that reach the service
         const int limit = QUploadThread::kMaxFolderCreateAttempts;
 
-        QTest::newRow("created") << Fault() << false << false << "" << "made" << "made" << "done" << "done";
-        QTest::newRow("name taken, known") << Fault() << true << true << "" << "made" << "made" << "done" << "done";
+        QTest::newRow("created") << Fault() << false << false << "" << "made" << "made" << "done" << "done" << 2;
+        QTest::newRow("name taken, known")
+            << Fault() << true << true << "" << "made" << "made" << "done" << "done" << 2;
         QTest::newRow("name taken, unknown")
-            << Fault() << true << false << "" << "gone" << "gone" << "failed" << "done";
+            << Fault() << true << false << "" << "gone" << "failed" << "failed" << "done" << 1;
         QTest::newRow("refused below the limit")
-            << Fault::err(kRefused, limit - 1) << false << false << "" << "made" << "made" << "done" << "done";
+            << Fault::err(kRefused, limit - 1) << false << false << "" << "made" << "made" << "done" << "done"
+            << limit + 1;
         QTest::newRow("refused to the limit")
-            << Fault::err(kRefused) << false << false << "" << "gone" << "gone" << "failed" << "done";
-        QTest::newRow("no answer keeps trying")
-            << Fault::of(Fault::EmptyBody) << false << false << "" << "waiting" << "waiting" << "waiting" << "done";
+            << Fault::err(kRefused) << false << false << "" << "failed" << "failed" << "failed" << "done" << limit;
+        QTest::newRow("no answer to the limit")
+            << Fault::of(Fault::EmptyBody) << false << false << "" << "failed" << "failed" << "failed" << "done"
+            << limit;
+        // The service's OK without the new folder's id names no folder: nothing is recorded.
+        QTest::newRow("OK without an id to the limit")
+            << Fault::raw(R"({"err_code":0,"data":{}})") << false << false << "" << "failed" << "failed" << "failed"
+            << "done" << limit;
         QTest::newRow("parent never resolves")
-            << Fault() << false << false << "/Nowhere" << "gone" << "gone" << "failed" << "done";
+            << Fault() << false << false << "/Nowhere" << "failed" << "failed" << "failed" << "done" << 0;
     }
 
     void folderCreation()
@@ -331,6 +340,7 @@ private slots:
         QFETCH(QString, sub);
         QFETCH(QString, inner);
         QFETCH(QString, unrelated);
+        QFETCH(int, creates);
         // A fresh account per row, so that folders of earlier rows do not answer 6.
         static int account = 0;
         const std::string name = "fold" + std::to_string(++account) + "@rezmo.test";
@@ -382,28 +392,31 @@ private slots:
         } else {
             QVERIFY(!made || !disk.file(made->id, "inner.txt"));
         }
-        if (fault.kind == Fault::ErrCode && fault.count < 0 && fault.errCode == kRefused)
-            QCOMPARE(service->requestCount(kCreateDir), QUploadThread::kMaxFolderCreateAttempts);
-        if (fault.kind == Fault::EmptyBody)
-            QVERIFY(service->requestCount(kCreateDir) > QUploadThread::kMaxFolderCreateAttempts);
+        QCOMPARE(service->requestCount(kCreateDir), creates);
+        QString found;
+        QCOMPARE(CRZDataMgr::InitInstance()->GetIDFromPath(topPath, found), top == "made" || knownToModel);
         QCOMPARE(SignedIn::signIn(service), 0);
     }
 
     void givenUpFolderFailsItsContentsAtOnce()
     {
         service->setFault(kCreateDir, Fault::err(kRefused));
+        QSignalSpy notices(mgr, &QRZWorkingThreadMgr::SigNotice);
         const QString root = service.makeTree({"Refused/", "Refused/a.txt", "Refused/b.txt"});
         const int top = QueueFolder(root + "/Refused", "0");
         const int a = QueueFile(root + "/Refused/a.txt", "", "/Refused");
         const int b = QueueFile(root + "/Refused/b.txt", "", "/Refused");
         int runs = 0;
-        while (State(top) != "gone" && runs++ < 4 * QUploadThread::kMaxFolderCreateAttempts)
-            RunOne<QUploadThread>();
-        QCOMPARE(State(top), QString("gone"));
+        while (State(top) != "failed" && runs++ < 4 * QUploadThread::kMaxFolderCreateAttempts)
+            RunOne<QUploadThread>(mgr);
+        QCOMPARE(State(top), QString("failed"));
         // No further attempt needed: the rows show the retry link now.
         QCOMPARE(State(a), QString("failed"));
         QCOMPARE(State(b), QString("failed"));
         QCOMPARE(service->requestCount(kSign), 0);
+        QCOMPARE(RunOne<QUploadThread>(mgr), -1);
+        QTRY_COMPARE(notices.count(), 1);  // one for the folder and all it holds
+        QCOMPARE(notices.at(0).at(0).toString(), QString::fromUtf8(QUploadThread::kFolderFailedText).arg("Refused"));
     }
 
     void folderWaitsForItsParent()
