@@ -27,6 +27,7 @@ void RZWindowDrag::Start(Qt::MouseButton pressed, const QPoint& global)
 {
     pressGlobal = global;
     windowAtPress = window->pos();
+    // Never while the application's filters run (a drag lasts then): adding one reorders them.
     if (!IsDragging())
         qApp->installEventFilter(this);
     button = pressed;
@@ -47,12 +48,10 @@ bool RZWindowDrag::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto* press = static_cast<QMouseEvent*>(event);
-        // A press seen anywhere first (the application's filter runs before the window's): a
-        // new press of the drag's button begins another gesture.
-        if (press->button() == button)
-            End();
-        if (watched == window && !IsDragging() && !window->isMaximized() && inStrip(press->position().toPoint()))
+        if (watched == window && !window->isMaximized() && inStrip(press->position().toPoint()))
             Start(press->button(), press->globalPosition().toPoint());
+        else if (press->button() == button)
+            End();  // a new press of the drag's button, anywhere: another gesture
         break;
     }
     case QEvent::MouseMove:
@@ -60,10 +59,13 @@ bool RZWindowDrag::eventFilter(QObject* watched, QEvent* event)
         if (!IsDragging())
             break;
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!(mouse->buttons() & button))
+        if (!(mouse->buttons() & button)) {
             End();
-        else if (watched == window && event->type() == QEvent::MouseMove)
-            window->move(windowAtPress + (mouse->globalPosition().toPoint() - pressGlobal));
+        } else if (watched == window && event->type() == QEvent::MouseMove) {
+            const QPoint to = windowAtPress + (mouse->globalPosition().toPoint() - pressGlobal);
+            if (to != window->pos())  // once for the second pass too: each move asks the window system
+                window->move(to);
+        }
         break;
     }
     case QEvent::Hide:
