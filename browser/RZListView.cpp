@@ -38,6 +38,13 @@ int RZListView::DeleteItem(const QString& id) { return actions.RemoveById(id); }
 
 void RZListView::ClearSelection() { clearSelection(); }
 
+void RZListView::MoveByKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QListView::keyPressEvent(&event);
+    clearFocus();  // taken when no widget had it; the keys stay the window's
+}
+
 // ---- mouse ----
 
 void RZListView::mousePressEvent(QMouseEvent* event)
@@ -111,7 +118,8 @@ void RZListView::OpenItem(const QModelIndex& index)
     }
 }
 
-// The view reacts to no key; the window still hears them (Control+A).
+// The view reacts to no key; the window still hears them (Control+A), and the pane hands the
+// view its moves (MoveByKey).
 void RZListView::keyPressEvent(QKeyEvent* event) { event->ignore(); }
 void RZListView::keyReleaseEvent(QKeyEvent* event) { event->ignore(); }
 

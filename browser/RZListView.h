@@ -32,6 +32,9 @@ public:
     // The item the keys act on, and its inline rename.
     QModelIndex KeyTarget() const { return actions.KeyTarget(); }
     void RenameItem(const QModelIndex& index) { actions.BeginRenameOf(index); }
+    // A key that moves the current icon (Up, Down, Home, End, PageUp, PageDown) as the list
+    // view's own key handling moves it; Shift extends the selection.
+    void MoveByKey(Qt::Key key, Qt::KeyboardModifiers modifiers);
 
     // The context menu for a press at a viewport position; it stays owned by the view.
     QMenu* BuildMenu(const QPoint& pos);

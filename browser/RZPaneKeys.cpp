@@ -44,21 +44,35 @@ RZPaneKeys::RZPaneKeys(RZFileView* pane) : QObject(pane), pane(pane)
         {QKeySequence(QKeySequence::Forward)},
     };
     for (int key = 0; key < KeyCount; ++key) {
-        auto* action = new QAction(pane);
-        action->setShortcuts(shortcuts[key]);
-        // The views take no focus: the keys belong to the window the pane is in.
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, key] { Run(Key(key)); });
-        pane->addAction(action);
-        actions[key] = action;
+        actions[key] = AddAction(shortcuts[key]);
+        connect(actions[key], &QAction::triggered, this, [this, key] { Run(Key(key)); });
+    }
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown}) {
+        for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+            QAction* action = AddAction({QKeySequence(QKeyCombination(modifiers, key))});
+            connect(action, &QAction::triggered, this, [this, key, modifiers] { Move(key, modifiers); });
+            moves.push_back(action);
+        }
     }
     connect(qApp, &QApplication::focusChanged, this, &RZPaneKeys::FollowFocus);
+}
+
+QAction* RZPaneKeys::AddAction(const QList<QKeySequence>& shortcuts)
+{
+    auto* action = new QAction(pane);
+    action->setShortcuts(shortcuts);
+    // The views take no focus: the keys belong to the window the pane is in.
+    action->setShortcutContext(Qt::WindowShortcut);
+    pane->addAction(action);
+    return action;
 }
 
 void RZPaneKeys::FollowFocus()
 {
     const bool typing = TypingInto(QApplication::focusWidget());
     for (QAction* action : actions)
+        action->setEnabled(!typing);
+    for (QAction* action : moves)
         action->setEnabled(!typing);
 }
 
@@ -89,6 +103,20 @@ bool RZPaneKeys::Acts(Key key) const
     default:
         return false;
     }
+}
+
+void RZPaneKeys::Move(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (TypingInto(QApplication::focusWidget()))
+        return;
+    RZTreeView* rows = pane->GetRowView();
+    RZListView* icons = pane->GetIconView();
+    if (rows->GetEditor() || icons->GetEditor())
+        return;  // a rename is open: its editor has the keys
+    if (pane->GetViewType() == ViewShow_Icons)
+        icons->MoveByKey(key, modifiers);
+    else
+        rows->MoveByKey(key, modifiers);
 }
 
 void RZPaneKeys::Run(Key key)

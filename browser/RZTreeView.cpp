@@ -13,6 +13,7 @@
 
 #include <QCursor>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
@@ -68,6 +69,13 @@ QStandardItem* RZTreeView::FindItemByName(const QString& name) const { return ac
 void RZTreeView::GetSelIndexs(std::set<QString>& ids) const { actions.GetSelectedIds(ids); }
 
 int RZTreeView::DelFile(const QString& id) { return actions.RemoveById(id); }
+
+void RZTreeView::MoveByKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QTreeView::keyPressEvent(&event);
+    clearFocus();  // taken when no widget had it; the keys stay the window's
+}
 
 void RZTreeView::mousePressEvent(QMouseEvent* event)
 {

@@ -52,6 +52,9 @@ public:
     // The item the keys act on, and its inline rename.
     QModelIndex KeyTarget() const { return actions.KeyTarget(); }
     void RenameItem(const QModelIndex& cell) { actions.BeginRenameOf(cell); }
+    // A key that moves the current row (Up, Down, Home, End, PageUp, PageDown) as the tree
+    // view's own key handling moves it; Shift extends the selection.
+    void MoveByKey(Qt::Key key, Qt::KeyboardModifiers modifiers);
 
     // Lays the hot-file pager over the bottom strip of the view, in its window's coordinates.
     void PlaceHotFilePager();
