@@ -2,6 +2,7 @@
 
 #include "CRZDataMgr.h"
 #include "RZAppStausInfoMgr.h"
+#include "RZFileContolMessageDlg.h"
 #include "RZHttpMgr.h"
 #include "RZLocalPicker.h"
 #include "RZOffGuiCall.h"
@@ -18,6 +19,8 @@
 namespace {
 const QString kNoProxy = QStringLiteral("不使用代理");
 const QString kHttpProxy = QStringLiteral("http代理");
+const QString kTextProxyPasswordNotKept = QStringLiteral("代理密码未能保存,下次启动请重新输入.");
+const QString kTextProxyPasswordNotRemoved = QStringLiteral("代理密码未能从密钥环删除.");
 // x 0 to 363, y 0 to 24.
 const QRect kDragStrip(0, 0, 364, 25);
 constexpr int kDefaultPathMaxLen = 300;
@@ -224,24 +227,41 @@ bool RZUserSetDlg::ApplySettings(bool closeWhenKept)
     // Only what this dialog sets is written: never the account of a login not remembered.
     const bool statusStored = settings->StoreStatusInfo();
     SetStoreBusy(true);
-    settings->StoreProxyInfo(this, [this, statusStored, closeWhenKept](bool proxyStored) {
+    settings->StoreProxyInfo(this, [this, statusStored, closeWhenKept, removal = proxy.password.isEmpty()](
+                                       RZAppStausInfoMgr::Kept kept) {
         SetStoreBusy(false);
-        SettingsWritten(statusStored && proxyStored, closeWhenKept);
+        QString notice;
+        if (!kept.secrets)
+            notice = removal ? kTextProxyPasswordNotRemoved : kTextProxyPasswordNotKept;
+        SettingsWritten(statusStored && kept.files, notice, closeWhenKept);
     });
     return true;
 }
 
-void RZUserSetDlg::SettingsWritten(bool kept, bool closeWhenKept)
+void RZUserSetDlg::SettingsWritten(bool filesKept, const QString& notice, bool closeWhenKept)
 {
-    if (!kept) {
+    if (!filesKept) {
         ui->label_Erro->setText(QStringLiteral("设置未能保存"));
         return;
     }
     ui->label_Erro->clear();
-    if (closeWhenKept) {
-        accept();
-        close();
-    }
+    auto finish = [this, closeWhenKept] {
+        if (closeWhenKept) {
+            accept();
+            close();
+        }
+    };
+    if (notice.isEmpty())
+        return finish();
+    // The settings are saved; only the password is not where it was meant to be. Told once,
+    // above this dialog, which closes (on OK) when the notice has been read.
+    auto* box = new RZFileContolMessageDlg(notice, MessageIcon_Notice, this);
+    box->setObjectName(QStringLiteral("PasswordNotice"));
+    connect(box, &QDialog::finished, this, [box, finish] {
+        box->deleteLater();
+        finish();
+    });
+    box->open();
 }
 
 void RZUserSetDlg::SlotApply()

@@ -34,7 +34,8 @@ protected:
 private:
     // Checks the fields, keeps them in memory and starts the writes; false when refused.
     bool ApplySettings(bool closeWhenKept);
-    void SettingsWritten(bool kept, bool closeWhenKept);
+    // `notice`: what became of the password, when not what was asked; "" when it was.
+    void SettingsWritten(bool filesKept, const QString& notice, bool closeWhenKept);
     void ShowProxySetting();
     // OK and Apply wait while a write is out or the stored passwords are still being read.
     void SetStoreBusy(bool busy);
