@@ -5,6 +5,7 @@
 #include "ui_RZFileContolMessageDlg.h"
 
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace {
 constexpr int kDialogWidth = 409;
@@ -43,6 +44,45 @@ RZFileContolMessageDlg::RZFileContolMessageDlg(const QString& text, MessageIconT
 }
 
 RZFileContolMessageDlg::~RZFileContolMessageDlg() = default;
+
+namespace {
+// Shows the notice once its owner has shown. Without a window manager a window mapped later
+// stands above the ones mapped before, so the notice comes after its owner's own show.
+class ShowAfterOwner : public QObject {
+public:
+    ShowAfterOwner(QWidget* owner, QDialog* notice)
+        : QObject(notice)
+        , notice(notice)
+    {
+        owner->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, notice, [notice = notice] { notice->show(); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QDialog* notice;
+};
+}  // namespace
+
+RZFileContolMessageDlg* RZFileContolMessageDlg::ShowNotice(const QString& text, QWidget* owner)
+{
+    auto* notice = new RZFileContolMessageDlg(text, MessageIcon_Notice, owner);
+    QObject::connect(notice, &QDialog::finished, notice, &QObject::deleteLater);
+    if (owner && !owner->isVisible())
+        new ShowAfterOwner(owner, notice);
+    else
+        notice->show();
+    return notice;
+}
 
 void RZFileContolMessageDlg::keyPressEvent(QKeyEvent* event)
 {
