@@ -27,6 +27,7 @@ const QString kTextEmpty = QStringLiteral("用户名密码不能为空.");
 const QString kTextNoServer = QStringLiteral("无法连接服务器.");
 const QString kTextBadCredentials = QStringLiteral("用户名或密码错误.");
 const QString kTextNotRemembered = QStringLiteral("密码未能保存,下次登录请重新输入.");
+const QString kTextNotRemoved = QStringLiteral("密码未能从密钥环删除.");
 } // namespace
 
 CRZLogInDlg::CRZLogInDlg(QWidget* parent)
@@ -202,7 +203,11 @@ void CRZLogInDlg::RememberOutcome(QString name, QString password)
                 ShowPasswordNotice(kTextNotRemembered);
         });
     } else {
-        settings->ForgetAccountInfo();
+        // A password left in the store is one the user believes gone.
+        settings->ForgetAccountInfo(nullptr, [](RZAppStausInfoMgr::Kept kept) {
+            if (!kept.secrets)
+                ShowPasswordNotice(kTextNotRemoved);
+        });
     }
 }
 

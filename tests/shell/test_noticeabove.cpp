@@ -58,6 +58,7 @@ private slots:
         QTest::addColumn<bool>("remember");     // else the removal of a remembered password fails
         QTest::newRow("not kept, window shows after") << false << true;
         QTest::newRow("not kept, window already shown") << true << true;
+        QTest::newRow("not removed, window shows after") << false << false;
     }
 
     void aboveTheMainWindow()
