@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFocusFrame>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextEdit>
@@ -87,6 +88,10 @@ private slots:
     void pressAnywhereOnThePickerOpensIt();
     void pickerByKeys_data();
     void pickerByKeys();
+    void tabShowsTheFocus();
+    void keysWorkTheControls_data();
+    void keysWorkTheControls();
+    void spaceOnTheTestButton();
     void proxyTest_data();
     void proxyTest();
 
@@ -700,6 +705,121 @@ void TestSettingsDlg::pickerByKeys()
         picker->List()->hidePopup();
     else
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+}
+
+// Tab from the first control reaches every one in the form's order, round to the first again,
+// and the focus frame goes round each in turn.
+void TestSettingsDlg::tabShowsTheFocus()
+{
+    RZAppStausInfoMgr::InitInstance()->SetDefaultPath(QDir::tempPath());  // "..." enabled
+    QVERIFY(RZAppStausInfoMgr::InitInstance()->StoreStatusInfo());
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+    dlg.LoadAllSet();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(child<QComboxLabel>(dlg, "label_ProxyType")->GetText(), QString("http代理"));
+    const QStringList order = {"label_ProxyType", "label_Addr", "label_Port", "label_UserName",
+                               "label_PassWord", "label_TestProxy", "label_CheckUseDefaultPath",
+                               "label_DefaultPath", "label_SelectDefautPath", "label_CheckShowFloatIcon",
+                               "label_OK", "label_Cancel", "label_Apply"};
+    QApplication::setActiveWindow(&dlg);
+    child<QComboxLabel>(dlg, "label_ProxyType")->Field()->setFocus(Qt::TabFocusReason);
+    auto* frame = dlg.findChild<QFocusFrame*>();
+    QVERIFY(frame);
+    for (int step = 0; step <= order.size(); ++step) {
+        auto* control = child<QWidget>(dlg, qPrintable(order[step % order.size()]));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus && (focus == control || control->isAncestorOf(focus)),
+                 qPrintable(QString("step %1: %2").arg(step).arg(focus ? focus->objectName() : "none")));
+        QTRY_COMPARE(frame->widget(), control);
+        QVERIFY(frame->isVisible());
+        QVERIFY(frame->geometry().contains(control->geometry()) && frame->geometry() != control->geometry());
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    QVERIFY(dlg.isVisible());
+}
+
+// Return and Enter do what OK does; on a focused button, what it does. Space works the focused
+// check or button.
+void TestSettingsDlg::keysWorkTheControls_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("outcome");  // "accepted", "rejected", "open"
+    QTest::newRow("Return in a field") << "label_Addr" << "Return" << "accepted";
+    QTest::newRow("keypad Enter in a field") << "label_Port" << "Enter" << "accepted";
+    QTest::newRow("Return on the picker") << "label_ProxyType" << "Return" << "accepted";
+    QTest::newRow("Return on a check") << "label_CheckShowFloatIcon" << "Return" << "accepted";
+    QTest::newRow("Return on OK") << "label_OK" << "Return" << "accepted";
+    QTest::newRow("Space on OK") << "label_OK" << "Space" << "accepted";
+    QTest::newRow("Return on Cancel") << "label_Cancel" << "Return" << "rejected";
+    QTest::newRow("Space on Cancel") << "label_Cancel" << "Space" << "rejected";
+    QTest::newRow("Return on Apply") << "label_Apply" << "Return" << "open";
+    QTest::newRow("Space on the badge check") << "label_CheckShowFloatIcon" << "Space" << "open";
+    QTest::newRow("Space on the folder check") << "label_CheckUseDefaultPath" << "Space" << "open";
+    QTest::newRow("Escape") << "label_Addr" << "Escape" << "rejected";
+}
+
+void TestSettingsDlg::keysWorkTheControls()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, key);
+    QFETCH(QString, outcome);
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+    dlg.LoadAllSet();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    child<QEditLabel>(dlg, "label_Addr")->SetEditText("proxy.lan");
+    QApplication::setActiveWindow(&dlg);
+    auto* control = child<QWidget>(dlg, qPrintable(focus));
+    QWidget* target = control->focusPolicy() == Qt::NoFocus ? control->findChild<QWidget*>() : control;
+    if (auto* picker = qobject_cast<QComboxLabel*>(control))
+        target = picker->Field();
+    if (auto* field = qobject_cast<QEditLabel*>(control))
+        target = field->Field();
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+    auto* badge = child<RZCheckLabel>(dlg, "label_CheckShowFloatIcon");
+    auto* folderCheck = child<RZCheckLabel>(dlg, "label_CheckUseDefaultPath");
+    const bool badgeBefore = badge->IsCheck();
+    const QKeySequence sequence(key);
+    QTest::keyClick(target, Qt::Key(sequence[0].key()), sequence[0].keyboardModifiers());
+
+    QTRY_COMPARE(dlg.isVisible(), outcome == "open");
+    if (outcome != "open")
+        QCOMPARE(dlg.result(), int(outcome == "accepted" ? QDialog::Accepted : QDialog::Rejected));
+    QTRY_COMPARE(store->Unanswered(), 0);
+    QSettings file(accountFile(), QSettings::IniFormat);
+    // Only OK and Apply write; a check's key changes the check and nothing else.
+    const bool written = outcome == "accepted" || focus == "label_Apply";
+    QCOMPARE(file.value("ProxyAddr").toString(), written ? QString("proxy.lan") : previousProxy().addr);
+    QCOMPARE(badge->IsCheck(), focus == "label_CheckShowFloatIcon" && key == "Space" ? !badgeBefore : badgeBefore);
+    const bool folderTicked = focus == "label_CheckUseDefaultPath" && key == "Space";
+    QCOMPARE(folderCheck->IsCheck(), folderTicked);
+    QCOMPARE(child<QEditLabel>(dlg, "label_DefaultPath")->GetText(),
+             folderTicked ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : QString());
+    QCOMPARE(child<RZSetDlgContrlLabel>(dlg, "label_SelectDefautPath")->IsEnabel(), folderTicked);
+    Q_UNUSED(settings);
+}
+
+// Space on a field's button works it once, as a click does.
+void TestSettingsDlg::spaceOnTheTestButton()
+{
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+    dlg.LoadAllSet();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    child<QEditLabel>(dlg, "label_Addr")->SetEditText(QString());
+    QApplication::setActiveWindow(&dlg);
+    auto* test = child<RZSetDlgContrlLabel>(dlg, "label_TestProxy");
+    test->setFocus(Qt::TabFocusReason);
+    rztest::ModalBoxCloser boxes;
+    QTest::keyClick(test, Qt::Key_Space);
+    QTRY_COMPARE(boxes.texts, QStringList{"Ip地址和端口不能为空."});
+    QTest::qWait(100);  // a second box would come at once
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(dlg.isVisible());
 }
 
 void TestSettingsDlg::proxyTest_data()
