@@ -143,9 +143,9 @@ RZAppStausInfoMgr::~RZAppStausInfoMgr() = default;
 void RZAppStausInfoMgr::SetCredentialStore(std::unique_ptr<RZCredentialStore> store)
 {
     // The old store takes its unanswered calls with it: nothing waits for them any more.
+    // What memory lacks of a password it could not read, it lacks for the new store too.
     credentials = std::move(store);
     knownSecrets.clear();
-    unreadSecrets.clear();
     accountPasswordUnkept = false;
     {
         QMutexLocker lock(&mutexSettings);
