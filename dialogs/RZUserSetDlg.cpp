@@ -25,7 +25,7 @@
 namespace {
 const QString kNoProxy = QStringLiteral("不使用代理");
 const QString kHttpProxy = QStringLiteral("http代理");
-const QString kTextProxyPasswordNotKept = QStringLiteral("代理密码未能保存,下次启动请重新输入.");
+const QString kTextProxyPasswordNotKept = QStringLiteral("代理密码未能保存,下次请重新输入.");
 const QString kTextProxyPasswordNotRemoved = QStringLiteral("代理密码未能从密钥环删除.");
 // x 0 to 363, y 0 to 24.
 const QRect kDragStrip(0, 0, 364, 25);

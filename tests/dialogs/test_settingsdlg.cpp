@@ -235,7 +235,7 @@ void TestSettingsDlg::storeAnswers_data()
     QTest::addColumn<bool>("open");
     const QString secret = "changed-secret";
     // The INI files are written: the dialog closes, and only the password's fate is told.
-    const QString notKept = "代理密码未能保存,下次启动请重新输入.";
+    const QString notKept = "代理密码未能保存,下次请重新输入.";
     const QString notRemoved = "代理密码未能从密钥环删除.";
     QTest::newRow("kept, OK") << "ok" << "" << true << secret << "" << "" << false;
     QTest::newRow("kept, Apply") << "ok" << "" << false << secret << "" << "" << true;
