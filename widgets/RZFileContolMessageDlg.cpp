@@ -46,11 +46,11 @@ RZFileContolMessageDlg::RZFileContolMessageDlg(const QString& text, MessageIconT
 RZFileContolMessageDlg::~RZFileContolMessageDlg() = default;
 
 namespace {
-// Shows the notice once its owner has shown. Without a window manager a window mapped later
-// stands above the ones mapped before, so the notice comes after its owner's own show.
-class ShowAfterOwner : public QObject {
+// Raises the notice each time its owner shows. Without a window manager a window stands above
+// those mapped before it, so an owner shown after its notice would hide it.
+class KeepAboveOwner : public QObject {
 public:
-    ShowAfterOwner(QWidget* owner, QDialog* notice)
+    KeepAboveOwner(QWidget* owner, QDialog* notice)
         : QObject(notice)
         , notice(notice)
     {
@@ -58,13 +58,11 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Show) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, notice, [notice = notice] { notice->show(); });
-            deleteLater();
-        }
+        // Queued: the owner is mapped only after its show event.
+        if (event->type() == QEvent::Show)
+            QTimer::singleShot(0, notice, [notice = notice] { notice->raise(); });
         return false;
     }
 
@@ -77,10 +75,9 @@ RZFileContolMessageDlg* RZFileContolMessageDlg::ShowNotice(const QString& text, 
 {
     auto* notice = new RZFileContolMessageDlg(text, MessageIcon_Notice, owner);
     QObject::connect(notice, &QDialog::finished, notice, &QObject::deleteLater);
-    if (owner && !owner->isVisible())
-        new ShowAfterOwner(owner, notice);
-    else
-        notice->show();
+    if (owner)
+        new KeepAboveOwner(owner, notice);
+    notice->show();
     return notice;
 }
 

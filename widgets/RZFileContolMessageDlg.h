@@ -15,9 +15,9 @@ public:
     RZFileContolMessageDlg(const QString& text, MessageIconType type, QWidget* parent = nullptr);
     ~RZFileContolMessageDlg() override;
 
-    // A notice that waits for no answer and blocks nothing, standing above `owner` (none: on its
-    // own): shown at once when the owner is on screen, else as soon as it shows, so that it is
-    // not hidden under it. It goes when dismissed, or with its owner.
+    // A notice that waits for no answer and blocks nothing, shown at once and kept above
+    // `owner` (none: on its own) also when the owner shows after it. It goes when dismissed, or
+    // with its owner.
     static RZFileContolMessageDlg* ShowNotice(const QString& text, QWidget* owner);
 
 protected:

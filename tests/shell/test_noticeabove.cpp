@@ -54,16 +54,19 @@ private slots:
 
     void aboveTheMainWindow_data()
     {
-        QTest::addColumn<bool>("windowFirst");  // the main window is on screen when the store answers
-        QTest::addColumn<bool>("remember");     // else the removal of a remembered password fails
-        QTest::newRow("not kept, window shows after") << false << true;
-        QTest::newRow("not kept, window already shown") << true << true;
-        QTest::newRow("not removed, window shows after") << false << false;
+        // When the main window shows: "before" the store answers, "after", or "never" (the
+        // floating badge stands in for it).
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("remember");  // else the removal of a remembered password fails
+        QTest::newRow("not kept, window shows after") << "after" << true;
+        QTest::newRow("not kept, window already shown") << "before" << true;
+        QTest::newRow("not kept, window not shown") << "never" << true;
+        QTest::newRow("not removed, window shows after") << "after" << false;
     }
 
     void aboveTheMainWindow()
     {
-        QFETCH(bool, windowFirst);
+        QFETCH(QString, window);
         QFETCH(bool, remember);
         auto memory = std::make_unique<RZCredentialStoreMemory>();
         RZCredentialStoreMemory* store = memory.get();
@@ -71,10 +74,10 @@ private slots:
         RZAppStausInfoMgr::InitInstance()->SetCredentialStore(std::move(memory));
         store->SetReachable(false);
 
-        RZMyMainWindow window;
-        if (windowFirst) {
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window, kWaitMs));
+        RZMyMainWindow main;
+        if (window == "before") {
+            main.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&main, kWaitMs));
         }
         {
             CRZLogInDlg login(nullptr);
@@ -87,16 +90,16 @@ private slots:
             QCOMPARE(login.result(), int(QDialog::Accepted));
         }
         QTRY_COMPARE_WITH_TIMEOUT(store->Unanswered(), 0, kWaitMs);
-        if (!windowFirst) {
-            QCoreApplication::processEvents();  // what the store's answer started
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window, kWaitMs));
-        }
         QTRY_VERIFY_WITH_TIMEOUT(ShownNotice(), kWaitMs);
         QWidget* notice = ShownNotice();
         QVERIFY(QTest::qWaitForWindowExposed(notice, kWaitMs));
-        QTRY_VERIFY_WITH_TIMEOUT(XDesktop::StackedAbove(uint32_t(notice->winId()), uint32_t(window.winId())),
-                                 kWaitMs);
+        if (window == "after") {
+            main.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&main, kWaitMs));
+        }
+        if (window != "never")
+            QTRY_VERIFY_WITH_TIMEOUT(XDesktop::StackedAbove(uint32_t(notice->winId()), uint32_t(main.winId())),
+                                     kWaitMs);
         QTest::keyClick(notice, Qt::Key_Return);
         QTRY_VERIFY(!ShownNotice());
     }
