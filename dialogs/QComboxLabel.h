@@ -21,6 +21,8 @@ public:
     void ConnextTxtChange(RZUserSetDlg* dlg);
 
     QComboBox* List() const { return list; }
+    // The shown choice: where the keyboard works the picker.
+    QTextEdit* Field() const { return field; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

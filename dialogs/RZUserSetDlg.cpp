@@ -2,22 +2,31 @@
 
 #include "CRZDataMgr.h"
 #include "RZAppStausInfoMgr.h"
+#include "RZFileContolMessageDlg.h"
 #include "RZHttpMgr.h"
 #include "RZLocalPicker.h"
 #include "RZOffGuiCall.h"
 #include "RZShapedWindow.h"
 #include "RZServiceConfig.h"
+#include "RZSetDlgContrlLabel.h"
 #include "RZWindowDrag.h"
 #include "ui_RZUserSetDlg.h"
 
+#include <QApplication>
+#include <QFocusFrame>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QStandardPaths>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace {
 const QString kNoProxy = QStringLiteral("不使用代理");
 const QString kHttpProxy = QStringLiteral("http代理");
+const QString kTextProxyPasswordNotKept = QStringLiteral("代理密码未能保存,下次请重新输入.");
+const QString kTextProxyPasswordNotRemoved = QStringLiteral("代理密码未能从密钥环删除.");
 // x 0 to 363, y 0 to 24.
 const QRect kDragStrip(0, 0, 364, 25);
 constexpr int kDefaultPathMaxLen = 300;
@@ -36,6 +45,18 @@ QString DocumentsFolder()
 bool IsPressOf(QObject* watched, QEvent* event, const QWidget* target)
 {
     return watched == target && event->type() == QEvent::MouseButtonPress;
+}
+
+// A key on a control does what a left click on it does, through the same handlers (a disabled
+// control takes neither).
+void ClickFromKeyboard(QWidget* control)
+{
+    const QPointF at = QRectF(control->rect()).center();
+    const QPointF global = control->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(control, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(control, &release);
 }
 
 // A box or panel opened by a press takes its release, and the control's own press handler,
@@ -96,9 +117,67 @@ RZUserSetDlg::RZUserSetDlg(EnumSetDlgType openedAs, QWidget* parent)
         watched->installEventFilter(this);
     ui->label_ProxyType->ConnextTxtChange(this);
     new RZWindowDrag(this, [](const QPoint& at) { return kDragStrip.contains(at); });
+    SetUpKeyboard();
 }
 
-RZUserSetDlg::~RZUserSetDlg() = default;
+RZUserSetDlg::~RZUserSetDlg()
+{
+    // The controls go after this, and each hands its focus on as it goes.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
+void RZUserSetDlg::SetUpKeyboard()
+{
+    // The close control stays out, as a title bar's does: Escape and Cancel do what it does.
+    const QList<QWidget*> order = {
+        ui->label_ProxyType->Field(), ui->label_Addr->Field(),     ui->label_Port->Field(),
+        ui->label_UserName->Field(),  ui->label_PassWord->Field(), ui->label_TestProxy,
+        ui->label_CheckUseDefaultPath, ui->label_DefaultPath->Field(), ui->label_SelectDefautPath,
+        ui->label_CheckShowFloatIcon, ui->label_OK,                ui->label_Cancel,
+        ui->label_Apply,
+    };
+    // Buttons and checks take the focus from the keyboard only: a click on one leaves it in
+    // the field being typed in.
+    for (QWidget* control : order) {
+        if (control->focusPolicy() == Qt::NoFocus)
+            control->setFocusPolicy(Qt::TabFocus);
+    }
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    for (QWidget* button : {ui->label_OK, ui->label_Cancel, ui->label_Apply})
+        button->installEventFilter(this);
+
+    focusFrame = new QFocusFrame(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FrameFocus(now); });
+}
+
+// The frame goes round the whole control: a field's editor fills its input label exactly, so
+// a frame round the editor alone would be cut off by the label.
+void RZUserSetDlg::FrameFocus(QWidget* focused)
+{
+    QWidget* control = focused;
+    while (control && control->parentWidget() != this)
+        control = control->parentWidget();
+    focusFrame->setWidget(control);
+}
+
+bool RZUserSetDlg::IsButton(const QObject* control) const
+{
+    return qobject_cast<const RZSetDlgContrlLabel*>(control) && control != ui->label_Close;
+}
+
+bool RZUserSetDlg::IsClickable(const QObject* control) const
+{
+    return IsButton(control) || control == ui->label_CheckUseDefaultPath || control == ui->label_CheckShowFloatIcon;
+}
+
+void RZUserSetDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return QDialog::keyPressEvent(event);
+    QWidget* focused = focusWidget();
+    ClickFromKeyboard(IsButton(focused) ? focused : ui->label_OK);
+}
 
 void RZUserSetDlg::LoadAllSet()
 {
@@ -224,24 +303,41 @@ bool RZUserSetDlg::ApplySettings(bool closeWhenKept)
     // Only what this dialog sets is written: never the account of a login not remembered.
     const bool statusStored = settings->StoreStatusInfo();
     SetStoreBusy(true);
-    settings->StoreProxyInfo(this, [this, statusStored, closeWhenKept](bool proxyStored) {
+    settings->StoreProxyInfo(this, [this, statusStored, closeWhenKept, removal = proxy.password.isEmpty()](
+                                       RZAppStausInfoMgr::Kept kept) {
         SetStoreBusy(false);
-        SettingsWritten(statusStored && proxyStored, closeWhenKept);
+        QString notice;
+        if (!kept.secrets)
+            notice = removal ? kTextProxyPasswordNotRemoved : kTextProxyPasswordNotKept;
+        SettingsWritten(statusStored && kept.files, notice, closeWhenKept);
     });
     return true;
 }
 
-void RZUserSetDlg::SettingsWritten(bool kept, bool closeWhenKept)
+void RZUserSetDlg::SettingsWritten(bool filesKept, const QString& notice, bool closeWhenKept)
 {
-    if (!kept) {
+    if (!filesKept) {
         ui->label_Erro->setText(QStringLiteral("设置未能保存"));
         return;
     }
     ui->label_Erro->clear();
-    if (closeWhenKept) {
-        accept();
-        close();
-    }
+    auto finish = [this, closeWhenKept] {
+        if (closeWhenKept) {
+            accept();
+            close();
+        }
+    };
+    if (notice.isEmpty())
+        return finish();
+    // The settings are saved; only the password is not where it was meant to be. Told once,
+    // above this dialog, which closes (on OK) when the notice has been read.
+    auto* box = new RZFileContolMessageDlg(notice, MessageIcon_Notice, this);
+    box->setObjectName(QStringLiteral("PasswordNotice"));
+    connect(box, &QDialog::finished, this, [box, finish] {
+        box->deleteLater();
+        finish();
+    });
+    box->open();
 }
 
 void RZUserSetDlg::SlotApply()
@@ -303,6 +399,14 @@ void RZUserSetDlg::TestProxy()
 
 bool RZUserSetDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && IsClickable(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            if (!key->isAutoRepeat())
+                ClickFromKeyboard(static_cast<QWidget*>(watched));
+            return true;
+        }
+    }
     if (IsPressOf(watched, event, ui->label_CheckUseDefaultPath)) {
         UseDefaultFolder(!ui->label_CheckUseDefaultPath->IsCheck());
     } else if (IsPressOf(watched, event, ui->label_UseDefaulPathTxt)) {

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <memory>
 
+class QFocusFrame;
 class Ui_RZUserSetDlg;
 
 class RZUserSetDlg : public QDialog {
@@ -30,11 +31,14 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Return and Enter do what OK does; on a focused button, what that button does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Checks the fields, keeps them in memory and starts the writes; false when refused.
     bool ApplySettings(bool closeWhenKept);
-    void SettingsWritten(bool kept, bool closeWhenKept);
+    // `notice`: what became of the password, when not what was asked; "" when it was.
+    void SettingsWritten(bool filesKept, const QString& notice, bool closeWhenKept);
     void ShowProxySetting();
     // OK and Apply wait while a write is out or the stored passwords are still being read.
     void SetStoreBusy(bool busy);
@@ -43,7 +47,15 @@ private:
     void PickDefaultFolder();
     void TestProxy();
     bool IsHttpProxy() const;
+    // Tab walks the controls in the order they stand, each showing the focus frame in turn.
+    void SetUpKeyboard();
+    void FrameFocus(QWidget* focused);
+    // The buttons (the close control aside), which Return works when they have the focus.
+    bool IsButton(const QObject* control) const;
+    // The controls that a click works, buttons and checks: Space works them too.
+    bool IsClickable(const QObject* control) const;
 
     std::unique_ptr<Ui_RZUserSetDlg> ui;
     EnumSetDlgType type;
+    QFocusFrame* focusFrame = nullptr;
 };

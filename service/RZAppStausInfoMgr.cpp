@@ -27,6 +27,9 @@ const char kKeyProxyType[] = "ProxyType";
 const char kKeyAccountCode[] = "AccountCode";
 // The uid of the remembered account: its settings folder, known before it signs in.
 const char kKeyUserId[] = "UserId";
+// Whether the credential store may hold a proxy password: false once it is known to hold none,
+// so that a later start without a reachable store knows there is nothing to remove.
+const char kKeyProxySecretStored[] = "ProxySecretStored";
 
 // Keys of the status file.
 const char kKeyDefaultPath[] = "DefaultPath";
@@ -89,14 +92,16 @@ bool Flushed(QSettings& file)
 
 using Done = RZAppStausInfoMgr::Done;
 
+using Kept = RZAppStausInfoMgr::Kept;
+
 // `done`, but silent once its receiver has gone.
 Done Guarded(QObject* receiver, Done done)
 {
     if (!done)
-        return [](bool) {};
+        return [](Kept) {};
     if (!receiver)
         return done;
-    return [alive = QPointer<QObject>(receiver), done](bool kept) {
+    return [alive = QPointer<QObject>(receiver), done](Kept kept) {
         if (alive)
             done(kept);
     };
@@ -106,11 +111,12 @@ Done Guarded(QObject* receiver, Done done)
 Done Joined(int parts, Done done)
 {
     auto remaining = std::make_shared<int>(parts);
-    auto allKept = std::make_shared<bool>(true);
-    return [remaining, allKept, done](bool kept) {
-        *allKept = *allKept && kept;
+    auto all = std::make_shared<Kept>();
+    return [remaining, all, done](Kept kept) {
+        all->files = all->files && kept.files;
+        all->secrets = all->secrets && kept.secrets;
         if (--*remaining == 0)
-            done(*allKept);
+            done(*all);
     };
 }
 
@@ -137,6 +143,7 @@ RZAppStausInfoMgr::~RZAppStausInfoMgr() = default;
 void RZAppStausInfoMgr::SetCredentialStore(std::unique_ptr<RZCredentialStore> store)
 {
     // The old store takes its unanswered calls with it: nothing waits for them any more.
+    // What memory lacks of a password it could not read, it lacks for the new store too.
     credentials = std::move(store);
     knownSecrets.clear();
     accountPasswordUnkept = false;
@@ -164,6 +171,7 @@ void RZAppStausInfoMgr::ReadSecret(const char* key, bool worthAsking, const QStr
         generation = ++readGeneration[entry];
         assign(worthAsking ? QString() : legacy);
     }
+    unreadSecrets.erase(entry);
     if (!worthAsking) {
         knownSecrets.erase(entry);
         return;
@@ -183,6 +191,8 @@ void RZAppStausInfoMgr::ReadSecret(const char* key, bool worthAsking, const QStr
             break;
         case RZCredentialStore::ReadResult::Unavailable:
             knownSecrets.erase(entry);
+            if (readGeneration[entry] == generation)
+                unreadSecrets.insert(entry);
             break;
         }
         {
@@ -219,17 +229,19 @@ void RZAppStausInfoMgr::WhenSecretsRead(QObject* receiver, std::function<void()>
 }
 
 // Puts the secret into its entry ("" removes it), unless the store is known to hold it already.
-void RZAppStausInfoMgr::PutSecret(const char* key, const QString& secret, Done done)
+void RZAppStausInfoMgr::PutSecret(const char* key, const QString& secret, std::function<void(bool ok)> done)
 {
     const QString entry = QLatin1String(key);
     const auto known = knownSecrets.find(entry);
     if (known != knownSecrets.end() && known->second == secret)
         return done(true);
     auto answer = [this, entry, secret, done](bool ok) {
-        if (ok)
+        if (ok) {
             knownSecrets[entry] = secret;
-        else
+            unreadSecrets.erase(entry);
+        } else {
             knownSecrets.erase(entry);
+        }
         done(ok);
     };
     if (secret.isEmpty())
@@ -332,7 +344,7 @@ void RZAppStausInfoMgr::StoreAccountInfo(QObject* receiver, Done done)
     const bool fileKept = Flushed(file);
     PutSecret(kKeyPassWord, pass, [this, fileKept, reply = Guarded(receiver, done)](bool secretKept) {
         accountPasswordUnkept = !secretKept;
-        reply(fileKept && secretKept);
+        reply(Kept{fileKept, secretKept});
     });
 }
 
@@ -353,10 +365,10 @@ void RZAppStausInfoMgr::ForgetAccountInfo(QObject* receiver, Done done)
     const Done reply = Guarded(receiver, done);
     // Only a file that remembered an account can have a password in the store.
     if (!remembered && !knownSecrets.count(QLatin1String(kKeyPassWord)) && !accountPasswordUnkept)
-        return reply(fileKept);
+        return reply(Kept{fileKept, true});
     PutSecret(kKeyPassWord, QString(), [this, fileKept, reply](bool secretGone) {
         accountPasswordUnkept = !secretGone;
-        reply(fileKept && secretGone);
+        reply(Kept{fileKept, secretGone});
     });
 }
 
@@ -376,9 +388,26 @@ void RZAppStausInfoMgr::StoreProxyInfo(QObject* receiver, Done done)
     file.setValue(kKeyProxyUserName, proxyNow.userName);
     file.setValue(kKeyProxyType, proxyNow.type);
     file.remove(kKeyProxyPassWord);
+    // Until a removal has answered, the store may still hold the password it replaces.
+    const auto known = knownSecrets.find(QLatin1String(kKeyProxyPassWord));
+    const bool storeHoldsNone = known != knownSecrets.end() && known->second.isEmpty();
+    file.setValue(kKeyProxySecretStored, !(storeHoldsNone && proxyNow.password.isEmpty()));
     const bool fileKept = Flushed(file);
+    const int write = ++proxyWrites;
+    // A password the store could not give back shows as none: saving the proxy as it was shown
+    // leaves the store's one alone. Dropping the proxy removes it.
+    if (proxyNow.password.isEmpty() && proxyNow.type != 0 && unreadSecrets.count(QLatin1String(kKeyProxyPassWord)))
+        return Guarded(receiver, done)(Kept{fileKept, true});
     PutSecret(kKeyProxyPassWord, proxyNow.password,
-              [fileKept, reply = Guarded(receiver, done)](bool secretKept) { reply(fileKept && secretKept); });
+              [this, fileKept, write, removal = proxyNow.password.isEmpty(),
+               reply = Guarded(receiver, done)](bool secretKept) {
+                  // A later save has written the key since and knows better.
+                  if (removal && secretKept && write == proxyWrites && QFile::exists(accountFilePath())) {
+                      QSettings removed(accountFilePath(), QSettings::IniFormat);
+                      removed.setValue(kKeyProxySecretStored, false);
+                  }
+                  reply(Kept{fileKept, secretKept});
+              });
 }
 
 bool RZAppStausInfoMgr::HasUserInfoFile()
@@ -411,11 +440,12 @@ bool RZAppStausInfoMgr::LoadUserInfo()
     const bool askForPassword = (!name.isEmpty() || file.contains(kKeyPassWord)) && !accountPasswordUnkept;
     ReadSecret(kKeyPassWord, askForPassword, legacySecret(file, kKeyPassWord),
                [this](const QString& secret) { password = secret; });
-    const bool proxyRemembered = loaded.type != 0 || file.contains(kKeyProxyPassWord);
+    const bool proxyRemembered = (loaded.type != 0 || file.contains(kKeyProxyPassWord)) &&
+                                 file.value(kKeyProxySecretStored, true).toBool();
     ReadSecret(kKeyProxyPassWord, proxyRemembered, legacySecret(file, kKeyProxyPassWord),
                [this](const QString& secret) { proxy.password = secret; });
-    // No proxy remembered: a save that keeps its password empty needs no store, which a
-    // desktop without a keyring lacks.
+    // No proxy password remembered: a save that keeps its password empty needs no store, which
+    // a desktop without a keyring lacks.
     if (!proxyRemembered)
         knownSecrets[QLatin1String(kKeyProxyPassWord)] = QString();
     return true;
@@ -429,9 +459,9 @@ void RZAppStausInfoMgr::DeleteUserInfoFile(QObject* receiver, Done done)
     const Done both = Joined(2, Guarded(receiver, done));
     PutSecret(kKeyPassWord, QString(), [this, both](bool gone) {
         accountPasswordUnkept = !gone;
-        both(gone);
+        both(Kept{true, gone});
     });
-    PutSecret(kKeyProxyPassWord, QString(), both);
+    PutSecret(kKeyProxyPassWord, QString(), [both](bool gone) { both(Kept{true, gone}); });
 }
 
 void RZAppStausInfoMgr::StoreMacAddr()

@@ -10,6 +10,7 @@
 #include <map>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QObject;
@@ -35,9 +36,15 @@ public:
     void SetShowFloatPane(bool show);
     bool IsShowFloatPane();
 
-    // What a store operation tells its caller: whether the INI keys and the passwords were all
-    // kept.
-    using Done = std::function<void(bool kept)>;
+    // What a store operation tells its caller: whether its INI keys were written, and whether
+    // the credential store now holds the passwords as asked (a removal that failed leaves one).
+    struct Kept {
+        bool files = true;
+        bool secrets = true;
+        // Everything was kept.
+        operator bool() const { return files && secrets; }
+    };
+    using Done = std::function<void(Kept kept)>;
 
     // The store operations write their INI keys at once; the passwords go to the credential
     // store, whose answer may wait on the keyring's unlock prompt. `done` learns the outcome on
@@ -81,7 +88,7 @@ private:
     void ReadSecret(const char* key, bool worthAsking, const QString& legacy,
                     std::function<void(const QString&)> assign);
     void ReadAnswered();
-    void PutSecret(const char* key, const QString& secret, Done done);
+    void PutSecret(const char* key, const QString& secret, std::function<void(bool ok)> done);
 
     qint64 usedSpace = 0;
     qint64 totalSpace = 0;
@@ -106,4 +113,9 @@ private:
     // What the credential store is known to hold per entry ("" = nothing), so that a write that
     // would change nothing makes no call: each call may wait on the desktop's keyring.
     std::map<QString, QString> knownSecrets;
+    // Entries the store could not be asked for at the last read: memory holds "" for them, which
+    // says nothing of what the store keeps.
+    std::set<QString> unreadSecrets;
+    // Proxy saves so far, so that only the latest one's answer marks the store as holding none.
+    int proxyWrites = 0;
 };

@@ -4,12 +4,14 @@
 #include "RZHelpers.h"
 #include "RZFileContolMessageDlg.h"
 #include "RZHttpMgr.h"
+#include "RZMyMainWindow.h"
 #include "RZResultCodes.h"
 #include "RZShapedWindow.h"
 #include "RZUserSetDlg.h"
 #include "RZWindowDrag.h"
 #include "ui_CRZLogInDlg.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
@@ -25,6 +27,7 @@ const QString kTextEmpty = QStringLiteral("用户名密码不能为空.");
 const QString kTextNoServer = QStringLiteral("无法连接服务器.");
 const QString kTextBadCredentials = QStringLiteral("用户名或密码错误.");
 const QString kTextNotRemembered = QStringLiteral("密码未能保存,下次登录请重新输入.");
+const QString kTextNotRemoved = QStringLiteral("密码未能从密钥环删除.");
 } // namespace
 
 CRZLogInDlg::CRZLogInDlg(QWidget* parent)
@@ -170,13 +173,20 @@ void CRZLogInDlg::done(int result)
 }
 
 namespace {
-// Told after the dialog has gone, so it stands alone and blocks nothing.
-void ShowNotRemembered()
+// The window the sign-in leads to, once it is made.
+QWidget* MainWindow()
 {
-    auto* notice = new RZFileContolMessageDlg(kTextNotRemembered, MessageIcon_Notice);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<RZMyMainWindow*>(window))
+            return window;
+    return nullptr;
+}
+
+// Told after the dialog has gone, so it blocks nothing; it stands above the main window.
+void ShowPasswordNotice(const QString& text)
+{
+    RZFileContolMessageDlg* notice = RZFileContolMessageDlg::ShowNotice(text, MainWindow());
     notice->setObjectName(QStringLiteral("NotRememberedNotice"));
-    QObject::connect(notice, &QDialog::finished, notice, &QObject::deleteLater);
-    notice->show();
 }
 }  // namespace
 
@@ -190,10 +200,14 @@ void CRZLogInDlg::RememberOutcome(QString name, QString password)
     if (ui->label_CheckRecordPassWord->IsCheck()) {
         settings->StoreAccountInfo(nullptr, [](bool kept) {
             if (!kept)
-                ShowNotRemembered();
+                ShowPasswordNotice(kTextNotRemembered);
         });
     } else {
-        settings->ForgetAccountInfo();
+        // A password left in the store is one the user believes gone.
+        settings->ForgetAccountInfo(nullptr, [](RZAppStausInfoMgr::Kept kept) {
+            if (!kept.secrets)
+                ShowPasswordNotice(kTextNotRemoved);
+        });
     }
 }
 

@@ -5,6 +5,7 @@
 #include "ui_RZFileContolMessageDlg.h"
 
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace {
 constexpr int kDialogWidth = 409;
@@ -43,6 +44,42 @@ RZFileContolMessageDlg::RZFileContolMessageDlg(const QString& text, MessageIconT
 }
 
 RZFileContolMessageDlg::~RZFileContolMessageDlg() = default;
+
+namespace {
+// Raises the notice each time its owner shows. Without a window manager a window stands above
+// those mapped before it, so an owner shown after its notice would hide it.
+class KeepAboveOwner : public QObject {
+public:
+    KeepAboveOwner(QWidget* owner, QDialog* notice)
+        : QObject(notice)
+        , notice(notice)
+    {
+        owner->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // Queued: the owner is mapped only after its show event.
+        if (event->type() == QEvent::Show)
+            QTimer::singleShot(0, notice, [notice = notice] { notice->raise(); });
+        return false;
+    }
+
+private:
+    QDialog* notice;
+};
+}  // namespace
+
+RZFileContolMessageDlg* RZFileContolMessageDlg::ShowNotice(const QString& text, QWidget* owner)
+{
+    auto* notice = new RZFileContolMessageDlg(text, MessageIcon_Notice, owner);
+    QObject::connect(notice, &QDialog::finished, notice, &QObject::deleteLater);
+    if (owner)
+        new KeepAboveOwner(owner, notice);
+    notice->show();
+    return notice;
+}
 
 void RZFileContolMessageDlg::keyPressEvent(QKeyEvent* event)
 {

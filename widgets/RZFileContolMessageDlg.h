@@ -15,6 +15,11 @@ public:
     RZFileContolMessageDlg(const QString& text, MessageIconType type, QWidget* parent = nullptr);
     ~RZFileContolMessageDlg() override;
 
+    // A notice that waits for no answer and blocks nothing, shown at once and kept above
+    // `owner` (none: on its own) also when the owner shows after it. It goes when dismissed, or
+    // with its owner.
+    static RZFileContolMessageDlg* ShowNotice(const QString& text, QWidget* owner);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

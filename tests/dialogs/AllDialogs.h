@@ -42,6 +42,10 @@ inline std::vector<Maker> All()
         {"login", [] { return std::make_unique<CRZLogInDlg>(nullptr); }},
         {"confirm", [] { return std::make_unique<RZFileContolMessageDlg>("是否退出帐户?此帐户任务将中止", MessageIcon_Ask); }},
         {"notice", [] { return std::make_unique<RZFileContolMessageDlg>("默认下载目录已不存在,请重新设置", MessageIcon_Notice); }},
+        // The longest of the notices on a password the keyring did not keep or remove.
+        {"notice, password", [] { return std::make_unique<RZFileContolMessageDlg>("密码未能保存,下次登录请重新输入.", MessageIcon_Notice); }},
+        {"notice, proxy password", [] { return std::make_unique<RZFileContolMessageDlg>("代理密码未能保存,下次请重新输入.", MessageIcon_Notice); }},
+        {"notice, proxy password not removed", [] { return std::make_unique<RZFileContolMessageDlg>("代理密码未能从密钥环删除.", MessageIcon_Notice); }},
         {"replace-or-keep", [] { return std::make_unique<RZReplaceOrKeepDlg>(100000); }},
         {"settings", [] {
              auto dlg = std::make_unique<RZUserSetDlg>(RZUserSetDlg::SetDlgType_MainWindow);

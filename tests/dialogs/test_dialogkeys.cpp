@@ -78,9 +78,14 @@ private slots:
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QStringList>("chain");
         QTest::newRow("login") << "login" << QStringList{"label_UserName", "label_PassWord"};
+        // Every control the form holds, the title bar's close control aside ("..." is disabled
+        // without a default folder).
         QTest::newRow("settings") << "settings"
-                                  << QStringList{"label_ProxyType", "label_Addr", "label_Port",
-                                                 "label_UserName", "label_PassWord", "label_DefaultPath"};
+                                  << QStringList{"label_ProxyType",  "label_Addr",      "label_Port",
+                                                 "label_UserName",   "label_PassWord",  "label_TestProxy",
+                                                 "label_CheckUseDefaultPath", "label_DefaultPath",
+                                                 "label_CheckShowFloatIcon", "label_OK", "label_Cancel",
+                                                 "label_Apply"};
     }
 
     void tabFollowsTheFields()

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFocusFrame>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextEdit>
@@ -74,6 +75,7 @@ private slots:
     void openedWhileThePasswordIsRead();
     void savedWithoutAKeyring_data();
     void savedWithoutAKeyring();
+    void proxyWithoutPasswordAcrossStarts();
     void openingKeepsTheSignedInAccount();
     void defaultFolderAndBadge_data();
     void defaultFolderAndBadge();
@@ -86,6 +88,10 @@ private slots:
     void pressAnywhereOnThePickerOpensIt();
     void pickerByKeys_data();
     void pickerByKeys();
+    void tabShowsTheFocus();
+    void keysWorkTheControls_data();
+    void keysWorkTheControls();
+    void spaceOnTheTestButton();
     void proxyTest_data();
     void proxyTest();
 
@@ -223,17 +229,26 @@ void TestSettingsDlg::storeAnswers_data()
     QTest::addColumn<QString>("answer");  // "ok", "fails", "file fails", "held", "held, then fails"
     QTest::addColumn<QString>("button");  // pressed after OK or Apply while held: "取消"
     QTest::addColumn<bool>("ok");         // OK, else Apply
+    QTest::addColumn<QString>("password");  // typed into the field: a new one, or none
     QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("notice");  // told above the dialog before it closes; "": none
     QTest::addColumn<bool>("open");
-    QTest::newRow("kept, OK") << "ok" << "" << true << "" << false;
-    QTest::newRow("kept, Apply") << "ok" << "" << false << "" << true;
-    QTest::newRow("store fails, OK") << "fails" << "" << true << "设置未能保存" << true;
-    QTest::newRow("store fails, Apply") << "fails" << "" << false << "设置未能保存" << true;
-    QTest::newRow("file fails, OK") << "file fails" << "" << true << "设置未能保存" << true;
-    QTest::newRow("held, OK") << "held" << "" << true << "" << false;
-    QTest::newRow("held, Apply") << "held" << "" << false << "" << true;
-    QTest::newRow("held, then fails, OK") << "held, then fails" << "" << true << "设置未能保存" << true;
-    QTest::newRow("held, OK, then Cancel") << "held" << "取消" << true << "" << false;
+    const QString secret = "changed-secret";
+    // The INI files are written: the dialog closes, and only the password's fate is told.
+    const QString notKept = "代理密码未能保存,下次请重新输入.";
+    const QString notRemoved = "代理密码未能从密钥环删除.";
+    QTest::newRow("kept, OK") << "ok" << "" << true << secret << "" << "" << false;
+    QTest::newRow("kept, Apply") << "ok" << "" << false << secret << "" << "" << true;
+    QTest::newRow("store fails, OK") << "fails" << "" << true << secret << "" << notKept << false;
+    QTest::newRow("store fails, Apply") << "fails" << "" << false << secret << "" << notKept << true;
+    QTest::newRow("removed, OK") << "ok" << "" << true << "" << "" << "" << false;
+    QTest::newRow("removal fails, OK") << "fails" << "" << true << "" << "" << notRemoved << false;
+    QTest::newRow("removal fails, Apply") << "fails" << "" << false << "" << "" << notRemoved << true;
+    QTest::newRow("file fails, OK") << "file fails" << "" << true << secret << "设置未能保存" << "" << true;
+    QTest::newRow("held, OK") << "held" << "" << true << secret << "" << "" << false;
+    QTest::newRow("held, Apply") << "held" << "" << false << secret << "" << "" << true;
+    QTest::newRow("held, then fails, OK") << "held, then fails" << "" << true << secret << "" << notKept << false;
+    QTest::newRow("held, OK, then Cancel") << "held" << "取消" << true << secret << "" << "" << false;
 }
 
 void TestSettingsDlg::storeAnswers()
@@ -241,14 +256,16 @@ void TestSettingsDlg::storeAnswers()
     QFETCH(QString, answer);
     QFETCH(QString, button);
     QFETCH(bool, ok);
+    QFETCH(QString, password);
     QFETCH(QString, error);
+    QFETCH(QString, notice);
     QFETCH(bool, open);
     auto dlg = std::make_unique<RZUserSetDlg>(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
     dlg->LoadAllSet();
     dlg->show();
     child<QLabel>(*dlg, "label_Erro")->setText("earlier text");
     child<QEditLabel>(*dlg, "label_Addr")->SetEditText("proxy.lan");
-    child<QPassWordLabel>(*dlg, "label_PassWord")->SetEditText("changed-secret");
+    child<QPassWordLabel>(*dlg, "label_PassWord")->SetEditText(password);
     store->SetReachable(answer != "fails");
     if (answer.startsWith("held"))
         store->HoldAnswers();
@@ -287,10 +304,18 @@ void TestSettingsDlg::storeAnswers()
     if (answer != "file fails")
         QCOMPARE(file.value("ProxyAddr").toString(), QString("proxy.lan"));
     QCOMPARE(store->Secret("ProxyPassWord"),
-             answer == "fails" || answer == "held, then fails" ? previousProxy().password : QString("changed-secret"));
+             answer == "fails" || answer == "held, then fails" ? previousProxy().password : password);
     if (!dlg)
         return;
     QCOMPARE(child<QLabel>(*dlg, "label_Erro")->text(), error);
+    auto* box = dlg->findChild<QDialog*>("PasswordNotice");
+    QCOMPARE(box && box->isVisible(), !notice.isEmpty());
+    if (box) {
+        QCOMPARE(box->findChild<QLabel*>("label_Message")->text(), notice);
+        QVERIFY(dlg->isVisible());  // read before the dialog goes
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY(!dlg->findChild<QDialog*>("PasswordNotice"));
+    }
     QCOMPARE(dlg->isVisible(), open);
     if (!open)
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
@@ -319,54 +344,131 @@ void TestSettingsDlg::openedWhileThePasswordIsRead()
     QCOMPARE(store->Secret("ProxyPassWord"), previousProxy().password);
 }
 
-// On a desktop without a keyring the store cannot be reached: settings that keep no password
-// are saved all the same, while a remembered proxy password still cannot be replaced.
+// On a desktop without a keyring the store cannot be reached: settings are saved all the same.
+// A proxy password the store could not give back is left where it is when the proxy is kept as
+// shown; dropping the proxy tries to remove it, and says so when it may still be there.
 void TestSettingsDlg::savedWithoutAKeyring_data()
 {
-    QTest::addColumn<QString>("file");  // the account file at start: "none", "signed in", "no proxy", "proxy"
-    QTest::addColumn<bool>("saved");
-    QTest::newRow("first start") << "none" << true;
-    QTest::newRow("first start, signed in") << "signed in" << true;
-    QTest::newRow("later start, no proxy remembered") << "no proxy" << true;
-    QTest::newRow("proxy with a password") << "proxy" << false;
+    // The account file at start: "none", "signed in", "no proxy", "proxy" (from an earlier
+    // installation: the store may hold its password), "proxy, no password" (saved knowing the
+    // store holds none).
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("dropProxy");  // choose "不使用代理" before OK
+    QTest::addColumn<QString>("notice");
+    const QString notRemoved = "代理密码未能从密钥环删除.";
+    QTest::newRow("first start") << "none" << false << "";
+    QTest::newRow("first start, signed in") << "signed in" << false << "";
+    QTest::newRow("later start, no proxy remembered") << "no proxy" << false << "";
+    QTest::newRow("proxy, kept as shown") << "proxy" << false << "";
+    QTest::newRow("proxy, dropped") << "proxy" << true << notRemoved;
+    QTest::newRow("proxy without password, kept") << "proxy, no password" << false << "";
+    QTest::newRow("proxy without password, dropped") << "proxy, no password" << true << "";
 }
 
 void TestSettingsDlg::savedWithoutAKeyring()
 {
     QFETCH(QString, file);
-    QFETCH(bool, saved);
+    QFETCH(bool, dropProxy);
+    QFETCH(QString, notice);
     RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
     QFile::remove(accountFile());
+    const bool proxy = file.startsWith("proxy");
     if (file != "none") {
         QSettings ini(accountFile(), QSettings::IniFormat);
         ini.setValue("AccountCode", "written at the sign-in");
         if (file != "signed in") {
-            ini.setValue("ProxyType", file == "proxy" ? 1 : 0);
-            ini.setValue("ProxyAddr", file == "proxy" ? "10.1.1.1" : "");
-            ini.setValue("ProxyPort", file == "proxy" ? "8080" : "");
+            ini.setValue("ProxyType", proxy ? 1 : 0);
+            ini.setValue("ProxyAddr", proxy ? "10.1.1.1" : "");
+            ini.setValue("ProxyPort", proxy ? "8080" : "");
         }
+        if (file == "proxy, no password")
+            ini.setValue("ProxySecretStored", false);
     }
     auto unreachable = std::make_unique<RZCredentialStoreMemory>();
     unreachable->SetReachable(false);
+    unreachable->Put("ProxyPassWord", "kept-from-an-earlier-desktop");
+    RZCredentialStoreMemory* keyring = unreachable.get();
     settings->SetCredentialStore(std::move(unreachable));
     ProxyInfo none;
     settings->SetProxyInfo(none);
     // A later start reads the file at the login; the first has none to read.
-    if (file == "no proxy" || file == "proxy")
+    if (file != "none" && file != "signed in")
         rztest::LoadAndWait();
 
     RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
     dlg.LoadAllSet();
     dlg.show();
+    QCOMPARE(child<QComboxLabel>(dlg, "label_ProxyType")->GetText(), QString(proxy ? "http代理" : "不使用代理"));
     auto* badge = child<RZCheckLabel>(dlg, "label_CheckShowFloatIcon");
     if (badge->IsCheck())
         QTest::mouseClick(badge, Qt::LeftButton);
     QVERIFY(!badge->IsCheck());
+    if (dropProxy)
+        chooseProxyType(dlg, "不使用代理");
+    const int calls = keyring->Calls();
     QTest::mouseClick(child<RZSetDlgContrlLabel>(dlg, "label_OK"), Qt::LeftButton);
-    QTRY_VERIFY(child<RZSetDlgContrlLabel>(dlg, "label_OK")->IsEnabel());
-    QCOMPARE(dlg.isVisible(), !saved);
-    QCOMPARE(child<QLabel>(dlg, "label_Erro")->text(), saved ? QString() : QString("设置未能保存"));
+    QTRY_COMPARE(keyring->Unanswered(), 0);
+    // Asked only where a password may be there to remove.
+    QCOMPARE(keyring->Calls() - calls, notice.isEmpty() ? 0 : 1);
+    auto* box = dlg.findChild<QDialog*>("PasswordNotice");
+    QCOMPARE(box != nullptr, !notice.isEmpty());
+    if (box) {
+        QCOMPARE(box->findChild<QLabel*>("label_Message")->text(), notice);
+        QTest::mouseClick(box->findChild<QLabel*>("label_OK"), Qt::LeftButton);
+    }
+    QTRY_VERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(child<QLabel>(dlg, "label_Erro")->text(), QString());
     QVERIFY(!settings->IsShowFloatPane());
+    QSettings ini(accountFile(), QSettings::IniFormat);
+    QCOMPARE(ini.value("ProxyType").toInt(), proxy && !dropProxy ? 1 : 0);
+}
+
+// A proxy without a password, saved on a desktop without a keyring, and the starts after it:
+// every OK closes the dialog, and nothing asks the missing store for anything.
+void TestSettingsDlg::proxyWithoutPasswordAcrossStarts()
+{
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    QFile::remove(accountFile());
+    auto unreachable = std::make_unique<RZCredentialStoreMemory>();
+    unreachable->SetReachable(false);
+    RZCredentialStoreMemory* keyring = unreachable.get();
+    settings->SetCredentialStore(std::move(unreachable));
+    settings->SetProxyInfo(ProxyInfo());
+
+    auto pressOk = [&](const QString& proxyType) {
+        RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+        dlg.LoadAllSet();
+        dlg.show();
+        if (!proxyType.isEmpty())
+            chooseProxyType(dlg, proxyType);
+        if (proxyType == "http代理") {
+            child<QEditLabel>(dlg, "label_Addr")->SetEditText("proxy.lan");
+            child<QEditLabel>(dlg, "label_Port")->SetEditText("3128");
+        }
+        QTest::mouseClick(child<RZSetDlgContrlLabel>(dlg, "label_OK"), Qt::LeftButton);
+        QTRY_VERIFY(child<RZSetDlgContrlLabel>(dlg, "label_OK")->IsEnabel());
+        QVERIFY2(!dlg.isVisible(), qPrintable(child<QLabel>(dlg, "label_Erro")->text()));
+        QVERIFY(!dlg.findChild<QDialog*>("PasswordNotice"));
+    };
+    int calls = 0;
+    auto nextStart = [&] {
+        calls += keyring->Calls();
+        auto again = std::make_unique<RZCredentialStoreMemory>();
+        again->SetReachable(false);
+        keyring = again.get();
+        settings->SetCredentialStore(std::move(again));
+        settings->SetProxyInfo(ProxyInfo());
+        rztest::LoadAndWait();
+    };
+
+    pressOk("http代理");
+    nextStart();
+    pressOk("");
+    pressOk("不使用代理");
+    nextStart();
+    pressOk("");
+    QCOMPARE(calls + keyring->Calls(), 0);
 }
 
 void TestSettingsDlg::openingKeepsTheSignedInAccount()
@@ -603,6 +705,121 @@ void TestSettingsDlg::pickerByKeys()
         picker->List()->hidePopup();
     else
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+}
+
+// Tab from the first control reaches every one in the form's order, round to the first again,
+// and the focus frame goes round each in turn.
+void TestSettingsDlg::tabShowsTheFocus()
+{
+    RZAppStausInfoMgr::InitInstance()->SetDefaultPath(QDir::tempPath());  // "..." enabled
+    QVERIFY(RZAppStausInfoMgr::InitInstance()->StoreStatusInfo());
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+    dlg.LoadAllSet();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(child<QComboxLabel>(dlg, "label_ProxyType")->GetText(), QString("http代理"));
+    const QStringList order = {"label_ProxyType", "label_Addr", "label_Port", "label_UserName",
+                               "label_PassWord", "label_TestProxy", "label_CheckUseDefaultPath",
+                               "label_DefaultPath", "label_SelectDefautPath", "label_CheckShowFloatIcon",
+                               "label_OK", "label_Cancel", "label_Apply"};
+    QApplication::setActiveWindow(&dlg);
+    child<QComboxLabel>(dlg, "label_ProxyType")->Field()->setFocus(Qt::TabFocusReason);
+    auto* frame = dlg.findChild<QFocusFrame*>();
+    QVERIFY(frame);
+    for (int step = 0; step <= order.size(); ++step) {
+        auto* control = child<QWidget>(dlg, qPrintable(order[step % order.size()]));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus && (focus == control || control->isAncestorOf(focus)),
+                 qPrintable(QString("step %1: %2").arg(step).arg(focus ? focus->objectName() : "none")));
+        QTRY_COMPARE(frame->widget(), control);
+        QVERIFY(frame->isVisible());
+        QVERIFY(frame->geometry().contains(control->geometry()) && frame->geometry() != control->geometry());
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    QVERIFY(dlg.isVisible());
+}
+
+// Return and Enter do what OK does; on a focused button, what it does. Space works the focused
+// check or button.
+void TestSettingsDlg::keysWorkTheControls_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("outcome");  // "accepted", "rejected", "open"
+    QTest::newRow("Return in a field") << "label_Addr" << "Return" << "accepted";
+    QTest::newRow("keypad Enter in a field") << "label_Port" << "Enter" << "accepted";
+    QTest::newRow("Return on the picker") << "label_ProxyType" << "Return" << "accepted";
+    QTest::newRow("Return on a check") << "label_CheckShowFloatIcon" << "Return" << "accepted";
+    QTest::newRow("Return on OK") << "label_OK" << "Return" << "accepted";
+    QTest::newRow("Space on OK") << "label_OK" << "Space" << "accepted";
+    QTest::newRow("Return on Cancel") << "label_Cancel" << "Return" << "rejected";
+    QTest::newRow("Space on Cancel") << "label_Cancel" << "Space" << "rejected";
+    QTest::newRow("Return on Apply") << "label_Apply" << "Return" << "open";
+    QTest::newRow("Space on the badge check") << "label_CheckShowFloatIcon" << "Space" << "open";
+    QTest::newRow("Space on the folder check") << "label_CheckUseDefaultPath" << "Space" << "open";
+    QTest::newRow("Escape") << "label_Addr" << "Escape" << "rejected";
+}
+
+void TestSettingsDlg::keysWorkTheControls()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, key);
+    QFETCH(QString, outcome);
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+    dlg.LoadAllSet();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    child<QEditLabel>(dlg, "label_Addr")->SetEditText("proxy.lan");
+    QApplication::setActiveWindow(&dlg);
+    auto* control = child<QWidget>(dlg, qPrintable(focus));
+    QWidget* target = control->focusPolicy() == Qt::NoFocus ? control->findChild<QWidget*>() : control;
+    if (auto* picker = qobject_cast<QComboxLabel*>(control))
+        target = picker->Field();
+    if (auto* field = qobject_cast<QEditLabel*>(control))
+        target = field->Field();
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+    auto* badge = child<RZCheckLabel>(dlg, "label_CheckShowFloatIcon");
+    auto* folderCheck = child<RZCheckLabel>(dlg, "label_CheckUseDefaultPath");
+    const bool badgeBefore = badge->IsCheck();
+    const QKeySequence sequence(key);
+    QTest::keyClick(target, Qt::Key(sequence[0].key()), sequence[0].keyboardModifiers());
+
+    QTRY_COMPARE(dlg.isVisible(), outcome == "open");
+    if (outcome != "open")
+        QCOMPARE(dlg.result(), int(outcome == "accepted" ? QDialog::Accepted : QDialog::Rejected));
+    QTRY_COMPARE(store->Unanswered(), 0);
+    QSettings file(accountFile(), QSettings::IniFormat);
+    // Only OK and Apply write; a check's key changes the check and nothing else.
+    const bool written = outcome == "accepted" || focus == "label_Apply";
+    QCOMPARE(file.value("ProxyAddr").toString(), written ? QString("proxy.lan") : previousProxy().addr);
+    QCOMPARE(badge->IsCheck(), focus == "label_CheckShowFloatIcon" && key == "Space" ? !badgeBefore : badgeBefore);
+    const bool folderTicked = focus == "label_CheckUseDefaultPath" && key == "Space";
+    QCOMPARE(folderCheck->IsCheck(), folderTicked);
+    QCOMPARE(child<QEditLabel>(dlg, "label_DefaultPath")->GetText(),
+             folderTicked ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : QString());
+    QCOMPARE(child<RZSetDlgContrlLabel>(dlg, "label_SelectDefautPath")->IsEnabel(), folderTicked);
+    Q_UNUSED(settings);
+}
+
+// Space on a field's button works it once, as a click does.
+void TestSettingsDlg::spaceOnTheTestButton()
+{
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+    dlg.LoadAllSet();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    child<QEditLabel>(dlg, "label_Addr")->SetEditText(QString());
+    QApplication::setActiveWindow(&dlg);
+    auto* test = child<RZSetDlgContrlLabel>(dlg, "label_TestProxy");
+    test->setFocus(Qt::TabFocusReason);
+    rztest::ModalBoxCloser boxes;
+    QTest::keyClick(test, Qt::Key_Space);
+    QTRY_COMPARE(boxes.texts, QStringList{"Ip地址和端口不能为空."});
+    QTest::qWait(100);  // a second box would come at once
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(dlg.isVisible());
 }
 
 void TestSettingsDlg::proxyTest_data()

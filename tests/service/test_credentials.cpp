@@ -2,6 +2,7 @@
 // gnome-keyring-daemon of our own, both started here and stopped at the end.
 #include "RZAppStausInfoMgr.h"
 #include "RZCredentialStoreKeychain.h"
+#include "RZCredentialStoreMemory.h"
 #include "RZHelpers.h"
 #include "SettingsWait.h"
 #include "rztest.h"
@@ -123,6 +124,7 @@ private slots:
     void unreachableWithoutService();
     void storeRoundTrip();
     void settingsKeepPasswordsInTheStore();
+    void proxyPasswordOverAStartWithoutTheStore();
     void lockedKeyringFailsInBoundedTime();
 
 private:
@@ -286,6 +288,66 @@ void TestCredentials::settingsKeepPasswordsInTheStore()
     QString secret;
     QCOMPARE(readNow(store, "PassWord", secret), RZCredentialStore::ReadResult::NotFound);
     QCOMPARE(readNow(store, "ProxyPassWord", secret), RZCredentialStore::ReadResult::NotFound);
+}
+
+// A start that could not read the keyring shows the proxy without its password; saving the
+// proxy as shown leaves the keyring's password as it is, and dropping the proxy removes it, after
+// which a start without the keyring knows there is nothing to remove.
+void TestCredentials::proxyPasswordOverAStartWithoutTheStore()
+{
+    if (!nameHasOwner())
+        QSKIP("the Secret Service did not start");
+    RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+    auto keychain = [] { return std::make_unique<RZCredentialStoreKeychain>("RezmoDesk", kStoreTimeoutMs); };
+    auto unreachable = [] {
+        auto memory = std::make_unique<RZCredentialStoreMemory>();
+        memory->SetReachable(false);
+        return memory;
+    };
+    settings->SetCredentialStore(keychain());
+    ProxyInfo proxy;
+    proxy.addr = "proxy.local";
+    proxy.port = "3128";
+    proxy.password = "proxy-secret";
+    proxy.type = 1;
+    settings->SetProxyInfo(proxy);
+    QVERIFY(rztest::StoreAndWait(&RZAppStausInfoMgr::StoreProxyInfo));
+
+    // The next start finds no keyring; by the time of OK it is there (unlocked meanwhile).
+    settings->SetCredentialStore(unreachable());
+    settings->SetProxyInfo(ProxyInfo());
+    QVERIFY(rztest::LoadAndWait());
+    ProxyInfo shown;
+    settings->GetProxyInfo(shown);
+    QCOMPARE(shown.password, QString());
+    settings->SetCredentialStore(keychain());
+    settings->SetProxyInfo(shown);
+    QVERIFY(rztest::StoreAndWait(&RZAppStausInfoMgr::StoreProxyInfo));
+    RZCredentialStoreKeychain store("RezmoDesk", kStoreTimeoutMs);
+    QString secret;
+    QCOMPARE(readNow(store, "ProxyPassWord", secret), RZCredentialStore::ReadResult::Found);
+    QCOMPARE(secret, QString("proxy-secret"));
+
+    // The start after reads it again; dropping the proxy then removes it.
+    settings->SetProxyInfo(ProxyInfo());
+    QVERIFY(rztest::LoadAndWait());
+    settings->GetProxyInfo(shown);
+    QCOMPARE(shown.password, QString("proxy-secret"));
+    settings->SetProxyInfo(ProxyInfo());
+    QVERIFY(rztest::StoreAndWait(&RZAppStausInfoMgr::StoreProxyInfo));
+    QCOMPARE(readNow(store, "ProxyPassWord", secret), RZCredentialStore::ReadResult::NotFound);
+
+    // Without the keyring again, nothing is left to remove: saving asks no store.
+    auto none = unreachable();
+    RZCredentialStoreMemory* missing = none.get();
+    settings->SetCredentialStore(std::move(none));
+    QVERIFY(rztest::LoadAndWait());
+    proxy.password.clear();
+    settings->SetProxyInfo(proxy);
+    QVERIFY(rztest::StoreAndWait(&RZAppStausInfoMgr::StoreProxyInfo));
+    settings->SetProxyInfo(ProxyInfo());
+    QVERIFY(rztest::StoreAndWait(&RZAppStausInfoMgr::StoreProxyInfo));
+    QCOMPARE(missing->Calls(), 0);
 }
 
 // A locked keyring (as after a desktop lock, or one never unlocked) whose unlock prompt no one

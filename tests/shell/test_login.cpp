@@ -422,17 +422,22 @@ void TestLogin::rememberAfterSignIn_data()
     QTest::addColumn<bool>("remember");
     QTest::addColumn<QString>("answer");  // "ok", "fails", "held", "held, then fails"
     QTest::addColumn<int>("calls");
-    QTest::addColumn<bool>("notice");
+    QTest::addColumn<QString>("notice");  // "": none
     QTest::addColumn<bool>("tickedNext");
-    QTest::newRow("remember, kept") << false << true << "ok" << 1 << false << true;
-    QTest::newRow("remember, store fails") << false << true << "fails" << 1 << true << false;
-    QTest::newRow("remember, kept after the next dialog opened") << false << true << "held" << 1 << false << true;
+    const QString notKept = "密码未能保存,下次登录请重新输入.";
+    // The password may still be in the store, though the user chose to forget it.
+    const QString notRemoved = "密码未能从密钥环删除.";
+    QTest::newRow("remember, kept") << false << true << "ok" << 1 << "" << true;
+    QTest::newRow("remember, store fails") << false << true << "fails" << 1 << notKept << false;
+    QTest::newRow("remember, kept after the next dialog opened") << false << true << "held" << 1 << "" << true;
     QTest::newRow("remember, fails after the next dialog opened")
-        << false << true << "held, then fails" << 1 << true << false;
-    QTest::newRow("forget, nothing stored") << false << false << "ok" << 0 << false << false;
-    QTest::newRow("forget, stored before") << true << false << "ok" << 1 << false << false;
-    QTest::newRow("forget, removal fails") << true << false << "fails" << 1 << false << false;
-    QTest::newRow("forget, removal held") << true << false << "held" << 1 << false << false;
+        << false << true << "held, then fails" << 1 << notKept << false;
+    QTest::newRow("forget, nothing stored") << false << false << "ok" << 0 << "" << false;
+    QTest::newRow("forget, stored before") << true << false << "ok" << 1 << "" << false;
+    QTest::newRow("forget, removal fails") << true << false << "fails" << 1 << notRemoved << false;
+    QTest::newRow("forget, removal held") << true << false << "held" << 1 << "" << false;
+    QTest::newRow("forget, removal fails after the next dialog opened")
+        << true << false << "held, then fails" << 1 << notRemoved << false;
 }
 
 void TestLogin::rememberAfterSignIn()
@@ -441,7 +446,7 @@ void TestLogin::rememberAfterSignIn()
     QFETCH(bool, remember);
     QFETCH(QString, answer);
     QFETCH(int, calls);
-    QFETCH(bool, notice);
+    QFETCH(QString, notice);
     QFETCH(bool, tickedNext);
     RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
     if (rememberedBefore)
@@ -474,13 +479,20 @@ void TestLogin::rememberAfterSignIn()
     QTRY_VERIFY(!settings->SecretsPending());
     QCOMPARE(rememberBox(next)->IsCheck(), tickedNext);
     QCOMPARE(passField(next)->GetText(), tickedNext ? service->password() : QString());
-    if (notice) {
+    if (!notice.isEmpty()) {
         QTRY_VERIFY(shownNotice());
         RZFileContolMessageDlg* box = shownNotice();
-        QCOMPARE(box->findChild<QLabel*>("label_Message")->text(), QString("密码未能保存,下次登录请重新输入."));
+        QCOMPARE(box->findChild<QLabel*>("label_Message")->text(), notice);
         QVERIFY(!box->isModal() && !QApplication::activeModalWidget());
+        auto notices = [] {
+            int n = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                n += w->objectName() == "NotRememberedNotice";
+            return n;
+        };
+        QCOMPARE(notices(), 1);
         box->accept();
-        QTRY_VERIFY(!shownNotice());
+        QTRY_COMPARE(notices(), 0);  // gone once read
     } else {
         QVERIFY(!shownNotice());
     }

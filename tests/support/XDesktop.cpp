@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -181,6 +182,18 @@ uint32_t OwnClientBase()
     if (!x11 || !x11->connection())
         return 0;
     return xcb_get_setup(x11->connection())->resource_id_base;
+}
+
+bool StackedAbove(uint32_t upper, uint32_t lower)
+{
+    XQuery x;
+    if (!x.Ok())
+        return false;
+    // The root's children come bottom first.
+    const std::vector<xcb_window_t> stack = x.Children(x.Root());
+    const auto up = std::find(stack.begin(), stack.end(), upper);
+    const auto low = std::find(stack.begin(), stack.end(), lower);
+    return up != stack.end() && low != stack.end() && up > low;
 }
 
 }  // namespace XDesktop

@@ -43,4 +43,7 @@ bool WindowManagerManages();
 bool TrayEmbedsWindowOf(uint32_t clientBase);
 // The resource id base of this process's Qt connection to the X server (0 off xcb).
 uint32_t OwnClientBase();
+// Whether the top-level window `upper` stands above `lower` in the screen's stacking order
+// (both children of the root window, as without a window manager); false when either is not.
+bool StackedAbove(uint32_t upper, uint32_t lower);
 }  // namespace XDesktop
