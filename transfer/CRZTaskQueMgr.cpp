@@ -217,8 +217,39 @@ bool CRZTaskQueMgr::EraseDueingTask(int id)
     const auto it = placeById.constFind(id);
     if (it == placeById.constEnd())
         return false;
+    const bool upload = it->list == &upLoadTaskList;
     EraseAt(*it);
+    if (upload)
+        DropIdleFailedFolders();
     return true;
+}
+
+bool CRZTaskQueMgr::AnyUploadInto(const QString& serverPath) const
+{
+    const QString below = serverPath + QLatin1Char('/');
+    for (const RZQueuedTask& task : upLoadTaskList) {
+        const QString& path = task.ServerPath();
+        if (path == serverPath || path.startsWith(below))
+            return true;
+    }
+    return false;
+}
+
+void CRZTaskQueMgr::DropIdleFailedFolders()
+{
+    // One drop can leave the folder around it idle: look again until nothing goes.
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (auto it = folderPathById.constBegin(); it != folderPathById.constEnd(); ++it) {
+            const auto place = placeById.constFind(it.key());
+            if (place == placeById.constEnd() || place->it->status != TaskStatus_UpLoadFailed
+                || AnyUploadInto(it.value()))
+                continue;
+            EraseAt(*place);  // changes folderPathById: start over
+            dropped = true;
+            break;
+        }
+    }
 }
 
 bool CRZTaskQueMgr::MoveTaskToBack(int id)
@@ -371,5 +402,6 @@ int CRZTaskQueMgr::FailUploadsInto(const QString& serverPath)
         if (!task.IsFolder())
             CTaskDispModel::Instance()->UpdateUploadTaskStatus(TaskKey(task.id), TaskStatus_UpLoadFailed);
     }
+    DropIdleFailedFolders();
     return touched;
 }

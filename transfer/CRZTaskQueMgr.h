@@ -94,6 +94,11 @@ private:
     void Append(TaskList& list, RZQueuedTask&& task, const QString& folderPath = QString());
     void Unindex(const RZQueuedTask& task);
     void EraseAt(Place place);
+    // Whether an upload still queued goes into serverPath or below it.
+    bool AnyUploadInto(const QString& serverPath) const;
+    // A folder given up stays only while an upload into it remains, whose retry would bring it
+    // back; without one it would linger with no row, and the queue would never be empty.
+    void DropIdleFailedFolders();
     void ClearType(TaskList& list, EnumTaskType type);
     static bool IsPassedOver(EnumTaskStatus status);
     // Waiting again with nothing counted: a retry.

@@ -178,6 +178,38 @@ private slots:
         QCOMPARE(notices.count(), 2);
     }
 
+    // A folder given up leaves nothing behind once nothing can bring it back: the queue empties
+    // (the exit and switch questions ask only while it is not), whether the folder was empty
+    // or its failed files were cancelled one by one.
+    void givenUpFolderLeavesNoTaskBehind_data()
+    {
+        QTest::addColumn<bool>("withFiles");
+        QTest::newRow("empty folder") << false;
+        QTest::newRow("files cancelled one by one") << true;
+    }
+    void givenUpFolderLeavesNoTaskBehind()
+    {
+        QFETCH(bool, withFiles);
+        QSignalSpy notices(mgr, &QRZWorkingThreadMgr::SigNotice);
+        service->setFault(kCreateDir, Fault::of(Fault::HangUp));
+        const QString root = service.makeTree({"Gone/", "Gone/Inner/", "Gone/a.txt", "Gone/Inner/b.txt"});
+        const int top = QueueFolder(root + "/Gone", "0");
+        const int inner = QueueFolder("Inner", "", "/Gone");
+        std::vector<int> files;
+        if (withFiles)
+            files = {QueueFile(root + "/Gone/a.txt", "", "/Gone"), QueueFile(root + "/Gone/Inner/b.txt", "", "/Gone/Inner")};
+        QTRY_COMPARE_WITH_TIMEOUT(notices.count(), 1, GiveUpWaitMs());
+        CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+        for (int id : files) {
+            QTRY_COMPARE(State(id), QString("failed"));
+            QVERIFY(!queue->IsEmpty());
+            RZTaskLinkAction::Run(QStringLiteral("取消上传"), TaskKey(id), nullptr);
+        }
+        QTRY_VERIFY(queue->IsEmpty());
+        QCOMPARE(State(top), QString("gone"));
+        QCOMPARE(State(inner), QString("gone"));
+    }
+
 private:
     TestService service;
     std::string uid;

@@ -303,7 +303,7 @@ private slots:
         QTest::addColumn<bool>("knownToModel");
         QTest::addColumn<QString>("topParentPath");  // empty: the root by id
         QTest::addColumn<QString>("top");            // "made": in the model; "gone": not
-        QTest::addColumn<QString>("sub");
+        QTest::addColumn<QString>("sub");            // empty: gone with its parent, nothing to retry
         QTest::addColumn<QString>("inner");
         QTest::addColumn<QString>("unrelated");
         QTest::addColumn<int>("creates");            // create requests that reach the service
@@ -313,21 +313,21 @@ private slots:
         QTest::newRow("name taken, known")
             << Fault() << true << true << "" << "made" << "made" << "done" << "done" << 2;
         QTest::newRow("name taken, unknown")
-            << Fault() << true << false << "" << "gone" << "failed" << "failed" << "done" << 1;
+            << Fault() << true << false << "" << "gone" << "gone" << "failed" << "done" << 1;
         QTest::newRow("refused below the limit")
             << Fault::err(kRefused, limit - 1) << false << false << "" << "made" << "made" << "done" << "done"
             << limit + 1;
         QTest::newRow("refused to the limit")
-            << Fault::err(kRefused) << false << false << "" << "failed" << "failed" << "failed" << "done" << limit;
+            << Fault::err(kRefused) << false << false << "" << "failed" << "gone" << "failed" << "done" << limit;
         QTest::newRow("no answer to the limit")
-            << Fault::of(Fault::EmptyBody) << false << false << "" << "failed" << "failed" << "failed" << "done"
+            << Fault::of(Fault::EmptyBody) << false << false << "" << "failed" << "gone" << "failed" << "done"
             << limit;
         // The service's OK without the new folder's id names no folder: nothing is recorded.
         QTest::newRow("OK without an id to the limit")
-            << Fault::raw(R"({"err_code":0,"data":{}})") << false << false << "" << "failed" << "failed" << "failed"
+            << Fault::raw(R"({"err_code":0,"data":{}})") << false << false << "" << "failed" << "gone" << "failed"
             << "done" << limit;
         QTest::newRow("parent never resolves")
-            << Fault() << false << false << "/Nowhere" << "failed" << "failed" << "failed" << "done" << 0;
+            << Fault() << false << false << "/Nowhere" << "failed" << "gone" << "failed" << "done" << 0;
     }
 
     void folderCreation()
