@@ -47,7 +47,8 @@ RZPaneKeys::RZPaneKeys(RZFileView* pane) : QObject(pane), pane(pane)
         actions[key] = AddAction(shortcuts[key]);
         connect(actions[key], &QAction::triggered, this, [this, key] { Run(Key(key)); });
     }
-    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown}) {
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End,
+                         Qt::Key_PageUp, Qt::Key_PageDown}) {
         for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
             QAction* action = AddAction({QKeySequence(QKeyCombination(modifiers, key))});
             connect(action, &QAction::triggered, this, [this, key, modifiers] { Move(key, modifiers); });
@@ -115,7 +116,7 @@ void RZPaneKeys::Move(Qt::Key key, Qt::KeyboardModifiers modifiers)
         return;  // a rename is open: its editor has the keys
     if (pane->GetViewType() == ViewShow_Icons)
         icons->MoveByKey(key, modifiers);
-    else
+    else if (key != Qt::Key_Left && key != Qt::Key_Right)  // a row has no side neighbour
         rows->MoveByKey(key, modifiers);
 }
 

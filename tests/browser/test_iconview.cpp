@@ -351,12 +351,12 @@ private slots:
     }
 
     // The view's own key handling stays off: keys that the window does not route move nothing
-    // and start no search. F2, Delete and the moves (Up, Down, Home, End, the page keys) are the
+    // and start no search. F2, Delete and the moves (the arrows, Home, End, the page keys) are the
     // window's (test_panekeys).
     void keysDoNothing()
     {
         Select({"a.txt"});
-        for (int key : {int(Qt::Key_Right), int(Qt::Key_Left), int(Qt::Key_Space), int(Qt::Key_B)}) {
+        for (int key : {int(Qt::Key_Space), int(Qt::Key_Asterisk), int(Qt::Key_B)}) {
             // "b" names an icon: the list view's own search would select it.
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_B ? QString("b") : QString());
             QCoreApplication::sendEvent(icons(), &press);

@@ -155,7 +155,8 @@ void PaneKeysTest::movesKeysMoveTheSelection_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("start");    // "none", "first", "mid" (third line, third place), "last", "empty"
     QTest::addColumn<QString>("keys");     // pressed in turn
-    QTest::addColumn<QString>("current");  // "first", "last", "mid", "mid+N" / "mid-N" lines, "pages on", "none"
+    QTest::addColumn<QString>("current");  // "first", "last", "mid", "mid+N" / "mid-N" lines, "mid next" / "mid next2" /
+                                           // "mid back" icons, "pages on", "none"
     QTest::addColumn<bool>("extends");     // whether everything from the start to the current is selected
     for (const char* mode : {"rows", "icons"}) {
         const QString m = QString::fromLatin1(mode);
@@ -182,8 +183,13 @@ void PaneKeysTest::movesKeysMoveTheSelection_data()
         row("Shift+PageDown extends", "first", "Shift+PgDown", "pages on", true);
         row("Shift+Down back up shrinks", "mid", "Shift+Down Shift+Down Shift+Up", "mid+1", true);
         row("a plain key after Shift selects one", "mid", "Shift+Down Down", "mid+2", false);
-        row("an empty folder", "empty", "Down Up Home End PgDown PgUp Shift+End Shift+Home", "none", false);
+        row("an empty folder", "empty", "Down Up Home End PgDown PgUp Shift+End Shift+Home Left Right", "none", false);
     }
+    // Icons stand side by side: Left and Right step through them. Rows have no side neighbour.
+    QTest::newRow("icons: Right") << "icons" << "mid" << "Right" << "mid next" << false;
+    QTest::newRow("icons: Left") << "icons" << "mid" << "Left" << "mid back" << false;
+    QTest::newRow("icons: Shift+Right extends") << "icons" << "mid" << "Shift+Right Shift+Right" << "mid next2" << true;
+    QTest::newRow("rows: Left and Right stay") << "rows" << "mid" << "Left Right Right" << "mid" << false;
     QTest::newRow("bin: Down") << "bin" << "first" << "Down" << "mid" << false;
 }
 
@@ -233,6 +239,12 @@ void PaneKeysTest::movesKeysMoveTheSelection()
             return 0;
         if (where == "last")
             return count - 1;
+        if (where == "mid next")
+            return mid + 1;
+        if (where == "mid next2")
+            return mid + 2;
+        if (where == "mid back")
+            return mid - 1;
         if (where.startsWith("mid"))
             return mid + where.mid(3).toInt() * perLine;
         return -1;
