@@ -380,15 +380,9 @@ private slots:
         QTRY_VERIFY(editor->hasFocus());
         if (!typed.isEmpty())
             editor->setText(typed);
-        if (leave == "esc") {
-            QTest::keyClick(editor.data(), Qt::Key_Escape);
-        } else if (leave == "return") {
-            QTest::keyClick(editor.data(), Qt::Key_Return);
-        } else if (leave == "focus") {
-            editor->clearFocus();
-        } else {
+        rztest::LeaveEditor(editor, leave, [&] {
             QTest::mousePress(tree()->viewport(), Qt::LeftButton, {}, tree()->visualItemRect(Item(g)).center());
-        }
+        });
         QTRY_VERIFY(!editor);
         if (sent.isEmpty()) {
             QCoreApplication::processEvents();  // a loss of focus finishes a turn later

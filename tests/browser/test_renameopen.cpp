@@ -172,17 +172,9 @@ private slots:
         QVERIFY(editor);
         QCOMPARE(editor->text(), typed.isEmpty() ? RZFileTexts::DisplayName(name) : typed);
         QTRY_VERIFY(editor->hasFocus());
-        if (leave == "esc") {
-            QTest::keyClick(editor.data(), Qt::Key_Escape);
-        } else if (leave == "return") {
-            QTest::keyClick(editor.data(), Qt::Key_Return);
-        } else if (leave == "focus") {
-            editor->clearFocus();
-        } else {
-            const QPoint empty(view->viewport()->width() - 5, view->viewport()->height() - 5);
-            QVERIFY(!view->indexAt(empty).isValid());
-            QTest::mousePress(view->viewport(), Qt::LeftButton, {}, empty);
-        }
+        const QPoint empty(view->viewport()->width() - 5, view->viewport()->height() - 5);
+        QVERIFY(!view->indexAt(empty).isValid());
+        rztest::LeaveEditor(editor, leave, [&] { QTest::mousePress(view->viewport(), Qt::LeftButton, {}, empty); });
         QTRY_VERIFY(!editor || !editor->isVisible());
         if (sent.isEmpty()) {
             QCoreApplication::processEvents();  // a loss of focus commits a turn later

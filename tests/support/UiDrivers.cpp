@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTest>
 #include <memory>
 
 namespace rztest {
@@ -65,6 +66,18 @@ ModalBoxCloser::ModalBoxCloser()
           box->close();
       })
 {
+}
+
+void LeaveEditor(QWidget* editor, const QString& how, const std::function<void()>& pressElsewhere)
+{
+    if (how == "esc")
+        QTest::keyClick(editor, Qt::Key_Escape);
+    else if (how == "return")
+        QTest::keyClick(editor, Qt::Key_Return);
+    else if (how == "focus")
+        editor->clearFocus();
+    else
+        pressElsewhere();
 }
 
 QMimeData* UriList(const QList<QUrl>& urls)

@@ -71,6 +71,10 @@ public:
     QStringList texts;
 };
 
+// Leaves an open editor the way a user does: "esc", "return", "focus" (it loses the focus), or
+// anything else: a press elsewhere, which pressElsewhere makes.
+void LeaveEditor(QWidget* editor, const QString& how, const std::function<void()>& pressElsewhere);
+
 // A drag's data: these URLs as a uri-list.
 QMimeData* UriList(const QList<QUrl>& urls);
 // Drags the URLs onto the view's rows and drops them there. Returns whether the enter was taken.
