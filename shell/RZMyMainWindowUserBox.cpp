@@ -87,7 +87,7 @@ void RZMyMainWindow::SetUseSpaceInfo()
     RZHttpMgr::InitInstance()->GetSpaceInfo(used, total);
     RZAppStausInfoMgr::InitInstance()->SetUserSpaceInfo(used, total);
     ui->progressBar->setValue(SpaceBarValue(used, total));
-    ui->progressBar->setStyleSheet(RZLook::TaskPanel::DownloadProgress);
+    ui->progressBar->setStyleSheet(RZLook::ProgressBar::Plain);
     ui->progressBar->setTextVisible(false);
     ui->label_TotalSize->setText(QStringLiteral("%1/%2").arg(SpaceText(used, false), SpaceText(total, true)));
 }

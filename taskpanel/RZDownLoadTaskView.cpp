@@ -15,7 +15,7 @@ const RZTaskListView::Direction kDownload = {
     70,
     "取消所有下载",
     TaskStatus_DownLoadFailed,
-    RZLook::TaskPanel::DownloadProgress,
+    RZLook::ProgressBar::Plain,
     &CTaskDispModel::DownLoadRevision,
 };
 

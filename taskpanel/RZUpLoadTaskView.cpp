@@ -13,7 +13,7 @@ const RZTaskListView::Direction kUpload = {
     30,
     "取消所有上传",
     TaskStatus_UpLoadFailed,
-    RZLook::TaskPanel::UploadProgress,
+    RZLook::ProgressBar::Upload,
     &CTaskDispModel::UpLoadRevision,
 };
 

@@ -158,14 +158,19 @@ inline constexpr char Header[] =
     "color: black;padding-left: 4px;height:20px;border: 1px solid rgb(193,193,193);}"
     "QHeaderView::section:checked{background-color: red;}QHeaderView::down-arrow {image: url(down_arrow.png);}"
     "QHeaderView::up-arrow {image: url(up_arrow.png);}";
-inline constexpr char UploadProgress[] =
-    "QProgressBar {border: 1px solid grey;border-radius: 8px;text-align: center;}"
-    "QProgressBar::chunk {background-color: rgb(115,180,236);border-radius: 5px;}";
-// Also the used-space bar of the main window.
-inline constexpr char DownloadProgress[] =
+}  // namespace TaskPanel
+
+// The progress bars: the transfer rows' and the main window's used space.
+namespace ProgressBar {
+// The download rows and the used space.
+inline constexpr char Plain[] =
     "QProgressBar {border: 1px solid grey;border-radius: 5px;text-align: center;}"
     "QProgressBar::chunk {background-color: rgb(115,180,236);border-radius: 5px;}";
-}  // namespace TaskPanel
+// The upload rows: a rounder frame.
+inline constexpr char Upload[] =
+    "QProgressBar {border: 1px solid grey;border-radius: 8px;text-align: center;}"
+    "QProgressBar::chunk {background-color: rgb(115,180,236);border-radius: 5px;}";
+}  // namespace ProgressBar
 
 // The settings dialog.
 namespace Settings {
