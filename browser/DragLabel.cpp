@@ -3,6 +3,7 @@
 #include "QRZToolBarWidget.h"
 #include "RZBrowserKeys.h"
 #include "RZKeyTable.h"
+#include "RZLook.h"
 
 #include <QMouseEvent>
 #include <QPixmap>
@@ -32,15 +33,14 @@ const ButtonSpec kButtons[] = {
 
 const ButtonSpec* FindButton(const QString& key) { return FindRowByKey(kButtons, key); }
 
-const char kImageFolder[] = ":/RezmoDesk/image/";
+const char* const kImageFolder = RZLook::ToolBar::ButtonImageFolder;
 
 }  // namespace
 
 DragLabel::DragLabel(const QString& key, QRZToolBarWidget* bar) : QBaseLabel(bar), textKey(key), toolBar(bar)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet("QLabel{background: transparent; border:0px groove gray;padding:2px 4px;border-radius:0px;"
-                  "border-left-width:0px;border-right-width:0px}");
+    setStyleSheet(RZLook::ToolBar::Button);
     setCursor(Qt::PointingHandCursor);
     setToolTip(key);
     SetAllowDragFlag(true);

@@ -1,6 +1,7 @@
 #include "QMoveFileDlg.h"
 
 #include "QMoveFileTreeWidget.h"
+#include "RZLook.h"
 #include "RZShapedWindow.h"
 #include "RZWindowDrag.h"
 #include "ui_QMoveFileDlg.h"
@@ -9,15 +10,7 @@
 
 namespace {
 
-const char kImages[] = ":/RezmoDesk/image/MoveAndDragUpload/";
 const QRect kDragStrip(0, 0, 364, 25);  // x 0 to 363, y 0 to 24
-
-QString ButtonStyle(const char* image)
-{
-    return QString("QLabel{border-image:url(:/RezmoDesk/image/log/%1)}").arg(QLatin1String(image));
-}
-
-QPixmap Image(const char* name) { return QPixmap(QLatin1String(kImages) + QLatin1String(name)); }
 
 }  // namespace
 
@@ -26,18 +19,18 @@ QMoveFileDlg::QMoveFileDlg(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     RZShapedWindow::Apply(this);
-    setWindowIcon(QIcon(":/RezmoDesk/image/RezmoLogo.png"));
-    ui->label_Top->setPixmap(Image("Top.png"));
-    ui->label_Back->setPixmap(Image("Back.png"));
-    ui->label_Close->setPixmap(Image("Close.png"));
-    ui->label_logo->setPixmap(QPixmap(":/RezmoDesk/image/RezmoLogo.ico"));
+    setWindowIcon(QIcon(RZLook::App::Logo));
+    ui->label_Top->setPixmap(QPixmap(RZLook::MoveDialog::Top));
+    ui->label_Back->setPixmap(QPixmap(RZLook::MoveDialog::Back));
+    ui->label_Close->setPixmap(QPixmap(RZLook::MoveDialog::Close));
+    ui->label_logo->setPixmap(QPixmap(RZLook::App::LogoIco));
     ui->label_OK->setAlignment(Qt::AlignCenter);
     ui->label_cancel->setAlignment(Qt::AlignCenter);
-    ui->label_OK->setStyleSheet(ButtonStyle("buttonBk.png"));
-    ui->label_cancel->setStyleSheet(ButtonStyle("buttonBk.png"));
+    ui->label_OK->setStyleSheet(RZLook::MoveDialog::Button);
+    ui->label_cancel->setStyleSheet(RZLook::MoveDialog::Button);
     for (QLabel* label : {ui->label_Close, ui->label_cancel, ui->label_OK})
         label->installEventFilter(this);
-    ui->MoveFileDirTree->setStyleSheet(ui->MoveFileDirTree->styleSheet() + "QTreeWidget{background:white}");
+    ui->MoveFileDirTree->setStyleSheet(ui->MoveFileDirTree->styleSheet() + RZLook::Items::MoveTreeWhite);
     new RZWindowDrag(this, [](const QPoint& pos) { return kDragStrip.contains(pos); });
 }
 
@@ -64,21 +57,21 @@ bool QMoveFileDlg::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::Enter:
         if (isClose)
-            label->setPixmap(Image("CloseHover.png"));
+            label->setPixmap(QPixmap(RZLook::MoveDialog::CloseHover));
         else
-            label->setStyleSheet(ButtonStyle("buttonMsOver.png"));
+            label->setStyleSheet(RZLook::MoveDialog::ButtonHover);
         break;
     case QEvent::Leave:
         if (isClose)
-            label->setPixmap(Image("Close.png"));
+            label->setPixmap(QPixmap(RZLook::MoveDialog::Close));
         else
-            label->setStyleSheet(ButtonStyle("buttonBk.png"));
+            label->setStyleSheet(RZLook::MoveDialog::Button);
         break;
     case QEvent::MouseButtonPress:
         if (isClose)
-            label->setPixmap(Image("ClosePress.png"));
+            label->setPixmap(QPixmap(RZLook::MoveDialog::ClosePressed));
         else
-            label->setStyleSheet(ButtonStyle("buttonPress.png"));
+            label->setStyleSheet(RZLook::MoveDialog::ButtonPressed);
         if (label == ui->label_OK)
             accept();
         else

@@ -5,6 +5,7 @@
 #include "RZFolderPlacement.h"
 #include "RZFileTexts.h"
 #include "RZHoverSizedDelegate.h"
+#include "RZLook.h"
 #include "RZScrollBarStyle.h"
 
 #include <QHeaderView>
@@ -13,15 +14,7 @@
 
 namespace {
 
-const char kTreeStyle[] =
-    "QTreeWidget{background-color:white;border:0px;border-image:url(:/RezmoDesk/image/mainWindow/FolderArea.png)}"
-    "QTreeView::branch{image:none}"
-    "QTreeView::branch:has-children:!has-siblings:closed,QTreeView::branch:closed:has-children:has-siblings"
-    "{border-image:none;image:url(:/RezmoDesk/image/DropOpen.PNG)}"
-    "QTreeView::branch:open:has-children:!has-siblings,QTreeView::branch:open:has-children:has-siblings"
-    "{border-image:none;image:url(:/RezmoDesk/image/DropDown.png)}"
-    "QTreeView::item:hover{border:2px;border-image:url(:/RezmoDesk/image/mainWindow/FolderItemhover.png)}"
-    "QTreeView::item:selected{border-image:url(:/RezmoDesk/image/mainWindow/FolderItemSel.png)}";
+const char* const kTreeStyle = RZLook::Items::MoveTree;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "RZFileView.h"
 #include "RZHotFileCateLabel.h"
 #include "RZHotFileSecMenuWidget.h"
+#include "RZLook.h"
 
 #include <QFile>
 #include <QPalette>
@@ -23,7 +24,7 @@ constexpr QSize kSecondCateLabelSize(78, 42);
 // Down to the bottom of the second row of categories.
 constexpr int kTwoRowsHeight = 44 + 42;
 
-const char kWorkingFolderImage[] = "./image/mainWindow/ToolBar.png";
+const char* const kWorkingFolderImage = RZLook::ToolBar::WorkingFolderImage;
 
 }  // namespace
 
@@ -34,7 +35,7 @@ QRZToolBarWidget::QRZToolBarWidget(RZFileView* view)
     setObjectName("QRZToolBarWidget");
     // An image beside the working folder; the pane puts its own look on the bar right after.
     if (QFile::exists(kWorkingFolderImage))
-        setStyleSheet(QString("background-image :url(%1)").arg(kWorkingFolderImage));
+        setStyleSheet(QString(RZLook::ToolBar::WorkingFolderBack).arg(kWorkingFolderImage));
     normalSize = QSize(0, 0);
     RZHotFileSecMenuWidget::InitInstance()->setToolBar(this);
     LoadFileSynTools();
@@ -101,8 +102,7 @@ void QRZToolBarWidget::LoadHotFileTools()
     RZHotFileCateLabel* all = CreatHotFileCateLabel("全部", QPixmap());
     all->SetCateID(RZKeys::CategoryRootId);
     all->setAlignment(Qt::AlignCenter);
-    all->setStyleSheet("QLabel{border-image:url(:/RezmoDesk/image/mainWindow/AllHotFiles.png)}"
-                       "QLabel{background: transparent; border:1px ;}");
+    all->setStyleSheet(RZLook::HotFiles::AllLabel);
 
     // The map is ordered by id as text, which is the order the labels take.
     const std::map<QString, HotFileCateInfo> categories = CRZDataMgr::InitInstance()->hotCategories;
@@ -112,8 +112,7 @@ void QRZToolBarWidget::LoadHotFileTools()
             continue;
         RZHotFileCateLabel* label = CreatHotFileCateLabel(RZFileTexts::DisplayName(cate.name), QPixmap());
         label->SetCateID(cate.id);
-        label->setStyleSheet("QLabel{border-image:url(:/RezmoDesk/image/mainWindow/HotFileToolLabelBK.png)}"
-                             "QLabel{background: transparent; border:1px ;}");
+        label->setStyleSheet(RZLook::HotFiles::CategoryLabel);
     }
 }
 

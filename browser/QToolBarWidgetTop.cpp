@@ -3,6 +3,7 @@
 #include "QViewChangeLabel.h"
 #include "RZFileTexts.h"
 #include "RZHelpers.h"
+#include "RZLook.h"
 #include "ui_QToolBarWidgetTop.h"
 
 #include <QPixmap>
@@ -19,22 +20,22 @@ QToolBarWidgetTop::QToolBarWidgetTop(QWidget* parent) : QWidget(parent), ui(new 
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     ui->label->setWindowFlags(ui->label->windowFlags() | Qt::FramelessWindowHint);
-    ui->label->setStyleSheet("color:rgb(128,165,225)");
+    ui->label->setStyleSheet(RZLook::Text::ToolBarBlue);
     ui->label->setAttribute(Qt::WA_TranslucentBackground);
 
-    ui->label_List->setPixmap(QPixmap(":/RezmoDesk/image/mainWindow/ListBt.png"));
+    ui->label_List->setPixmap(QPixmap(RZLook::ToolBar::Rows));
     ui->label_List->setToolTip("列表模式");
     ui->label_List->setAutoFillBackground(true);
     ui->label_List->setLabelText("列表");
     ui->label_List->setParentWidget(this);
 
-    ui->label_Icon->setPixmap(QPixmap(":/RezmoDesk/image/mainWindow/IconBt.png"));
+    ui->label_Icon->setPixmap(QPixmap(RZLook::ToolBar::Icons));
     ui->label_Icon->setLabelText("图标");
     ui->label_Icon->setToolTip("图标模式");
     ui->label_Icon->setParentWidget(this);
     ui->label_Icon->setAutoFillBackground(true);
 
-    ui->widget->setStyleSheet("QWidget{border:0px}");
+    ui->widget->setStyleSheet(RZLook::ToolBar::ViewSwitch);
 }
 
 QToolBarWidgetTop::~QToolBarWidgetTop() = default;

@@ -1,6 +1,7 @@
 #include "QViewChangeLabel.h"
 
 #include "QToolBarWidgetTop.h"
+#include "RZLook.h"
 
 #include <QMouseEvent>
 #include <QPixmap>
@@ -15,14 +16,14 @@ QViewChangeLabel::QViewChangeLabel(QWidget* parent) : QLabel(parent) { setCursor
 
 QString QViewChangeLabel::NormalImage(const QString& key)
 {
-    return key == QString::fromUtf8(kRowsKey) ? ":/RezmoDesk/image/mainWindow/ListBt.png"
-                                              : ":/RezmoDesk/image/mainWindow/IconBt.png";
+    return key == QString::fromUtf8(kRowsKey) ? RZLook::ToolBar::Rows
+                                              : RZLook::ToolBar::Icons;
 }
 
 QString QViewChangeLabel::PressedImage(const QString& key)
 {
-    return key == QString::fromUtf8(kRowsKey) ? ":/RezmoDesk/image/mainWindow/ListBtPress.png"
-                                              : ":/RezmoDesk/image/mainWindow/IconBtPress.png";
+    return key == QString::fromUtf8(kRowsKey) ? RZLook::ToolBar::RowsPressed
+                                              : RZLook::ToolBar::IconsPressed;
 }
 
 bool QViewChangeLabel::IsRowsSwitch() const { return textKey == QString::fromUtf8(kRowsKey); }

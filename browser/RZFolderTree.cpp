@@ -7,6 +7,7 @@
 #include "RZHotFilePageWidget.h"
 #include "RZBrowserKeys.h"
 #include "RZBusyOverlay.h"
+#include "RZLook.h"
 #include "RZPaneWindow.h"
 #include "RZHoverSizedDelegate.h"
 #include "RZScrollBarStyle.h"
@@ -22,15 +23,7 @@ namespace {
 constexpr int kBranchLeft = 15;
 constexpr int kBranchRight = 2;
 
-const char kTreeStyle[] =
-    "QTreeWidget{border-image:url(:/RezmoDesk/image/mainWindow/FolderArea.png);border:0px}"
-    "QTreeView::branch:has-children:!has-siblings:closed,QTreeView::branch:closed:has-children:has-siblings"
-    "{border-image:none;image:url(:/RezmoDesk/image/DropOpen.PNG);background:transparent}"
-    "QTreeView::branch:open:has-children:!has-siblings,QTreeView::branch:open:has-children:has-siblings"
-    "{border-image:none;image:url(:/RezmoDesk/image/DropDown.png);background:transparent}"
-    "QTreeView::item:hover{border:2px;border-image:url(:/RezmoDesk/image/mainWindow/FolderItemhover.png)}"
-    "QTreeView::item:selected{border-image:url(:/RezmoDesk/image/mainWindow/FolderItemSel.png)}"
-    "QTreeView::branch:selected{background:white}";
+const char* const kTreeStyle = RZLook::Items::FolderTree;
 
 QIcon NormalIcon(const char* path)
 {
@@ -59,16 +52,16 @@ RZFolderTree::RZFolderTree(QWidget* parent) : QTreeWidget(parent)
     setFont(treeFont);
     setColumnWidth(0, 100);
 
-    setStyleSheet(QLatin1String(kTreeStyle) + QLatin1String(RZKeys::SelectedItemStyle));
+    setStyleSheet(QLatin1String(kTreeStyle) + QLatin1String(RZLook::Items::SelectedItemStyle));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setItemDelegate(new RZHoverSizedDelegate(this));
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
     ApplySharedScrollBarStyle(this);
 
-    folderIcon = NormalIcon(":/RezmoDesk/image/folder_yellow.png");
-    hotFilesIcon = NormalIcon(":/RezmoDesk/image/HotFilesIcon.png");
-    recycleIcon = NormalIcon(":/RezmoDesk/image/RacycleIcon.png");
+    folderIcon = NormalIcon(RZLook::Items::FolderIcon);
+    hotFilesIcon = NormalIcon(RZLook::Items::HotFilesIcon);
+    recycleIcon = NormalIcon(RZLook::Items::RecycleIcon);
 
     setAlternatingRowColors(false);
     setFocusPolicy(Qt::NoFocus);
@@ -101,7 +94,7 @@ int RZFolderTree::LoadAllTreeItems()
     // per folder.
     rootItem = createItem(RZKeys::RootName, nullptr, 0, folderIcon);
     takeTopLevelItem(0);
-    rootItem->setIcon(0, NormalIcon(":/RezmoDesk/image/RezmoTreeLogo.png"));
+    rootItem->setIcon(0, NormalIcon(RZLook::App::TreeLogo));
 
     std::vector<FileInfo> folders;
     CRZDataMgr::InitInstance()->GetFolderRecords(folders);

@@ -14,6 +14,7 @@
 #include "RZFileView.h"
 #include "RZFolderDownload.h"
 #include "RZLocalPicker.h"
+#include "RZLook.h"
 #include "RZPaneWindow.h"
 
 #include <QCursor>
@@ -25,7 +26,7 @@
 
 namespace {
 
-const char kMenuIcons[] = ":/RezmoDesk/image/mainWindow/";
+const char* const kMenuIcons = RZLook::Menu::IconFolder;
 const char kDeleteQuestion[] = "是否删除选中文件夹到回收站?";
 const char kDownloadCaption[] = "请选择下载文件的目标文件夹";
 constexpr int kEditorExtraHeight = 5;
@@ -60,7 +61,7 @@ QMenu* RZFolderTree::BuildMenu(const QPoint& pos)
     if (menu)
         menu->deleteLater();
     menu = new QMenu;
-    menu->setStyleSheet(RZKeys::MenuStyle);
+    menu->setStyleSheet(RZLook::Menu::Style);
     QTreeWidgetItem* item = itemAt(pos);
     if (!item || item == hotFilesItem || item == recycleItem)
         return menu;

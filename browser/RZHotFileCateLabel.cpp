@@ -4,6 +4,7 @@
 #include "QRZToolBarWidget.h"
 #include "RZHotFileSecMenuWidget.h"
 #include "RZBrowserKeys.h"
+#include "RZLook.h"
 
 #include <QCursor>
 #include <QMouseEvent>
@@ -11,14 +12,6 @@
 namespace {
 
 const QPoint kPopupOffset(3, 30);
-
-QString LabelStyle(const char* image)
-{
-    return QString("QLabel{border-image:url(:/RezmoDesk/image/mainWindow/%1)}"
-                   "QLabel{background: transparent; border:0px groove gray;padding:2px 4px;border-radius:0px;"
-                   "border-left-width:0px;border-right-width:0px}")
-        .arg(QLatin1String(image));
-}
 
 QFont CateFont(bool bold)
 {
@@ -34,13 +27,13 @@ RZHotFileCateLabel::RZHotFileCateLabel(const QString&, QRZToolBarWidget* bar) : 
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setWindowFlags(Qt::FramelessWindowHint);
     setTextFormat(Qt::PlainText);  // category names come from the service
-    setStyleSheet("QLabel{background: transparent; border:0px;}");
+    setStyleSheet(RZLook::HotFiles::CategoryBare);
 }
 
-QString RZHotFileCateLabel::RestStyle() { return LabelStyle("HotFileToolLabelBK.png"); }
-QString RZHotFileCateLabel::HoverStyle() { return LabelStyle("HotFileToolLabelHover.png"); }
-QString RZHotFileCateLabel::AllRestStyle() { return LabelStyle("AllHotFiles.png"); }
-QString RZHotFileCateLabel::AllHoverStyle() { return LabelStyle("AllHotFileHover.png"); }
+QString RZHotFileCateLabel::RestStyle() { return QString(RZLook::HotFiles::CategoryRest); }
+QString RZHotFileCateLabel::HoverStyle() { return QString(RZLook::HotFiles::CategoryHover); }
+QString RZHotFileCateLabel::AllRestStyle() { return QString(RZLook::HotFiles::AllRest); }
+QString RZHotFileCateLabel::AllHoverStyle() { return QString(RZLook::HotFiles::AllHover); }
 
 bool RZHotFileCateLabel::IsAll() const { return cateId == QLatin1String(RZKeys::CategoryRootId); }
 

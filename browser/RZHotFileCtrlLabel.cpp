@@ -1,6 +1,7 @@
 #include "RZHotFileCtrlLabel.h"
 
 #include "RZHotFileOps.h"
+#include "RZLook.h"
 #include "RZTreeView.h"
 
 #include <QMouseEvent>
@@ -9,7 +10,7 @@ RZHotFileCtrlLabel::RZHotFileCtrlLabel(QWidget* parent) : QLabel(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setTextFormat(Qt::PlainText);
-    setStyleSheet("QLabel{color:rgb(0, 85, 255);font:bold 12pt \"宋体\";text-decoration:underline;}");
+    setStyleSheet(RZLook::HotFiles::SaveLink);
 }
 
 void RZHotFileCtrlLabel::SetCtrlText(QString text)

@@ -1,6 +1,7 @@
 #include "RZHotFilePageLabel.h"
 
 #include "RZHotFilePageWidget.h"
+#include "RZLook.h"
 
 #include <QMouseEvent>
 
@@ -8,7 +9,7 @@ RZHotFilePageLabel::RZHotFilePageLabel(QWidget* parent, EnumHotFilePageLabelType
 {
     setAttribute(Qt::WA_TranslucentBackground);
     // The font is the widget's own, not the style sheet's, so the pager can mark the current page.
-    setStyleSheet("QLabel{color:rgb(158,199,239);background:transparent;border:0px;padding:2px 4px;}");
+    setStyleSheet(RZLook::HotFiles::PageLabel);
     setFont(RZHotFilePageWidget::PageFont(RZHotFilePageWidget::Font_Current));
 }
 

@@ -2,6 +2,7 @@
 
 #include "RZFileView.h"
 #include "RZHotFilePageLabel.h"
+#include "RZLook.h"
 #include "ui_RZHotFilePageWidget.h"
 
 #include <QHBoxLayout>
@@ -14,10 +15,7 @@ constexpr int kBackStretch = 2;
 constexpr int kPageStretch = 8;
 constexpr int kFrontStretch = 2;
 
-const char kPagerStyle[] =
-    "QWidget#RZHotFilePageWidget{border-image:url(:/RezmoDesk/image/mainWindow/HotFilePageBk.png)  }"
-    "QWidget{background: transparent; border:0px groove gray;padding:2px 4px;border-radius:0px;"
-    "border-left-width:0px;border-right-width:0px}";
+const char* const kPagerStyle = RZLook::HotFiles::Pager;
 
 }  // namespace
 
@@ -51,13 +49,13 @@ RZHotFilePageWidget::RZHotFilePageWidget() : ui(std::make_unique<Ui_RZHotFilePag
         arrow->setFixedSize(kLabelSize);
         arrow->SetHotFilePageWidget(this);
     }
-    backLabel->setPixmap(QPixmap(":/RezmoDesk/image/mainWindow/HotPageBack.png"));
+    backLabel->setPixmap(QPixmap(RZLook::HotFiles::PageBack));
     backLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    frontLabel->setPixmap(QPixmap(":/RezmoDesk/image/mainWindow/HotPageFront.png"));
+    frontLabel->setPixmap(QPixmap(RZLook::HotFiles::PageFront));
     frontLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     pageBox = new QWidget(this);
-    pageBox->setStyleSheet("QWidget{background: transparent; border:0px border-left-width:0px;border-right-width:0px}");
+    pageBox->setStyleSheet(RZLook::HotFiles::PageBox);
     pageBox->setAttribute(Qt::WA_TranslucentBackground);
     pageRow = new QHBoxLayout(pageBox);
     pageRow->setContentsMargins(0, 0, 0, 0);

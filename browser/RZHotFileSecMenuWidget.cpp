@@ -4,15 +4,14 @@
 #include "QRZToolBarWidget.h"
 #include "RZFileTexts.h"
 #include "RZHotFileCateLabel.h"
+#include "RZLook.h"
 #include "ui_RZHotFileSecMenuWidget.h"
 
 #include <QGridLayout>
 #include <QResizeEvent>
 
 namespace {
-const char kSecLabelStyle[] =
-    "QLabel{background: transparent; border:0px groove gray;padding:2px 4px;border-radius:0px;"
-    "border-left-width:0px;border-right-width:0px}";
+const char* const kSecLabelStyle = RZLook::HotFiles::SubLabel;
 constexpr QSize kSecLabelSize(15, 10);
 }  // namespace
 
@@ -30,8 +29,7 @@ RZHotFileSecMenuWidget::RZHotFileSecMenuWidget() : ui(std::make_unique<Ui_RZHotF
     setAttribute(Qt::WA_TranslucentBackground);
     background = new QWidget(this);
     background->setObjectName("HotSecMenuBack");
-    background->setStyleSheet(
-        "QWidget#HotSecMenuBack{border-image:url(:/RezmoDesk/image/mainWindow/SecHotMenuBk.png);border:1px}");
+    background->setStyleSheet(RZLook::HotFiles::SubMenu);
     background->lower();
     grid = new QGridLayout(this);
     resize(100, 200);

@@ -8,6 +8,7 @@
 #include "RZFileTexts.h"
 #include "RZFileView.h"
 #include "RZHelpers.h"
+#include "RZLook.h"
 #include "RZTreeView.h"
 
 #include <QAbstractItemView>
@@ -19,7 +20,7 @@
 namespace {
 
 constexpr int kEditorExtraHeight = 5;
-const char kMenuIcons[] = ":/RezmoDesk/image/mainWindow/";
+const char* const kMenuIcons = RZLook::Menu::IconFolder;
 
 }  // namespace
 
@@ -129,7 +130,7 @@ QMenu* RZViewActions::BuildMenu(const std::vector<Entry>& entries, ViewShowType 
         const RZFileActions::Action kind = entry.action;
         QObject::connect(action, &QAction::triggered, view, [run, kind] { run(kind); });
     }
-    menu->setStyleSheet(RZKeys::MenuStyle);
+    menu->setStyleSheet(RZLook::Menu::Style);
     return menu;
 }
 

@@ -1,5 +1,6 @@
 #include "QComboxLabel.h"
 
+#include "RZLook.h"
 #include "RZUserSetDlg.h"
 
 #include <QComboBox>
@@ -32,7 +33,7 @@ QComboxLabel::QComboxLabel(QWidget* parent)
     palette.setColor(QPalette::Window, QColor(247, 249, 249));
     list->setPalette(palette);
     list->resize(kListSize);
-    list->setStyleSheet("font: 10pt");
+    list->setStyleSheet(RZLook::Settings::ProxyTypeList);
     list->hide();
     connect(list, &QComboBox::textActivated, field, [this](const QString& text) {
         field->setPlainText(text);

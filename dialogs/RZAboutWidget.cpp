@@ -1,15 +1,12 @@
 #include "RZAboutWidget.h"
 
 #include "RZHelpers.h"
+#include "RZLook.h"
 #include "RZShapedWindow.h"
 #include "ui_RZAboutWidget.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-
-namespace {
-const char* const kImageFolder = ":/RezmoDesk/image/WelcomDlg/";
-}
 
 RZAboutWidget::RZAboutWidget(QWidget* parent)
     : QDialog(parent)
@@ -18,16 +15,16 @@ RZAboutWidget::RZAboutWidget(QWidget* parent)
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     RZShapedWindow::Apply(this);
-    setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
+    setStyleSheet(RZLook::Window::TransparentFrame);
 
-    ui->label_Top->setPixmap(QPixmap(QLatin1String(kImageFolder) + "Top.png"));
-    ui->label_Back->setPixmap(QPixmap(QLatin1String(kImageFolder) + "Back.png"));
-    ui->label_Logo->setPixmap(QPixmap(QLatin1String(kImageFolder) + "logo.png"));
-    ShowClose("Close.png");
+    ui->label_Top->setPixmap(QPixmap(RZLook::Welcome::Top));
+    ui->label_Back->setPixmap(QPixmap(RZLook::Welcome::Back));
+    ui->label_Logo->setPixmap(QPixmap(RZLook::Welcome::Logo));
+    ShowClose(RZLook::Welcome::Close);
     ui->label_Close->installEventFilter(this);
-    ui->label_Process_Txt_2->setStyleSheet("color: rgb(255, 255, 255);");
+    ui->label_Process_Txt_2->setStyleSheet(RZLook::Text::White);
 
-    ui->label_PubTxt->setStyleSheet("color: rgb(130, 193, 215);");
+    ui->label_PubTxt->setStyleSheet(RZLook::Text::PaleBlue);
     ui->label_PubTxt->setTextFormat(Qt::PlainText);
     ui->label_PubTxt->setText(VersionLine());
     ui->label_PubTxt->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -43,7 +40,7 @@ QString RZAboutWidget::VersionLine()
 
 void RZAboutWidget::ShowClose(const char* image)
 {
-    ui->label_Close->setPixmap(QPixmap(QLatin1String(kImageFolder) + QLatin1String(image)));
+    ui->label_Close->setPixmap(QPixmap(image));
 }
 
 bool RZAboutWidget::eventFilter(QObject* watched, QEvent* event)
@@ -51,13 +48,13 @@ bool RZAboutWidget::eventFilter(QObject* watched, QEvent* event)
     if (watched == ui->label_Close) {
         switch (event->type()) {
         case QEvent::Enter:
-            ShowClose("CloseHover.png");
+            ShowClose(RZLook::Welcome::CloseHover);
             break;
         case QEvent::Leave:
-            ShowClose("Close.png");
+            ShowClose(RZLook::Welcome::Close);
             break;
         case QEvent::MouseButtonPress:
-            ShowClose("ClosePress.png");
+            ShowClose(RZLook::Welcome::ClosePressed);
             break;
         case QEvent::MouseButtonRelease:
             accept();

@@ -1,5 +1,6 @@
 #include "RZSetDlgContrlLabel.h"
 
+#include "RZLook.h"
 #include "RZUserSetDlg.h"
 
 #include <QMouseEvent>
@@ -12,9 +13,9 @@ const QString kClose = QStringLiteral("关闭");
 const QString kMore = QStringLiteral("更多按钮");
 const QString kTest = QStringLiteral("测试按钮");
 
-const char* const kNormal = "QLabel{border-image:url(:/RezmoDesk/image/setdlg/LitBt.png)}";
-const char* const kHover = "QLabel{border-image:url(:/RezmoDesk/image/setdlg/LibBtOver.png)}";
-const char* const kPressed = "QLabel{border-image:url(:/RezmoDesk/image/setdlg/LitBtPress.png)}";
+const char* const kNormal = RZLook::Settings::SmallButton;
+const char* const kHover = RZLook::Settings::ButtonHover;
+const char* const kPressed = RZLook::Settings::ButtonPressed;
 }  // namespace
 
 RZSetDlgContrlLabel::RZSetDlgContrlLabel(QWidget* parent)
@@ -43,7 +44,7 @@ void RZSetDlgContrlLabel::Show(Look look)
 {
     if (contrlTxt == kClose) {
         const char* name = look == Look::Normal ? "Close.png" : look == Look::Hover ? "CloseOver.png" : "ClosePress.png";
-        setPixmap(QPixmap(QStringLiteral(":/RezmoDesk/image/setdlg/") + QLatin1String(name)));
+        setPixmap(QPixmap(QLatin1String(RZLook::Settings::ImageFolder) + QLatin1String(name)));
         return;
     }
     setStyleSheet(look == Look::Normal ? kNormal : look == Look::Hover ? kHover : kPressed);

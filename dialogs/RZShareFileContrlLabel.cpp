@@ -1,5 +1,6 @@
 #include "RZShareFileContrlLabel.h"
 
+#include "RZLook.h"
 #include "RZShareFileDlg.h"
 
 #include <QGuiApplication>
@@ -50,7 +51,7 @@ void RZShareFileContrlLabel::ShowImage(int look)
         if (contrlTxt != QLatin1String(images.key))
             continue;
         if (images.looks[look])
-            setPixmap(QPixmap(QStringLiteral(":/RezmoDesk/image/shareDlg/") + QLatin1String(images.looks[look])));
+            setPixmap(QPixmap(QLatin1String(RZLook::Share::ImageFolder) + QLatin1String(images.looks[look])));
         return;
     }
 }

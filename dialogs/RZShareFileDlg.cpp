@@ -4,6 +4,7 @@
 #include "RZAppStausInfoMgr.h"
 #include "RZHelpers.h"
 #include "RZHttpMgr.h"
+#include "RZLook.h"
 #include "RZMessageDlg.h"
 #include "RZOffGuiCall.h"
 #include "RZResultCodes.h"
@@ -18,8 +19,8 @@
 #include <set>
 
 namespace {
-const char* const kRed = "color:rgb(255,0,0)";
-const char* const kBlue = "color:rgb(38,97,221)";
+const char* const kRed = RZLook::Share::ErrorText;
+const char* const kBlue = RZLook::Share::NoticeText;
 const QString kTooLong = QStringLiteral("文件不能分享到Brixo,字数超过限制!");
 const QString kNotBrixoUser = QStringLiteral("文件不能分享到Brixo,不是Brixo用户!");
 const QString kDiskAccount = QStringLiteral("Rezmo帐号不能分享到Brixo!");
@@ -35,12 +36,11 @@ RZShareFileDlg::RZShareFileDlg(_FileInfo record, QWidget* parent)
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     RZShapedWindow::Apply(this);
-    setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
+    setStyleSheet(RZLook::Window::TransparentFrame);
 
-    const QString image = QStringLiteral(":/RezmoDesk/image/");
-    ui->label_top->setPixmap(QPixmap(image + "MoveAndDragUpload/Top.png"));
-    ui->label_back->setPixmap(QPixmap(image + "shareDlg/SelectTableBack.png"));
-    ui->label_logo->setPixmap(QPixmap(image + "RezmoLogo.ico"));
+    ui->label_top->setPixmap(QPixmap(RZLook::MoveDialog::Top));
+    ui->label_back->setPixmap(QPixmap(RZLook::Share::Back));
+    ui->label_logo->setPixmap(QPixmap(RZLook::App::LogoIco));
 
     file = record;
     brixoPage = new QShareToBrixoWidget(file, this);
@@ -63,18 +63,16 @@ RZShareFileDlg::RZShareFileDlg(_FileInfo record, QWidget* parent)
     }
     ui->label_ErroMsg->SetParentDlg(this);
     ui->label_ErroMsg->setTextFormat(Qt::PlainText);
-    ui->label_ErroMsg->setStyleSheet("color: rgb(255, 0, 0);");
+    ui->label_ErroMsg->setStyleSheet(RZLook::Text::Error);
 
-    ui->sharetabWidget->setStyleSheet(
-        "QTabWidget::tab-bar{height:0px;}QTabWidget::pane{border: 1px solid rgb(206,206,206);"
-        "background-color:rgb(255,255,255)}");
+    ui->sharetabWidget->setStyleSheet(RZLook::Share::Tabs);
     ui->sharetabWidget->setTabPosition(QTabWidget::South);
     ui->sharetabWidget->tabBar()->hide();
-    ui->label_logo_2->setStyleSheet("color:rgb(230,238,246)");
+    ui->label_logo_2->setStyleSheet(RZLook::Text::Title);
 
     ShowButton(QStringLiteral("确定"));
     ui->label_ShareToBrixoTabBt->SetChosen(true);  // the page it opens on
-    setWindowIcon(QIcon(image + "RezmoLogo.png"));
+    setWindowIcon(QIcon(RZLook::App::Logo));
     // The top bar's size at the dialog's origin: (0, 0) to (473, 29).
     RZWindowDrag::ByStrip(this, ui->label_top);
 }

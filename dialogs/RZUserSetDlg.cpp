@@ -5,6 +5,7 @@
 #include "RZFileContolMessageDlg.h"
 #include "RZHttpMgr.h"
 #include "RZLocalPicker.h"
+#include "RZLook.h"
 #include "RZOffGuiCall.h"
 #include "RZShapedWindow.h"
 #include "RZServiceConfig.h"
@@ -33,9 +34,9 @@ constexpr int kDefaultPathMaxLen = 300;
 constexpr int kFirstPort = 1;
 constexpr int kLastPort = 65535;
 
-const char* const kSmallButton = "QLabel{border-image:url(:/RezmoDesk/image/setdlg/LitBt.png)}";
-const char* const kButton = "QLabel{border-image:url(:/RezmoDesk/image/setdlg/LitBt.png);border:1px}";
-const char* const kWideField = "border-image:url(:/RezmoDesk/image/setdlg/Tabel2.png);border:1px";
+const char* const kSmallButton = RZLook::Settings::SmallButton;
+const char* const kButton = RZLook::Settings::Button;
+const char* const kWideField = RZLook::Settings::WideField;
 
 QString DocumentsFolder()
 {
@@ -76,20 +77,20 @@ RZUserSetDlg::RZUserSetDlg(EnumSetDlgType openedAs, QWidget* parent)
     setWindowTitle(QStringLiteral("设置"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     RZShapedWindow::Apply(this);
-    setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
+    setStyleSheet(RZLook::Window::TransparentFrame);
 
-    ui->label_MainBack->setPixmap(QPixmap(":/RezmoDesk/image/setdlg/Bottom.png"));
-    ui->label_Title->setStyleSheet("color:rgb(230,238,246)");
-    ui->label_Close->setPixmap(QPixmap(":/RezmoDesk/image/setdlg/Close.png"));
-    ui->label_ProxyType->setPixmap(QPixmap(":/RezmoDesk/image/setdlg/ComBox.png"));
+    ui->label_MainBack->setPixmap(QPixmap(RZLook::Settings::Back));
+    ui->label_Title->setStyleSheet(RZLook::Text::Title);
+    ui->label_Close->setPixmap(QPixmap(RZLook::Settings::Close));
+    ui->label_ProxyType->setPixmap(QPixmap(RZLook::Settings::ProxyType));
     ui->label_Addr->setStyleSheet(kWideField);
-    ui->label_Port->setStyleSheet("border-image:url(:/RezmoDesk/image/setdlg/Table.png);border:1px");
+    ui->label_Port->setStyleSheet(RZLook::Settings::PortField);
     ui->label_UserName->setStyleSheet(kWideField);
-    ui->label_PassWord->setStyleSheet("border-image:url(:/RezmoDesk/image/log/InputEdit.png);border:1px");
+    ui->label_PassWord->setStyleSheet(RZLook::Field::Input);
     ui->label_DefaultPath->SetEnabel(false);
     ui->label_DefaultPath->SetMaxLen(kDefaultPathMaxLen);
-    ui->label_DefaultPath->setStyleSheet("border-image:url(:/RezmoDesk/image/setdlg/Table3.png);border:1px");
-    ui->label_Erro->setStyleSheet("color: rgb(255, 0, 0);");
+    ui->label_DefaultPath->setStyleSheet(RZLook::Settings::PathField);
+    ui->label_Erro->setStyleSheet(RZLook::Text::Error);
     ui->label_Erro->setTextFormat(Qt::PlainText);
 
     const struct {
@@ -393,7 +394,7 @@ void RZUserSetDlg::TestProxy()
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("连接测试"),
                     result != 99 ? QStringLiteral("成功连接代理服务器") : QStringLiteral("无法连接代理服务器"),
                     QMessageBox::Ok);
-    box.setWindowIcon(QIcon(":/RezmoDesk/image/RezmoLogo.png"));
+    box.setWindowIcon(QIcon(RZLook::App::Logo));
     box.exec();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The browser's shared words: the keys by which the folder tree tells the pane what to show,
-// the tool-bar buttons' keys (also their tool tips and image keys) and the looks that several
-// widgets share. Code and tests both use these, so a renamed key cannot split them apart.
+// the tool-bar buttons' keys (also their tool tips and image keys). Code and tests both use
+// these, so a renamed key cannot split them apart.
 #include "RZDiskOps.h"
 #include "RZRecords.h"
 
@@ -37,23 +37,5 @@ inline constexpr char ToolMove[] = "移动";
 inline constexpr char ToolShare[] = "分享";
 inline constexpr char ToolRestore[] = "还原";
 inline constexpr char ToolClearRecycle[] = "清空回收站";
-
-// Text over the pale selection images of rows, tree items and menus: the palette's white is
-// unreadable there. Macros so the style strings below stay compile-time literals.
-#define RZ_SELECTED_TEXT_COLOUR "#17325c"
-#define RZ_DISABLED_TEXT_COLOUR "#707070"
-inline constexpr char SelectedTextColour[] = RZ_SELECTED_TEXT_COLOUR;
-inline constexpr char DisabledTextColour[] = RZ_DISABLED_TEXT_COLOUR;
-
-// Appended to each item view's own style.
-inline constexpr char SelectedItemStyle[] =
-    "QAbstractItemView::item:selected{color:" RZ_SELECTED_TEXT_COLOUR "}";
-
-// The look of every pop-up menu of the main window and its views.
-inline constexpr char MenuStyle[] =
-    "QMenu{border-image:url(:/RezmoDesk/image/mainWindow/ListViewItemSel.png);border:1px;"
-    "color:" RZ_SELECTED_TEXT_COLOUR "}"
-    "QMenu::item:selected{color:" RZ_SELECTED_TEXT_COLOUR ";background:rgba(255,255,255,150)}"
-    "QMenu::item:disabled{color:" RZ_DISABLED_TEXT_COLOUR "}";
 
 }  // namespace RZKeys

@@ -4,6 +4,7 @@
 #include "RZHelpers.h"
 #include "RZFileContolMessageDlg.h"
 #include "RZHttpMgr.h"
+#include "RZLook.h"
 #include "RZMyMainWindow.h"
 #include "RZResultCodes.h"
 #include "RZShapedWindow.h"
@@ -20,8 +21,8 @@ namespace {
 constexpr int kUserNameMaxLen = 50;
 constexpr int kPassWordMaxLen = 30;
 
-const char* const kInputStyle = "border-image:url(:/RezmoDesk/image/log/InputEdit.png);border:1px";
-const char* const kLinkStyle = "color:rgb(22,112,235);\nfont: bold 11pt 宋体";
+const char* const kInputStyle = RZLook::Field::Input;
+const char* const kLinkStyle = RZLook::Login::Link;
 
 const QString kTextEmpty = QStringLiteral("用户名密码不能为空.");
 const QString kTextNoServer = QStringLiteral("无法连接服务器.");
@@ -37,13 +38,12 @@ CRZLogInDlg::CRZLogInDlg(QWidget* parent)
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint);
     RZShapedWindow::Apply(this);
-    setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
+    setStyleSheet(RZLook::Window::TransparentFrame);
 
-    const QString image = QStringLiteral(":/RezmoDesk/image/");
-    ui->Top_label->setPixmap(QPixmap(image + "log/Top.png"));
-    ui->Mid_label->setPixmap(QPixmap(image + "log/rezmo banner.png"));
-    ui->Main_label->setPixmap(QPixmap(image + "log/MainBanner.png"));
-    ui->label_Logo->setPixmap(QPixmap(image + "RezmoLogo.ico"));
+    ui->Top_label->setPixmap(QPixmap(RZLook::Login::Top));
+    ui->Mid_label->setPixmap(QPixmap(RZLook::Login::Banner));
+    ui->Main_label->setPixmap(QPixmap(RZLook::Login::MainBanner));
+    ui->label_Logo->setPixmap(QPixmap(RZLook::App::LogoIco));
     ui->label_UserName->setStyleSheet(kInputStyle);
     ui->label_PassWord->setStyleSheet(kInputStyle);
     ui->label_UserName->SetMaxLen(kUserNameMaxLen);
@@ -58,7 +58,7 @@ CRZLogInDlg::CRZLogInDlg(QWidget* parent)
     ui->Label_FindPassWord->SetContrlTxt(QStringLiteral("找回密码"));
     ui->Label_Regist->setStyleSheet(kLinkStyle);
     ui->Label_FindPassWord->setStyleSheet(kLinkStyle);
-    ui->label_ErroTxt->setStyleSheet("color: rgb(255, 0, 0);");
+    ui->label_ErroTxt->setStyleSheet(RZLook::Text::Error);
     ui->Label_Set->SetParentDlg(this);
     ui->Label_Close->SetParentDlg(this);
     ui->label_LogBt->SetParentDlg(this);
@@ -70,8 +70,8 @@ CRZLogInDlg::CRZLogInDlg(QWidget* parent)
     ui->label_UserName->ConnextTxtChange(this);
     PrefillRememberedAccount();
 
-    setWindowIcon(QIcon(image + "RezmoLogo.png"));
-    ui->label_Title->setStyleSheet("color:rgb(230,238,246)");
+    setWindowIcon(QIcon(RZLook::App::Logo));
+    ui->label_Title->setStyleSheet(RZLook::Text::Title);
     RZWindowDrag::ByStrip(this, ui->Top_label);
 }
 

@@ -2,6 +2,7 @@
 
 #include "CRZLogInDlg.h"
 #include "RZKeyTable.h"
+#include "RZLook.h"
 #include "RZOpenLink.h"
 #include "RZResultCodes.h"
 #include "RZServiceConfig.h"
@@ -12,7 +13,7 @@
 namespace {
 const char* const kSignUpPath = "/signup/signup.php?topnav=1";
 const char* const kRecoveryPath = "/member/getpwd/getpwd0.php?entry=sso";
-const char kImageFolder[] = ":/RezmoDesk/image/log/";
+const char* const kImageFolder = RZLook::Login::ImageFolder;
 
 // A configured host may carry its own scheme; a bare host name is reached over HTTPS.
 QUrl PageOnHost(const QString& host, const char* path)
@@ -91,7 +92,7 @@ void QLogWindowContrlLabel::ShowLook(bool styled, const char* name)
         return;
     const QString path = QLatin1String(kImageFolder) + QLatin1String(name);
     if (styled)
-        setStyleSheet(QStringLiteral("QLabel{border-image:url(%1)}").arg(path));
+        setStyleSheet(QString::fromLatin1(RZLook::Login::BorderImage).arg(path));
     else
         setPixmap(QPixmap(path));
 }

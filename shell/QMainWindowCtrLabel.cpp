@@ -1,6 +1,7 @@
 #include "QMainWindowCtrLabel.h"
 
 #include "RZKeyTable.h"
+#include "RZLook.h"
 #include "RZMyMainWindow.h"
 
 #include <QApplication>
@@ -62,7 +63,7 @@ const TitleControlSpec kTitleControls[] = {
     {"关闭", "Close.png", "CloseMouseOver.png", "ClosePress.png", "CloseMouseOver.png", &ReduceToBadge, &HideWindow},
 };
 
-QString ImagePath(const char* name) { return QStringLiteral(":/RezmoDesk/image/mainWindow/") + QLatin1String(name); }
+QString ImagePath(const char* name) { return QLatin1String(RZLook::Menu::IconFolder) + QLatin1String(name); }
 
 const TitleControlSpec* FindTitleControl(const QString& key) { return FindRowByKey(kTitleControls, key); }
 

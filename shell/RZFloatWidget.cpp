@@ -2,8 +2,8 @@
 
 #include "CTaskDispModel.h"
 #include "QMoveFileDlg.h"
-#include "RZBrowserKeys.h"
 #include "RZFileView.h"
+#include "RZLook.h"
 #include "RZMyMainWindow.h"
 #include "RZShapedWindow.h"
 #include "RZTaskDispTicker.h"
@@ -23,10 +23,8 @@
 
 namespace {
 
-const char kImages[] = ":/RezmoDesk/image/floatWidget/";
 const char kUriList[] = "text/uri-list";
 
-QPixmap Image(const char* name) { return QPixmap(QLatin1String(kImages) + QLatin1String(name)); }
 
 }  // namespace
 
@@ -37,12 +35,12 @@ RZFloatWidget::RZFloatWidget(QWidget* parent)
     setWindowFlags(Qt::FramelessWindowHint);
     // Translucent where the screen composites, else cut to its artwork.
     RZShapedWindow::Apply(this);
-    setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
-    ui->label_Bk->setPixmap(Image("floatWidget.png"));
-    ui->label_StatusPic->setPixmap(Image("DrapToUpLoad.png"));
+    setStyleSheet(RZLook::Window::TransparentFrame);
+    ui->label_Bk->setPixmap(QPixmap(RZLook::FloatBadge::Back));
+    ui->label_StatusPic->setPixmap(QPixmap(RZLook::FloatBadge::DropHere));
     // The counter pictures never change: set once rather than at every refresh.
-    ui->label_UpLoadPic->setPixmap(Image("upLoadNums.png"));
-    ui->label_DownLoadPic->setPixmap(Image("DownLoadNums.png"));
+    ui->label_UpLoadPic->setPixmap(QPixmap(RZLook::FloatBadge::UploadCount));
+    ui->label_DownLoadPic->setPixmap(QPixmap(RZLook::FloatBadge::DownloadCount));
     setAcceptDrops(true);
     ShowCounters(false);
     ticker = new RZTaskDispTicker(
@@ -113,7 +111,7 @@ void RZFloatWidget::ShowContextMenu(const QPoint& globalPos)
         contextMenu->addAction(QStringLiteral("   切换帐户   "), ownerWindow, &RZMyMainWindow::RequestChangeAccount);
         contextMenu->addAction(QStringLiteral("   退出   "), ownerWindow, &RZMyMainWindow::RequestClose);
     }
-    contextMenu->setStyleSheet(RZKeys::MenuStyle);
+    contextMenu->setStyleSheet(RZLook::Menu::Style);
     connect(contextMenu, &QMenu::aboutToHide, contextMenu, &QObject::deleteLater);
     contextMenu->popup(globalPos);
 }

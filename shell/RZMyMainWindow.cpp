@@ -7,6 +7,7 @@
 #include "RZFloatWidget.h"
 #include "RZFolderTree.h"
 #include "RZHelpers.h"
+#include "RZLook.h"
 #include "RZResizeGrips.h"
 #include "RZSpaceText.h"
 #include "RZStartUp.h"
@@ -48,8 +49,8 @@ RZMyMainWindow::RZMyMainWindow(QWidget* parent)
     setMinimumSize(kMinWidth, kMinHeight);
     setAttribute(Qt::WA_TranslucentBackground);
 
-    ui->label->setStyleSheet("background:transparent");
-    ui->label_TotalSize->setStyleSheet("QLabel{background:transparent;color:rgb(128,165,225)}");
+    ui->label->setStyleSheet(RZLook::MainWindow::Transparent);
+    ui->label_TotalSize->setStyleSheet(RZLook::MainWindow::TotalSize);
     ui->label_TotalSize->setWindowFlags(ui->label_TotalSize->windowFlags() | Qt::FramelessWindowHint);
     ui->label_TotalSize->setAttribute(Qt::WA_TranslucentBackground);
     ui->label_TotalSize->setFont(SpaceTextFont(ui->label_TotalSize->font(), ui->label_TotalSize->contentsRect().width()));
@@ -68,29 +69,28 @@ RZMyMainWindow::RZMyMainWindow(QWidget* parent)
     SetUpTitleControls();
     RZWindowDrag::ByStrip(this, ui->widget_Top);
     RZResizeGrips::Attach(this);
-    setWindowIcon(QIcon(":/RezmoDesk/image/RezmoLogo.png"));
+    setWindowIcon(QIcon(RZLook::App::Logo));
 
     trayIcon = new QSystemTrayIcon(this);
-    trayIcon->setIcon(QIcon(":/RezmoDesk/image/RightBottomlogo.png"));
+    trayIcon->setIcon(QIcon(RZLook::App::TrayIcon));
     trayIcon->setToolTip("RezmoDesk");
     trayIcon->setVisible(true);
     connect(trayIcon, &QSystemTrayIcon::activated, this, &RZMyMainWindow::iconActivated);
 
     ui->label_FileSelInfo->setTextFormat(Qt::PlainText);  // it shows server names
     ui->label_FileSelInfo->setAttribute(Qt::WA_TranslucentBackground);
-    ui->label_FileSelInfo->setStyleSheet("background:transparentQLabel{border:0px} ");
+    ui->label_FileSelInfo->setStyleSheet(RZLook::MainWindow::SelectionInfo);
     ui->label_FileSelInfo->setWindowFlags(ui->label_FileSelInfo->windowFlags() | Qt::FramelessWindowHint);
 
-    ui->widget_UserInfo->setStyleSheet(
-        "QWidget#widget_UserInfo{border-image:url(:/RezmoDesk/image/mainWindow/PhotoLabel.png);border:1px}");
+    ui->widget_UserInfo->setStyleSheet(RZLook::MainWindow::UserInfo);
     ui->progressBar->setParent(ui->widget_Mid_Left);
 
-    ui->label_Logo->setStyleSheet("QLabel{border-image:url(:/RezmoDesk/image/RezmoLogo.png);border:1px}");
+    ui->label_Logo->setStyleSheet(RZLook::MainWindow::Logo);
     ui->label_Logo_Text->setText("RezmoDesk");
-    ui->label_Logo_Text->setStyleSheet("color:rgb(230,238,246)");
+    ui->label_Logo_Text->setStyleSheet(RZLook::Text::Title);
     ui->label_Logo_Text->setAttribute(Qt::WA_TranslucentBackground);
     ui->label_Logo_Text->setWindowFlags(ui->label_Logo_Text->windowFlags() | Qt::FramelessWindowHint);
-    splitter->setStyleSheet("QSplitter::handle { width:1px;background-color: rgb(194,206,219) }");
+    splitter->setStyleSheet(RZLook::MainWindow::Splitter);
 }
 
 RZMyMainWindow::~RZMyMainWindow() = default;
@@ -103,7 +103,7 @@ void RZMyMainWindow::BuildLayouts()
     mainLayout->addWidget(ui->widget_Bottom, 2, 0);
     // Named for the widget itself: as "QFrame{...}" it would reach every list and label inside
     // and take their frames away.
-    ui->widget_Mid->setStyleSheet("QWidget#widget_Mid{border:1px;border-color:rgb(32,23,0)}");
+    ui->widget_Mid->setStyleSheet(RZLook::MainWindow::Mid);
     mainLayout->setRowStretch(0, kTopRowStretch);
     mainLayout->setRowStretch(1, kMidRowStretch);
     mainLayout->setRowStretch(2, kBottomRowStretch);
@@ -113,7 +113,7 @@ void RZMyMainWindow::BuildLayouts()
 
     fileView = new RZFileView(ui->widget_Mid);
     fileView->SetMainWidget(this);
-    fileView->setStyleSheet("QFrame{border-right-width:1px,border-right-color::rgb(0,0,0)}");
+    fileView->setStyleSheet(RZLook::MainWindow::FileView);
     // The dispatcher (and its tick) exists from the file pane's construction on.
     QRZWorkingThreadMgr::InitStatnce();
 
@@ -170,18 +170,16 @@ void RZMyMainWindow::SetUpTitleControls()
     };
     for (const Control& c : controls) {
         const QString path = QMainWindowCtrLabel::RestImagePath(c.key);
-        c.label->setStyleSheet(QStringLiteral("QLabel{background :transparent;background-image :url(%1)}").arg(path));
+        c.label->setStyleSheet(QString::fromLatin1(RZLook::MainWindow::TitleControl).arg(path));
         c.label->setPixmap(QPixmap(path));
         c.label->SetContrlTxt(c.key);
         c.label->setWindowFlags(c.label->windowFlags() | Qt::FramelessWindowHint);
         c.label->setAttribute(Qt::WA_TranslucentBackground);
     }
     ui->label_Mix->setToolTip(QStringLiteral("最小化"));
-    ui->widget_Top->setStyleSheet(
-        "QWidget#widget_Top{border-image:url(:/RezmoDesk/image/mainWindow/Top.png);border:1px}");
+    ui->widget_Top->setStyleSheet(RZLook::MainWindow::Top);
     ui->widget_Top->setWindowFlags(ui->widget_Top->windowFlags() | Qt::FramelessWindowHint);
-    ui->widget_Bottom->setStyleSheet(
-        "QWidget#widget_Bottom{border-image:url(:/RezmoDesk/image/mainWindow/Bottom.png)}");
+    ui->widget_Bottom->setStyleSheet(RZLook::MainWindow::Bottom);
     for (const Control& c : controls)
         c.label->SetParentDlg(this);
 }

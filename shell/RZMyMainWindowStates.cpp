@@ -15,6 +15,7 @@
 #include "RZFloatWidget.h"
 #include "RZFolderTree.h"
 #include "RZHttpMgr.h"
+#include "RZLook.h"
 #include "RZOpenLink.h"
 #include "RZServiceConfig.h"
 #include "RZUploadIntake.h"
@@ -188,7 +189,7 @@ void RZMyMainWindow::iconActivated(QSystemTrayIcon::ActivationReason reason)
     }
     // Leaving is always possible, also before the first tree load.
     trayMenu->addAction(QStringLiteral("   退出   "), this, &RZMyMainWindow::RequestClose);
-    trayMenu->setStyleSheet(RZKeys::MenuStyle);
+    trayMenu->setStyleSheet(RZLook::Menu::Style);
     trayMenu->popup(QCursor::pos());
 }
 
@@ -252,7 +253,7 @@ void RZMyMainWindow::EndAccountWork()
 
 void RZMyMainWindow::ShowContrlMenu()
 {
-    const QString icons = QStringLiteral(":/RezmoDesk/image/mainWindow/");
+    const QString icons = QString::fromLatin1(RZLook::Menu::IconFolder);
     auto* menu = new QMenu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(QIcon(icons + "WebRezmoicon.png"), QStringLiteral("   我的Rezmo   "), this,
@@ -269,7 +270,7 @@ void RZMyMainWindow::ShowContrlMenu()
     QString folder;
     RZAppStausInfoMgr::InitInstance()->GetDefaultPath(folder);
     openDir->setEnabled(!folder.isEmpty() && folder != QLatin1String("0"));
-    menu->setStyleSheet(RZKeys::MenuStyle);
+    menu->setStyleSheet(RZLook::Menu::Style);
     // Not exec(): what an item opens then runs from the window's own loop, not the menu's.
     menu->popup(QCursor::pos());
 }

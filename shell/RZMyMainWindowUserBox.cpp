@@ -5,6 +5,7 @@
 #include "RZFileTexts.h"
 #include "RZHelpers.h"
 #include "RZHttpMgr.h"
+#include "RZLook.h"
 #include "RZSpaceText.h"
 #include "ui_RZMyMainWindow.h"
 
@@ -14,7 +15,7 @@
 
 namespace {
 constexpr int kNameMaxChars = 8;
-const char* const kDefaultPhoto = ":/RezmoDesk/image/DefaultUserPhoto.png";
+const char* const kDefaultPhoto = RZLook::App::DefaultUserPhoto;
 const char* const kDefaultName = "Tazro用户";
 }
 
@@ -40,7 +41,7 @@ void RZMyMainWindow::DispUserInfo()
     }
 
     ShowAvatar(photo);
-    ui->label_2->setStyleSheet("border:2px groove gray;border-radius:10px;");
+    ui->label_2->setStyleSheet(RZLook::MainWindow::UserPhoto);
     ui->label_2->setVisible(true);
 
     if (!profile.screen_name.isEmpty()) {
@@ -54,7 +55,7 @@ void RZMyMainWindow::DispUserInfo()
     }
     // Names come from the service: never rich text.
     ui->label->setTextFormat(Qt::PlainText);
-    ui->label->setStyleSheet("QLabel{color:rgb(128,165,225);\nfont: bold 15pt 宋体}");
+    ui->label->setStyleSheet(RZLook::MainWindow::UserName);
     SetUseSpaceInfo();
 }
 
@@ -86,9 +87,7 @@ void RZMyMainWindow::SetUseSpaceInfo()
     RZHttpMgr::InitInstance()->GetSpaceInfo(used, total);
     RZAppStausInfoMgr::InitInstance()->SetUserSpaceInfo(used, total);
     ui->progressBar->setValue(SpaceBarValue(used, total));
-    ui->progressBar->setStyleSheet(
-        "QProgressBar {border: 1px solid grey;border-radius: 5px;text-align: center;}"
-        "QProgressBar::chunk {background-color: rgb(115,180,236);border-radius: 5px;}");
+    ui->progressBar->setStyleSheet(RZLook::ProgressBar::Plain);
     ui->progressBar->setTextVisible(false);
     ui->label_TotalSize->setText(QStringLiteral("%1/%2").arg(SpaceText(used, false), SpaceText(total, true)));
 }

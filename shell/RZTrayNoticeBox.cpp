@@ -1,5 +1,7 @@
 #include "RZTrayNoticeBox.h"
 
+#include "RZLook.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -21,8 +23,7 @@ RZTrayNoticeBox::RZTrayNoticeBox(const QString& title, const QString& text)
     setObjectName(QStringLiteral("RZTrayNoticeBox"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setStyleSheet("QFrame#RZTrayNoticeBox{background:rgb(246,249,253);border:1px solid rgb(128,165,225)}"
-                  "QLabel{color:rgb(23,50,92);background:transparent}");
+    setStyleSheet(RZLook::MainWindow::TrayNotice);
     // Messages may carry server names: never markup.
     titleLabel->setTextFormat(Qt::PlainText);
     textLabel->setTextFormat(Qt::PlainText);

@@ -1,5 +1,6 @@
 #include "RZWelcomWidget.h"
 
+#include "RZLook.h"
 #include "RZShapedWindow.h"
 #include "ui_RZWelcomWidget.h"
 
@@ -26,14 +27,14 @@ RZWelcomWidget::RZWelcomWidget()
     frame = 1;
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     RZShapedWindow::Apply(this);
-    setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
-    setWindowIcon(QIcon(":/RezmoDesk/image/RezmoLogo.png"));
-    ui->label_Top->setPixmap(QPixmap(":/RezmoDesk/image/WelcomDlg/Top.png"));
-    ui->label_Back->setPixmap(QPixmap(":/RezmoDesk/image/WelcomDlg/Back.png"));
-    ui->label_Logo->setPixmap(QPixmap(":/RezmoDesk/image/WelcomDlg/logo.png"));
+    setStyleSheet(RZLook::Window::TransparentFrame);
+    setWindowIcon(QIcon(RZLook::App::Logo));
+    ui->label_Top->setPixmap(QPixmap(RZLook::Welcome::Top));
+    ui->label_Back->setPixmap(QPixmap(RZLook::Welcome::Back));
+    ui->label_Logo->setPixmap(QPixmap(RZLook::Welcome::Logo));
     ui->label_Process_Txt->setAlignment(Qt::AlignCenter);
-    ui->label_Process_Txt->setStyleSheet("color: rgb(130, 193, 215);");
-    ui->label_Process_Txt_2->setStyleSheet("color: rgb(255, 255, 255);");
+    ui->label_Process_Txt->setStyleSheet(RZLook::Text::PaleBlue);
+    ui->label_Process_Txt_2->setStyleSheet(RZLook::Text::White);
 }
 
 RZWelcomWidget::~RZWelcomWidget() = default;
@@ -52,7 +53,7 @@ void RZWelcomWidget::StartProcess(QWidget*)
 void RZWelcomWidget::onAnimateTimerTimeout()
 {
     ui->label_Process->setPixmap(
-        QPixmap(QStringLiteral(":/RezmoDesk/image/WelcomDlg/Process%1.png").arg(frame)));
+        QPixmap(QString::fromLatin1(RZLook::Welcome::ProgressFrame).arg(frame)));
     frame = frame % kFrameCount + 1;
 }
 

@@ -1,12 +1,13 @@
 #include "QRZTaskTabWidget.h"
 
 #include "RZDownLoadTaskView.h"
+#include "RZLook.h"
 #include "RZUpLoadTaskView.h"
 
 #include <QTabBar>
 
 namespace {
-const char kTabIcon[] = ":/RezmoDesk/image/upLoading.ico";
+const char* const kTabIcon = RZLook::App::TransferIcon;
 }
 
 QRZTaskTabWidget::QRZTaskTabWidget(QWidget* parent)
@@ -17,7 +18,7 @@ QRZTaskTabWidget::QRZTaskTabWidget(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setTabPosition(QTabWidget::South);
     setTabShape(QTabWidget::Triangular);
-    setStyleSheet("background-color :white");
+    setStyleSheet(RZLook::TaskPanel::Background);
 }
 
 void QRZTaskTabWidget::SetTaskTabView(RZTaskViewWidget* panel)

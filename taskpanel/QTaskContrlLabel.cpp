@@ -1,32 +1,30 @@
 #include "QTaskContrlLabel.h"
 
+#include "RZLook.h"
 #include "RZTaskLinkAction.h"
 #include "RZTaskViewWidget.h"
 
 #include <QMouseEvent>
 #include <QResizeEvent>
 
-const char QTaskContrlLabel::kLinkStyle[] = "color: rgb(0, 85, 255);\nfont: bold 11pt 宋体;\ntext-decoration: underline;";
-const char QTaskContrlLabel::kRetryStyle[] = "color: #FF0000;\nfont: bold 11pt 宋体;\ntext-decoration: underline;";
-
 QTaskContrlLabel::QTaskContrlLabel(_TaskDispModelItem& item, QWidget* parent) : QLabel(parent), item(item)
 {
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(kLinkStyle);
+    setStyleSheet(RZLook::TaskPanel::Link);
 }
 
 void QTaskContrlLabel::ShowRetry()
 {
     setText(QString::fromUtf8(RZTaskLinkAction::kRetryText));
     ctrlText = QString::fromUtf8(RZTaskLinkAction::kRetryCtrl);
-    setStyleSheet(kRetryStyle);
+    setStyleSheet(RZLook::TaskPanel::RetryLink);
 }
 
 void QTaskContrlLabel::ShowCancel()
 {
     setText(QString::fromUtf8(RZTaskLinkAction::kCancelText));
     ctrlText = RZTaskLinkAction::CancelCtrl(item.type);
-    setStyleSheet(kLinkStyle);
+    setStyleSheet(RZLook::TaskPanel::Link);
 }
 
 void QTaskContrlLabel::resizeEvent(QResizeEvent* event)

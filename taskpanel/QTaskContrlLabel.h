@@ -11,8 +11,6 @@ class QTaskContrlLabel : public QLabel {
 
 public:
     static constexpr int kWidth = 70;
-    static const char kLinkStyle[];
-    static const char kRetryStyle[];
 
     QTaskContrlLabel(_TaskDispModelItem& item, QWidget* parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "RZDownLoadTaskView.h"
 
 #include "RZAppStausInfoMgr.h"
+#include "RZLook.h"
 #include "RZTaskPanelWindow.h"
 #include "RZTaskViewWidget.h"
 
@@ -14,8 +15,7 @@ const RZTaskListView::Direction kDownload = {
     70,
     "取消所有下载",
     TaskStatus_DownLoadFailed,
-    "QProgressBar {border: 1px solid grey;border-radius: 5px;text-align: center;}"
-    "QProgressBar::chunk {background-color: rgb(115,180,236);border-radius: 5px;}",
+    RZLook::ProgressBar::Plain,
     &CTaskDispModel::DownLoadRevision,
 };
 

@@ -1,21 +1,19 @@
 #include "RZTaskCtrlLabel.h"
 
-const char RZTaskCtrlLabel::kNormalStyle[] = "QLabel{border-image:url(:/RezmoDesk/image/mainWindow/UpDownBt.png)}";
-const char RZTaskCtrlLabel::kHoverStyle[] =
-    "QLabel{border-image:url(:/RezmoDesk/image/mainWindow/UpDownBtMouseHover.png)}";
+#include "RZLook.h"
 
 RZTaskCtrlLabel::RZTaskCtrlLabel(QWidget* parent) : QLabel(parent) {}
 
 void RZTaskCtrlLabel::enterEvent(QEnterEvent* event)
 {
     if (!pressed)
-        setStyleSheet(kHoverStyle);
+        setStyleSheet(RZLook::TaskPanel::TabButtonHover);
     QLabel::enterEvent(event);
 }
 
 void RZTaskCtrlLabel::leaveEvent(QEvent* event)
 {
     if (!pressed)
-        setStyleSheet(kNormalStyle);
+        setStyleSheet(RZLook::TaskPanel::TabButton);
     QLabel::leaveEvent(event);
 }

@@ -7,8 +7,6 @@ class RZTaskCtrlLabel : public QLabel {
     Q_OBJECT
 
 public:
-    static const char kNormalStyle[];
-    static const char kHoverStyle[];
 
     explicit RZTaskCtrlLabel(QWidget* parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "QTaskContrlLabel.h"
 #include "RZFileTexts.h"
+#include "RZLook.h"
 #include "RZScrollBarStyle.h"
 #include "RZTaskDispTicker.h"
 #include "RZTaskLinkAction.h"
@@ -16,12 +17,7 @@
 
 namespace {
 
-const char kFallbackIcon[] = ":/RezmoDesk/image/upLoading.ico";
-const char kHeaderStyle[] =
-    "QHeaderView::section{background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,stop:0 white ,stop:1 #f0f1f4);"
-    "color: black;padding-left: 4px;height:20px;border: 1px solid rgb(193,193,193);}"
-    "QHeaderView::section:checked{background-color: red;}QHeaderView::down-arrow {image: url(down_arrow.png);}"
-    "QHeaderView::up-arrow {image: url(up_arrow.png);}";
+const char* const kFallbackIcon = RZLook::App::TransferIcon;
 constexpr int kNameWidth = 500;
 constexpr int kSizeWidth = 80;
 constexpr int kStateWidth = 100;
@@ -55,7 +51,7 @@ RZTaskListView::RZTaskListView(const Direction& direction, QWidget* parent)
     setIconSize(QSize(kRowIconSize, kRowIconSize));
     setItemDelegate(delegate);
     viewport()->setMouseTracking(true);  // the pointing hand over the links
-    header()->setStyleSheet(kHeaderStyle);
+    header()->setStyleSheet(RZLook::TaskPanel::Header);
     ApplySharedScrollBarStyle(this);
     BuildHeaderRow();
 

@@ -1,6 +1,7 @@
 #include "RZTaskViewWidget.h"
 
 #include "QRZTaskTabWidget.h"
+#include "RZLook.h"
 #include "RZTaskCtrlLabel.h"
 #include "ui_RZTaskViewWidget.h"
 
@@ -13,10 +14,9 @@ RZTaskViewWidget::RZTaskViewWidget(QWidget* parent) : QWidget(parent), ui(new Ui
 {
     ui->setupUi(this);
     QRZTaskTabWidget* tabs = ui->tableWidget_TaskVeiw;
-    tabs->setStyleSheet("QTabWidget::tab-bar{height:0px;width:0px}QTabWidget::pane{border: 0px ;"
-                        "background-color:rgb(255,255,255)}");
+    tabs->setStyleSheet(RZLook::TaskPanel::Tabs);
     tabs->setWindowFlags(tabs->windowFlags() | Qt::FramelessWindowHint);
-    ui->widget_backGround->setStyleSheet("QWidget{border:1px solid rgb(153,153,153)}");
+    ui->widget_backGround->setStyleSheet(RZLook::TaskPanel::Frame);
 
     // The lists and the strip sit on the panel itself, above the framed background.
     tabs->setParent(this);
@@ -32,7 +32,7 @@ RZTaskViewWidget::RZTaskViewWidget(QWidget* parent) : QWidget(parent), ui(new Ui
         const char* key;
     };
     for (const Button& button : {Button{ui->label_UpLoadCtrl, "上传"}, Button{ui->label_DownLoadCtrl, "下载"}}) {
-        button.label->setStyleSheet(RZTaskCtrlLabel::kNormalStyle);
+        button.label->setStyleSheet(RZLook::TaskPanel::TabButton);
         button.label->setAlignment(Qt::AlignCenter);
         button.label->SetCtrlTxt(QString::fromUtf8(button.key));
         button.label->installEventFilter(this);

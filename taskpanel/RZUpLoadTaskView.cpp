@@ -1,6 +1,7 @@
 #include "RZUpLoadTaskView.h"
 
 #include "RZAppStausInfoMgr.h"
+#include "RZLook.h"
 #include "RZTaskPanelWindow.h"
 #include "RZTaskViewWidget.h"
 
@@ -12,8 +13,7 @@ const RZTaskListView::Direction kUpload = {
     30,
     "取消所有上传",
     TaskStatus_UpLoadFailed,
-    "QProgressBar {border: 1px solid grey;border-radius: 8px;text-align: center;}"
-    "QProgressBar::chunk {background-color: rgb(115,180,236);border-radius: 5px;}",
+    RZLook::ProgressBar::Upload,
     &CTaskDispModel::UpLoadRevision,
 };
 

@@ -1,5 +1,7 @@
 #include "MyGraphicView.h"
 
+#include "RZLook.h"
+
 namespace {
 constexpr int kBackdropSide = 100;
 }
@@ -7,7 +9,7 @@ constexpr int kBackdropSide = 100;
 MyGraphicView::MyGraphicView(QGraphicsScene* scene, QWidget* parent)
     : QGraphicsView(scene, parent)
 {
-    setStyleSheet("QFrame{background: transparent; border: 1px solid gray;border-radius:5px;}");
+    setStyleSheet(RZLook::Busy::Backdrop);
     setCacheMode(QGraphicsView::CacheNone);
     setTransformationAnchor(QGraphicsView::AnchorViewCenter);
     setResizeAnchor(QGraphicsView::AnchorViewCenter);

@@ -1,5 +1,7 @@
 #include "QEditLabel.h"
 
+#include "RZLook.h"
+
 #include <QLineEdit>
 
 void ClipFieldToLength(QLineEdit* field, int max)
@@ -23,7 +25,7 @@ QEditLabel::QEditLabel(QWidget* parent)
     edit->setWindowFlags(edit->windowFlags() | Qt::FramelessWindowHint);
     edit->setAttribute(Qt::WA_TranslucentBackground);
     edit->setGeometry(rect());
-    edit->setStyleSheet("QLineEdit{border-width:0;border-style:outset}");
+    edit->setStyleSheet(RZLook::Field::Frameless);
     edit->setVisible(true);
     connect(edit, &QLineEdit::textChanged, this, &QEditLabel::SlotTextChange);
     // A custom menu that nobody provides: right-clicking the field opens nothing.

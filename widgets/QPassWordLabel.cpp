@@ -1,6 +1,7 @@
 #include "QPassWordLabel.h"
 
 #include "QEditLabel.h"
+#include "RZLook.h"
 
 #include <QLineEdit>
 
@@ -13,7 +14,7 @@ QPassWordLabel::QPassWordLabel(QWidget* parent)
     edit->setTextMargins(3, 0, 0, 0);
     edit->setWindowFlags(edit->windowFlags() | Qt::FramelessWindowHint);
     edit->setAttribute(Qt::WA_TranslucentBackground);
-    edit->setStyleSheet("border:0px");
+    edit->setStyleSheet(RZLook::Field::NoBorder);
     edit->setContextMenuPolicy(Qt::NoContextMenu);
     edit->setVisible(true);
     connect(edit, &QLineEdit::textChanged, this, &QPassWordLabel::SlotTextChange);

@@ -1,6 +1,7 @@
 #include "QWaitMessageWidget.h"
 
 #include "MyGraphicView.h"
+#include "RZLook.h"
 
 #include <QGraphicsScene>
 #include <QLabel>
@@ -40,7 +41,7 @@ QWaitMessageWidget::QWaitMessageWidget()
 {
     setObjectName("QWaitMessageWidget");
     setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
+    setStyleSheet(RZLook::Window::TransparentFrame);
     scene = new QGraphicsScene(this);
     scene->setBackgroundBrush(kBackdropColour);
     backdrop = new MyGraphicView(scene, this);

@@ -1,10 +1,12 @@
 #include "RZCheckLabel.h"
 
+#include "RZLook.h"
+
 #include <QMouseEvent>
 
 namespace {
-const char* const kChecked = ":/RezmoDesk/image/setdlg/Checked.png";
-const char* const kUnChecked = ":/RezmoDesk/image/setdlg/UnChecked.png";
+const char* const kChecked = RZLook::CheckBox::Checked;
+const char* const kUnChecked = RZLook::CheckBox::UnChecked;
 }
 
 RZCheckLabel::RZCheckLabel(QWidget* parent, bool state)

@@ -1,5 +1,6 @@
 #include "RZFileContolMessageDlg.h"
 
+#include "RZLook.h"
 #include "RZShapedWindow.h"
 #include "RZWindowDrag.h"
 #include "ui_RZFileContolMessageDlg.h"
@@ -23,22 +24,22 @@ RZFileContolMessageDlg::RZFileContolMessageDlg(const QString& text, MessageIconT
     resize(kDialogWidth, kDialogHeight);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     RZShapedWindow::Apply(this);
-    setStyleSheet("QFrame{background: transparent; border: 0px solid white;}");
-    ui->label_Back->setStyleSheet("background-image:url(:/RezmoDesk/image/MessageDlg/MessageBk.png)");
-    ui->label_OK->setPixmap(QPixmap(":/RezmoDesk/image/MessageDlg/Ok.png"));
-    ui->label_Cancel->setPixmap(QPixmap(":/RezmoDesk/image/MessageDlg/Cancel.png"));
+    setStyleSheet(RZLook::Window::TransparentFrame);
+    ui->label_Back->setStyleSheet(RZLook::ConfirmBox::Back);
+    ui->label_OK->setPixmap(QPixmap(RZLook::ConfirmBox::Ok));
+    ui->label_Cancel->setPixmap(QPixmap(RZLook::ConfirmBox::Cancel));
     ui->label_Message->setText(text);
     ui->label_OK->SetCtrlTxt(QStringLiteral("确定"));
     ui->label_Cancel->SetCtrlTxt(QStringLiteral("取消"));
     ui->label_OK->SetParentDlg(this);
     ui->label_Cancel->SetParentDlg(this);
     if (type == MessageIcon_Notice) {
-        ui->label_Icon->setPixmap(QPixmap(":/RezmoDesk/image/MessageDlg/Oh.png"));
+        ui->label_Icon->setPixmap(QPixmap(RZLook::ConfirmBox::Warning));
         ui->label_Cancel->hide();
         ui->label_OK->move(ui->label_Back->width() / 2 - ui->label_OK->width() / 2 + kNoticeButtonShift,
                           ui->label_OK->y());
     } else {
-        ui->label_Icon->setPixmap(QPixmap(":/RezmoDesk/image/MessageDlg/Ask.png"));
+        ui->label_Icon->setPixmap(QPixmap(RZLook::ConfirmBox::Question));
     }
     RZWindowDrag::ByTopRows(this, kDragStripHeight);
 }

@@ -1,5 +1,7 @@
 #include "RZReplaceOrKeepDlg.h"
 
+#include "RZLook.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -8,9 +10,9 @@ RZReplaceOrKeepDlg::RZReplaceOrKeepDlg(int count, QWidget* parent)
 {
     // The confirming label replaces, the other keeps both.
     if (QLabel* replace = findChild<QLabel*>(QStringLiteral("label_OK")))
-        replace->setPixmap(QPixmap(":/RezmoDesk/image/MessageDlg/Replace.png"));
+        replace->setPixmap(QPixmap(RZLook::ConfirmBox::Replace));
     if (QLabel* keep = findChild<QLabel*>(QStringLiteral("label_Cancel")))
-        keep->setPixmap(QPixmap(":/RezmoDesk/image/MessageDlg/KeepBoth.png"));
+        keep->setPixmap(QPixmap(RZLook::ConfirmBox::KeepBoth));
 }
 
 QString RZReplaceOrKeepDlg::Text(int count)

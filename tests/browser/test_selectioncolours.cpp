@@ -1,6 +1,6 @@
 // Selected rows, tree items and menu entries: their text stays readable on the selection images.
-#include "RZBrowserKeys.h"
 #include "RZFolderTree.h"
+#include "RZLook.h"
 #include "rztest.h"
 
 #include <QAction>
@@ -52,10 +52,10 @@ private slots:
         QTest::addColumn<double>("least");
         const QString dir = ":/RezmoDesk/image/mainWindow/";
         // 4.5 is the usual floor for body text; disabled entries only need to stand apart.
-        QTest::newRow("selected row") << dir + "TreeListItemPress.png" << RZKeys::SelectedTextColour << 4.5;
-        QTest::newRow("selected icon / menu") << dir + "ListViewItemSel.png" << RZKeys::SelectedTextColour << 4.5;
-        QTest::newRow("selected folder") << dir + "FolderItemSel.png" << RZKeys::SelectedTextColour << 4.5;
-        QTest::newRow("disabled menu entry") << dir + "ListViewItemSel.png" << RZKeys::DisabledTextColour << 3.0;
+        QTest::newRow("selected row") << dir + "TreeListItemPress.png" << RZLook::SelectedTextColour << 4.5;
+        QTest::newRow("selected icon / menu") << dir + "ListViewItemSel.png" << RZLook::SelectedTextColour << 4.5;
+        QTest::newRow("selected folder") << dir + "FolderItemSel.png" << RZLook::SelectedTextColour << 4.5;
+        QTest::newRow("disabled menu entry") << dir + "ListViewItemSel.png" << RZLook::DisabledTextColour << 3.0;
     }
 
     void readableOnSelection()
@@ -72,7 +72,7 @@ private slots:
     void menuDrawsDisabledEntryDark()
     {
         QMenu menu;
-        menu.setStyleSheet(RZKeys::MenuStyle);
+        menu.setStyleSheet(RZLook::Menu::Style);
         menu.addAction(QStringLiteral("   打开默认下载目录   "))->setEnabled(false);
         menu.popup(QPoint(10, 10));
         QVERIFY(QTest::qWaitForWindowExposed(&menu));
@@ -81,13 +81,13 @@ private slots:
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x)
                 darkest = qMin(darkest, qGray(shot.pixel(x, y)));
-        QVERIFY2(darkest <= qGray(QColor(RZKeys::DisabledTextColour).rgb()) + 40, qPrintable(QString::number(darkest)));
+        QVERIFY2(darkest <= qGray(QColor(RZLook::DisabledTextColour).rgb()) + 40, qPrintable(QString::number(darkest)));
     }
 
     void folderTreeCarriesTheSelectionText()
     {
         RZFolderTree tree;
-        QVERIFY(tree.styleSheet().contains(QLatin1String(RZKeys::SelectedItemStyle)));
+        QVERIFY(tree.styleSheet().contains(QLatin1String(RZLook::Items::SelectedItemStyle)));
     }
 };
 

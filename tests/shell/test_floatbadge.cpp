@@ -3,9 +3,9 @@
 #include "QMoveFileDlg.h"
 #include "QMoveFileTreeWidget.h"
 #include "RZAppStausInfoMgr.h"
-#include "RZBrowserKeys.h"
 #include "RZCheckLabel.h"
 #include "RZFloatWidget.h"
+#include "RZLook.h"
 #include "RZUploadIntake.h"
 #include "RZUserSetDlg.h"
 #include "SignedInWindow.h"
@@ -395,7 +395,7 @@ void FloatBadgeTest::menuEntries()
     QMenu* menu = badge()->ContextMenu();
     QVERIFY(menu);
     QCOMPARE(MenuTexts(menu), QStringList({"   显示主界面   ", "   切换帐户   ", "   退出   "}));
-    QCOMPARE(menu->styleSheet(), QString(RZKeys::MenuStyle));
+    QCOMPARE(menu->styleSheet(), QString(RZLook::Menu::Style));
     QVERIFY(menu->isVisible());
     menu->actions().at(entry)->trigger();
     QVERIFY(!QApplication::activeModalWidget());  // nothing runs inside the menu's action

@@ -5,6 +5,7 @@
 #include "QRZTaskTabWidget.h"
 #include "QRZWorkingThreadMgr.h"
 #include "RZDownLoadTaskView.h"
+#include "RZLook.h"
 #include "RZTaskCtrlLabel.h"
 #include "RZTaskRowDelegate.h"
 #include "RZTaskViewWidget.h"
@@ -164,14 +165,14 @@ void TaskPanelTest::buttonsSwitchPagesAndKeepHover()
     panel.show();
     RZTaskCtrlLabel* up = panel.UpLoadButton();
     RZTaskCtrlLabel* down = panel.DownLoadButton();
-    QCOMPARE(up->styleSheet(), QString(RZTaskCtrlLabel::kNormalStyle));
+    QCOMPARE(up->styleSheet(), QString(RZLook::TaskPanel::TabButton));
 
     Hover(down, true);
-    QCOMPARE(down->styleSheet(), QString(RZTaskCtrlLabel::kHoverStyle));
+    QCOMPARE(down->styleSheet(), QString(RZLook::TaskPanel::TabButtonHover));
     Click(down);
     QCOMPARE(panel.TabWidget()->currentIndex(), 1);
     Hover(down, false);
-    QCOMPARE(down->styleSheet(), QString(RZTaskCtrlLabel::kHoverStyle));  // the chosen tab keeps it
+    QCOMPARE(down->styleSheet(), QString(RZLook::TaskPanel::TabButtonHover));  // the chosen tab keeps it
 
     Hover(up, true);
     Click(up);
@@ -179,7 +180,7 @@ void TaskPanelTest::buttonsSwitchPagesAndKeepHover()
     QVERIFY(!down->GetPressStatus());
     Hover(down, true);
     Hover(down, false);
-    QCOMPARE(down->styleSheet(), QString(RZTaskCtrlLabel::kNormalStyle));
+    QCOMPARE(down->styleSheet(), QString(RZLook::TaskPanel::TabButton));
 
     // The layout: the page starts at the panel's left edge, the strip below it.
     QCOMPARE(panel.TabWidget()->height(), 200 - RZTaskViewWidget::kStripHeight);
