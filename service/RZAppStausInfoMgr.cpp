@@ -136,9 +136,12 @@ RZAppStausInfoMgr* RZAppStausInfoMgr::InitInstance()
 RZAppStausInfoMgr::RZAppStausInfoMgr()
     : credentials(std::make_unique<RZCredentialStoreKeychain>(QString::fromLatin1(kKeychainService)))
 {
+    RZHttpMgr::InitInstance()->SetSettings(this);
 }
 
-RZAppStausInfoMgr::~RZAppStausInfoMgr() = default;
+// The gateway was made no later than the store, so it is still there; its requests read the
+// blank settings from now on.
+RZAppStausInfoMgr::~RZAppStausInfoMgr() { RZHttpMgr::InitInstance()->SetSettings(nullptr); }
 
 void RZAppStausInfoMgr::SetCredentialStore(std::unique_ptr<RZCredentialStore> store)
 {

@@ -2,9 +2,9 @@
 #include "RZHttpMgr.h"
 
 #include "RZAnswerSource.h"
-#include "RZAppStausInfoMgr.h"
-#include "RZHelpers.h"
 #include "RZApiCall.h"
+#include "RZGatewaySettings.h"
+#include "RZHelpers.h"
 #include "RZJson.h"
 #include "RZRequest.h"
 #include "RZResultCodes.h"
@@ -16,6 +16,18 @@
 
 namespace {
 const char kBrixoAppType[] = "tazrot";
+
+// The settings before any are handed over: what the settings store holds before it is told any.
+class NoSettings : public RZGatewaySettings {
+public:
+    void GetUserInfo(QString& user, QString& password) override
+    {
+        user.clear();
+        password.clear();
+    }
+    EnumAccountType GetAccountType() override { return kFirstAccountType; }
+    void GetProxyInfo(ProxyInfo& out) override { out = ProxyInfo(); }
+};
 }  // namespace
 
 RZHttpMgr* RZHttpMgr::InitInstance()
@@ -26,6 +38,18 @@ RZHttpMgr* RZHttpMgr::InitInstance()
 
 RZHttpMgr::RZHttpMgr() = default;
 RZHttpMgr::~RZHttpMgr() = default;
+
+void RZHttpMgr::SetSettings(RZGatewaySettings* handed)
+{
+    settings = handed;
+}
+
+RZGatewaySettings& RZHttpMgr::Settings()
+{
+    static NoSettings none;
+    RZGatewaySettings* handed = settings;
+    return handed ? *handed : none;
+}
 
 void RZHttpMgr::StopUpLoadTask(const QString& key)
 {
@@ -78,7 +102,7 @@ int RZHttpMgr::RenewToken()
 {
     QString account;
     QString password;
-    RZAppStausInfoMgr::InitInstance()->GetUserInfo(account, password);
+    Settings().GetUserInfo(account, password);
     return GetToken(account.toLocal8Bit().toStdString(), password.toLocal8Bit().toStdString());
 }
 
@@ -103,7 +127,7 @@ RZApiCall RZHttpMgr::CallTo(std::string url, Renewal renewal)
 ProxyInfo RZHttpMgr::UserProxy()
 {
     ProxyInfo proxy;
-    RZAppStausInfoMgr::InitInstance()->GetProxyInfo(proxy);
+    Settings().GetProxyInfo(proxy);
     return proxy;
 }
 
@@ -163,7 +187,7 @@ int RZHttpMgr::GetToken(std::string account, std::string password)
         .Bytes("time", time)
         .Bytes("signature", MakeSignature(config.appSecret.toStdString(), base))
         .LongTimeout();
-    if (RZAppStausInfoMgr::InitInstance()->GetAccountType() == AccountType_Brixo)
+    if (Settings().GetAccountType() == AccountType_Brixo)
         call.Bytes("app_type", kBrixoAppType);
     const int result = call.Send();
     if (!call.Answered())
