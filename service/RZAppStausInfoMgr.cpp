@@ -2,7 +2,7 @@
 
 #include "RZCredentialStoreKeychain.h"
 #include "RZHelpers.h"
-#include "RZHttpMgr.h"
+#include "RZGatewayLink.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,12 +136,10 @@ RZAppStausInfoMgr* RZAppStausInfoMgr::InitInstance()
 RZAppStausInfoMgr::RZAppStausInfoMgr()
     : credentials(std::make_unique<RZCredentialStoreKeychain>(QString::fromLatin1(kKeychainService)))
 {
-    RZHttpMgr::InitInstance()->SetSettings(this);
+    RZGatewayLink::HandSettings(this);
 }
 
-// The gateway was made no later than the store, so it is still there; its requests read the
-// blank settings from now on.
-RZAppStausInfoMgr::~RZAppStausInfoMgr() { RZHttpMgr::InitInstance()->SetSettings(nullptr); }
+RZAppStausInfoMgr::~RZAppStausInfoMgr() { RZGatewayLink::HandSettings(nullptr); }
 
 void RZAppStausInfoMgr::SetCredentialStore(std::unique_ptr<RZCredentialStore> store)
 {
@@ -340,7 +338,7 @@ void RZAppStausInfoMgr::StoreAccountInfo(QObject* receiver, Done done)
     QSettings file(accountFilePath(), QSettings::IniFormat);
     file.setValue(kKeyUserName, user);
     file.setValue(kKeyAccountType, typeNow);
-    const QString uid = QString::fromStdString(RZHttpMgr::InitInstance()->GetUID());
+    const QString uid = QString::fromStdString(RZGatewayLink::Uid());
     if (!user.isEmpty() && IsSafeUid(uid))
         file.setValue(kKeyUserId, uid);
     file.remove(kKeyPassWord);
@@ -528,7 +526,7 @@ bool RZAppStausInfoMgr::RememberedShowFloatPane(bool& show)
 QString RZAppStausInfoMgr::GetUserIniFolderPath()
 {
     const QString dataFolder = GetAppStorePath();
-    const QString uid = QString::fromStdString(RZHttpMgr::InitInstance()->GetUID());
+    const QString uid = QString::fromStdString(RZGatewayLink::Uid());
     if (!IsSafeUid(uid))
         return dataFolder;
     const QString folder = dataFolder + "/" + uid;

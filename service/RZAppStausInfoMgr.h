@@ -2,8 +2,8 @@
 // Settings and account facts shared by the whole client, kept in "AutoAccount.Ini" (account,
 // proxy, machine code) and the signed-in user's "AppStatus.ini" (download folder, view type,
 // badge). Passwords live only in the credential store. The network gateway reads the proxy and
-// the account through RZGatewaySettings, which the store hands it.
-#include "RZGatewaySettings.h"
+// the account through RZGatewaySettings, as which the store hands itself over (RZGatewayLink).
+#include "RZGatewayLink.h"
 #include "RZRecords.h"
 
 #include <QMutex>

@@ -3,7 +3,7 @@
 
 #include "RZAnswerSource.h"
 #include "RZApiCall.h"
-#include "RZGatewaySettings.h"
+#include "RZGatewayLink.h"
 #include "RZHelpers.h"
 #include "RZJson.h"
 #include "RZRequest.h"
@@ -16,18 +16,6 @@
 
 namespace {
 const char kBrixoAppType[] = "tazrot";
-
-// The settings before any are handed over: what the settings store holds before it is told any.
-class NoSettings : public RZGatewaySettings {
-public:
-    void GetUserInfo(QString& user, QString& password) override
-    {
-        user.clear();
-        password.clear();
-    }
-    EnumAccountType GetAccountType() override { return kFirstAccountType; }
-    void GetProxyInfo(ProxyInfo& out) override { out = ProxyInfo(); }
-};
 }  // namespace
 
 RZHttpMgr* RZHttpMgr::InitInstance()
@@ -36,20 +24,12 @@ RZHttpMgr* RZHttpMgr::InitInstance()
     return &instance;
 }
 
-RZHttpMgr::RZHttpMgr() = default;
-RZHttpMgr::~RZHttpMgr() = default;
-
-void RZHttpMgr::SetSettings(RZGatewaySettings* handed)
+RZHttpMgr::RZHttpMgr()
 {
-    settings = handed;
+    RZGatewayLink::HandUid([] { return RZHttpMgr::InitInstance()->GetUID(); });
 }
 
-RZGatewaySettings& RZHttpMgr::Settings()
-{
-    static NoSettings none;
-    RZGatewaySettings* handed = settings;
-    return handed ? *handed : none;
-}
+RZHttpMgr::~RZHttpMgr() { RZGatewayLink::HandUid(nullptr); }
 
 void RZHttpMgr::StopUpLoadTask(const QString& key)
 {
@@ -102,7 +82,7 @@ int RZHttpMgr::RenewToken()
 {
     QString account;
     QString password;
-    Settings().GetUserInfo(account, password);
+    RZGatewayLink::Settings().GetUserInfo(account, password);
     return GetToken(account.toLocal8Bit().toStdString(), password.toLocal8Bit().toStdString());
 }
 
@@ -127,7 +107,7 @@ RZApiCall RZHttpMgr::CallTo(std::string url, Renewal renewal)
 ProxyInfo RZHttpMgr::UserProxy()
 {
     ProxyInfo proxy;
-    Settings().GetProxyInfo(proxy);
+    RZGatewayLink::Settings().GetProxyInfo(proxy);
     return proxy;
 }
 
@@ -187,7 +167,7 @@ int RZHttpMgr::GetToken(std::string account, std::string password)
         .Bytes("time", time)
         .Bytes("signature", MakeSignature(config.appSecret.toStdString(), base))
         .LongTimeout();
-    if (Settings().GetAccountType() == AccountType_Brixo)
+    if (RZGatewayLink::Settings().GetAccountType() == AccountType_Brixo)
         call.Bytes("app_type", kBrixoAppType);
     const int result = call.Send();
     if (!call.Answered())

@@ -2,13 +2,13 @@
 // The client's only gateway to the network: every cloud API request, the signed token request,
 // the storage uploads and downloads with progress and cancellation, and the microblog requests.
 // All calls are synchronous and may run on the GUI thread and on pool threads at the same time.
-// Dependencies run one way: RZHttpMgr reads the settings it is handed and the token and makes
-// each cloud API request as an RZApiCall; that runs one RZRequest, which alone talks to libcurl.
+// Dependencies run one way: RZHttpMgr reads the settings handed over to it (RZGatewayLink) and
+// the token and makes each cloud API request as an RZApiCall; that runs one RZRequest, which
+// alone talks to libcurl.
 #include "RZRecords.h"
 
 #include <QMutex>
 #include <QString>
-#include <atomic>
 #include <cstddef>
 #include <map>
 #include <set>
@@ -16,16 +16,10 @@
 #include <vector>
 
 class RZApiCall;
-class RZGatewaySettings;
 
 class RZHttpMgr {
 public:
     static RZHttpMgr* InitInstance();
-
-    // Where every request reads the proxy and a token request the account and its type, afresh
-    // each time; the settings store hands itself here when it comes into being. Without one
-    // (never handed, or nullptr) requests go direct for a blank account of the first type.
-    void SetSettings(RZGatewaySettings* settings);
 
     // Stop requests: the next progress report of a transfer carrying the key aborts it.
     void StopUpLoadTask(const QString& key);
@@ -124,9 +118,8 @@ private:
     // user's proxy and, for the requests that renew, the renewal on 702.
     RZApiCall ApiCall(const char* pathAndQuery, Renewal renewal);
     RZApiCall CallTo(std::string url, Renewal renewal);
-    RZGatewaySettings& Settings();
-    // The settings' proxy record, read afresh for every request.
-    ProxyInfo UserProxy();
+    // The settings store's proxy record, read afresh for every request.
+    static ProxyInfo UserProxy();
 
     std::string Token();
     void SetTokenAndUid(const std::string& newToken, const std::string& newUid);
@@ -139,5 +132,4 @@ private:
     std::string token;
     std::string uid;
     QMutex tokenMutex;  // guards token and uid, never held across a transfer
-    std::atomic<RZGatewaySettings*> settings{nullptr};
 };
