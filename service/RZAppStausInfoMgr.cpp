@@ -2,7 +2,7 @@
 
 #include "RZCredentialStoreKeychain.h"
 #include "RZHelpers.h"
-#include "RZHttpMgr.h"
+#include "RZGatewayLink.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,9 +136,10 @@ RZAppStausInfoMgr* RZAppStausInfoMgr::InitInstance()
 RZAppStausInfoMgr::RZAppStausInfoMgr()
     : credentials(std::make_unique<RZCredentialStoreKeychain>(QString::fromLatin1(kKeychainService)))
 {
+    RZGatewayLink::HandSettings(this);
 }
 
-RZAppStausInfoMgr::~RZAppStausInfoMgr() = default;
+RZAppStausInfoMgr::~RZAppStausInfoMgr() { RZGatewayLink::HandSettings(nullptr); }
 
 void RZAppStausInfoMgr::SetCredentialStore(std::unique_ptr<RZCredentialStore> store)
 {
@@ -337,7 +338,7 @@ void RZAppStausInfoMgr::StoreAccountInfo(QObject* receiver, Done done)
     QSettings file(accountFilePath(), QSettings::IniFormat);
     file.setValue(kKeyUserName, user);
     file.setValue(kKeyAccountType, typeNow);
-    const QString uid = QString::fromStdString(RZHttpMgr::InitInstance()->GetUID());
+    const QString uid = QString::fromStdString(RZGatewayLink::Uid());
     if (!user.isEmpty() && IsSafeUid(uid))
         file.setValue(kKeyUserId, uid);
     file.remove(kKeyPassWord);
@@ -525,7 +526,7 @@ bool RZAppStausInfoMgr::RememberedShowFloatPane(bool& show)
 QString RZAppStausInfoMgr::GetUserIniFolderPath()
 {
     const QString dataFolder = GetAppStorePath();
-    const QString uid = QString::fromStdString(RZHttpMgr::InitInstance()->GetUID());
+    const QString uid = QString::fromStdString(RZGatewayLink::Uid());
     if (!IsSafeUid(uid))
         return dataFolder;
     const QString folder = dataFolder + "/" + uid;

@@ -1,7 +1,9 @@
 #pragma once
 // Settings and account facts shared by the whole client, kept in "AutoAccount.Ini" (account,
 // proxy, machine code) and the signed-in user's "AppStatus.ini" (download folder, view type,
-// badge). Passwords live only in the credential store.
+// badge). Passwords live only in the credential store. The network gateway reads the proxy and
+// the account through RZGatewaySettings, as which the store hands itself over (RZGatewayLink).
+#include "RZGatewayLink.h"
 #include "RZRecords.h"
 
 #include <QMutex>
@@ -17,7 +19,7 @@ class QObject;
 class QSettings;
 class RZCredentialStore;
 
-class RZAppStausInfoMgr {
+class RZAppStausInfoMgr : public RZGatewaySettings {
 public:
     enum EnumFileViewType { FileView_Rows = 0, FileView_Icons = 1 };
 
@@ -26,13 +28,13 @@ public:
     void SetUserSpaceInfo(qint64 used, qint64 total);
     void GetUserSpaceInfo(qint64& used, qint64& total);
     void SetUserInfo(QString& user, QString& password);
-    void GetUserInfo(QString& user, QString& password);
+    void GetUserInfo(QString& user, QString& password) override;
     void SetAccountType(EnumAccountType type);
-    EnumAccountType GetAccountType();
+    EnumAccountType GetAccountType() override;
     void SetDefaultPath(const QString& path);
     void GetDefaultPath(QString& out);
     void SetProxyInfo(const ProxyInfo& info);
-    void GetProxyInfo(ProxyInfo& out);
+    void GetProxyInfo(ProxyInfo& out) override;
     void SetShowFloatPane(bool show);
     bool IsShowFloatPane();
 
@@ -98,7 +100,7 @@ private:
     ProxyInfo proxy;
     bool showFloatPane = true;
     int fileViewType = 0;
-    int accountType = AccountType_Brixo;
+    int accountType = kFirstAccountType;
     QMutex mutexSettings;
 
     std::unique_ptr<RZCredentialStore> credentials;

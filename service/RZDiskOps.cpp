@@ -29,10 +29,10 @@ FileInfo RestoredRecord(const RacycleFileInfo& entry)
 // Runs change on each recycle-bin entry of ids that the model knows, in order; out arrives with
 // the entry's record in the disk, under the id it was chosen by.
 template <class Change>
-Batch EachBinEntry(const std::vector<QString>& ids, Change change)
+Batch EachBinEntry(const std::vector<QString>& ids, const Disk& disk, Change change)
 {
-    CRZDataMgr* model = CRZDataMgr::InitInstance();
-    RZHttpMgr* http = RZHttpMgr::InitInstance();
+    CRZDataMgr* model = &disk.model;
+    RZHttpMgr* http = &disk.http;
     Batch batch;
     for (const QString& id : ids) {
         RacycleFileInfo entry;
@@ -57,6 +57,8 @@ Outcome Refused(const FileInfo& item, Notice notice)
 }
 
 }  // namespace
+
+Disk ProgramDisk() { return Disk{*RZHttpMgr::InitInstance(), *CRZDataMgr::InitInstance()}; }
 
 QString NoticeText(Notice notice)
 {
@@ -92,30 +94,30 @@ std::vector<QString> Batch::FailedIds() const
     return ids;
 }
 
-QString ParentName(const QString& pid)
+QString ParentName(const QString& pid, const Disk& disk)
 {
     if (pid == QLatin1String(kRootDirId))
         return QString::fromUtf8(kRootName);
     FileInfo parent;
-    if (!pid.isEmpty() && CRZDataMgr::InitInstance()->GetFileInfo(pid, parent))
+    if (!pid.isEmpty() && disk.model.GetFileInfo(pid, parent))
         return parent.name;
     return QString();
 }
 
-Outcome CreateFolder(const QString& name)
+Outcome CreateFolder(const QString& name, const Disk& disk)
 {
-    const QString pid = CRZDataMgr::InitInstance()->GetCurrentDirID();
-    return CreateFolderIn(pid, ParentName(pid), name);
+    const QString pid = disk.model.GetCurrentDirID();
+    return CreateFolderIn(pid, ParentName(pid, disk), name, disk);
 }
 
-Outcome CreateFolderIn(const QString& pid, const QString& parentName, const QString& name)
+Outcome CreateFolderIn(const QString& pid, const QString& parentName, const QString& name, const Disk& disk)
 {
     Outcome out;
     out.record.name = name;
     out.record.pid = pid;
     out.record.isDir = true;
     QString newId;
-    out.code = RZHttpMgr::InitInstance()->CreateDir(name, parentName, pid, newId);
+    out.code = disk.http.CreateDir(name, parentName, pid, newId);
     if (!out.Done())
         return out;
     if (newId.isEmpty()) {
@@ -124,35 +126,35 @@ Outcome CreateFolderIn(const QString& pid, const QString& parentName, const QStr
     }
     out.record.id = newId;
     out.record.ltime = QString::number(QDateTime::currentSecsSinceEpoch());
-    CRZDataMgr::InitInstance()->AddFileInfo(newId, pid, out.record);
+    disk.model.AddFileInfo(newId, pid, out.record);
     return out;
 }
 
-Outcome Rename(const QString& id, const QString& newName, bool isDir)
+Outcome Rename(const QString& id, const QString& newName, bool isDir, const Disk& disk)
 {
     Outcome out;
     out.record.id = id;
     out.record.name = newName;
     out.record.isDir = isDir;
-    RZHttpMgr* http = RZHttpMgr::InitInstance();
+    RZHttpMgr* http = &disk.http;
     out.code = isDir ? http->ReNameDir(id, newName) : http->ReNameFile(id, newName);
     if (out.Done())
-        CRZDataMgr::InitInstance()->ReNameFile(id, newName);
+        disk.model.ReNameFile(id, newName);
     else
         out.notice = Notice::RenameRefused;
     return out;
 }
 
-Outcome Delete(const FileInfo& item)
+Outcome Delete(const FileInfo& item, const Disk& disk)
 {
     Outcome out;
     out.record = item;
-    RZHttpMgr* http = RZHttpMgr::InitInstance();
+    RZHttpMgr* http = &disk.http;
     out.code = item.isDir ? http->DeleteDir(item.id) : http->DeleteFileFromServer(item.id);
     if (!out.Done())
         return out;
     // The parent it has now: a move worker may have moved it while the request ran.
-    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    CRZDataMgr* model = &disk.model;
     FileInfo current;
     if (model->GetFileInfo(item.id, current))
         out.record.pid = current.pid;
@@ -160,15 +162,15 @@ Outcome Delete(const FileInfo& item)
     return out;
 }
 
-Batch DeleteItems(const std::vector<QString>& ids)
+Batch DeleteItems(const std::vector<QString>& ids, const Disk& disk)
 {
-    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    CRZDataMgr* model = &disk.model;
     Batch batch;
     for (const QString& id : ids) {
         FileInfo record;
         if (!model->GetFileInfo(id, record))
             continue;  // nothing known of it: no request of either kind on a guess
-        Outcome out = Delete(record);
+        Outcome out = Delete(record, disk);
         if (record.isDir || out.Done())
             batch.lastParent = out.record.pid;
         batch.items.push_back(std::move(out));
@@ -176,13 +178,13 @@ Batch DeleteItems(const std::vector<QString>& ids)
     return batch;
 }
 
-Outcome Move(const FileInfo& item, const QString& targetDirId, Failures failures)
+Outcome Move(const FileInfo& item, const QString& targetDirId, Failures failures, const Disk& disk)
 {
     // The service would cut the folder off the disk: refused here, before any request.
-    if (item.isDir && CRZDataMgr::InitInstance()->IsFolderInside(targetDirId, item.id))
+    if (item.isDir && disk.model.IsFolderInside(targetDirId, item.id))
         return Refused(item, Notice::MoveIntoItself);
 
-    RZHttpMgr* http = RZHttpMgr::InitInstance();
+    RZHttpMgr* http = &disk.http;
     Outcome out;
     out.before = item;
     out.record = item;
@@ -198,23 +200,23 @@ Outcome Move(const FileInfo& item, const QString& targetDirId, Failures failures
     if (!id.isEmpty())
         out.record.id = id;
     out.record.pid = targetDirId;
-    CRZDataMgr::InitInstance()->MoveRecord(out.before, out.record);
+    disk.model.MoveRecord(out.before, out.record);
     return out;
 }
 
-Outcome MoveCurrent(const QString& id, const QString& targetDirId)
+Outcome MoveCurrent(const QString& id, const QString& targetDirId, const Disk& disk)
 {
     FileInfo current;
-    if (!CRZDataMgr::InitInstance()->GetFileInfo(id, current)) {
+    if (!disk.model.GetFileInfo(id, current)) {
         current.id = id;
         return Refused(current, Notice::MoveFailed);  // gone meanwhile: nothing left to move
     }
-    return Move(current, targetDirId, Failures::Told);
+    return Move(current, targetDirId, Failures::Told, disk);
 }
 
-Batch Restore(const std::vector<QString>& ids)
+Batch Restore(const std::vector<QString>& ids, const Disk& disk)
 {
-    return EachBinEntry(ids, [](RZHttpMgr* http, CRZDataMgr* model, const RacycleFileInfo& entry, Outcome& out) {
+    return EachBinEntry(ids, disk, [](RZHttpMgr* http, CRZDataMgr* model, const RacycleFileInfo& entry, Outcome& out) {
         const QString& id = out.record.id;
         out.code = out.record.isDir ? http->ReStoreRacycleDir(id) : http->ReStoreRacycleFile(id);
         if (out.Done()) {
@@ -226,19 +228,19 @@ Batch Restore(const std::vector<QString>& ids)
     });
 }
 
-Batch Purge(const std::vector<QString>& ids)
+Batch Purge(const std::vector<QString>& ids, const Disk& disk)
 {
-    return EachBinEntry(ids, [](RZHttpMgr* http, CRZDataMgr* model, const RacycleFileInfo& entry, Outcome& out) {
+    return EachBinEntry(ids, disk, [](RZHttpMgr* http, CRZDataMgr* model, const RacycleFileInfo& entry, Outcome& out) {
         out.code = out.record.isDir ? http->DeleteRecycleDir(entry.id) : http->DeleteRecycleFile(entry.id);
         if (out.Done())
             model->DelRacyleFileInfo(out.record.id);
     });
 }
 
-Outcome EmptyBin()
+Outcome EmptyBin(const Disk& disk)
 {
     Outcome out;
-    out.code = RZHttpMgr::InitInstance()->ClearRecycleAll();
+    out.code = disk.http.ClearRecycleAll();
     if (!out.Done())
         out.notice = Notice::ClearFailed;  // nothing was emptied
     return out;
@@ -246,9 +248,9 @@ Outcome EmptyBin()
 
 bool IsSaved(int code) { return code == rzresult::kOk || code == rzresult::kAlreadyInDisk; }
 
-Outcome SaveHotFile(const QString& hotId)
+Outcome SaveHotFile(const QString& hotId, const Disk& disk)
 {
-    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    CRZDataMgr* model = &disk.model;
     HotFileInfo hot;
     model->GetHotFileInfo(hotId, hot);
     Outcome out;
@@ -260,7 +262,7 @@ Outcome SaveHotFile(const QString& hotId)
 
     QString fid = hotId;
     QString name;
-    out.code = RZHttpMgr::InitInstance()->SaveHotFileToMyRezmo(fid, name);
+    out.code = disk.http.SaveHotFileToMyRezmo(fid, name);
     // An answer without the copy's id leaves nothing to add: a record under an empty id would
     // stand for no file of the disk.
     if (IsSaved(out.code) && !fid.isEmpty()) {

@@ -9,7 +9,18 @@
 #include <QString>
 #include <vector>
 
+class CRZDataMgr;
+class RZHttpMgr;
+
 namespace RZDiskOps {
+
+// The disk a change works on: the gateway its requests go through and the model that follows
+// them. Every change takes one; left out, it is the program's own.
+struct Disk {
+    RZHttpMgr& http;
+    CRZDataMgr& model;
+};
+Disk ProgramDisk();
 
 // What the user is told of a change. The texts are NoticeText's.
 enum class Notice {
@@ -50,41 +61,43 @@ struct Batch {
 
 // The name a create request carries for the folder pid: the root's name for the root, the
 // model's name otherwise, empty when the model does not know it.
-QString ParentName(const QString& pid);
+QString ParentName(const QString& pid, const Disk& disk = ProgramDisk());
 
 // A new folder in the model's current folder, or below pid, whose name the request carries.
 // An answer without the new id is no usable answer: nothing is added.
-Outcome CreateFolder(const QString& name);
-Outcome CreateFolderIn(const QString& pid, const QString& parentName, const QString& name);
+Outcome CreateFolder(const QString& name, const Disk& disk = ProgramDisk());
+Outcome CreateFolderIn(const QString& pid, const QString& parentName, const QString& name,
+                       const Disk& disk = ProgramDisk());
 
 // The name as it is sent (the caller has cut and cleaned it).
-Outcome Rename(const QString& id, const QString& newName, bool isDir);
+Outcome Rename(const QString& id, const QString& newName, bool isDir, const Disk& disk = ProgramDisk());
 
 // One item to the recycle bin; record.pid is the parent it left.
-Outcome Delete(const FileInfo& item);
+Outcome Delete(const FileInfo& item, const Disk& disk = ProgramDisk());
 // Each known item in turn; lastParent is the parent of the last folder, or of the last file
 // that went.
-Batch DeleteItems(const std::vector<QString>& ids);
+Batch DeleteItems(const std::vector<QString>& ids, const Disk& disk = ProgramDisk());
 
 // Whether a move's failures other than a taken name are told.
 enum class Failures { Quiet, Told };
 // Moves item into targetDirId. A folder into itself or below itself is refused before any
 // request. On success record is the moved item, under the id the answer gave it.
-Outcome Move(const FileInfo& item, const QString& targetDirId, Failures failures = Failures::Quiet);
+Outcome Move(const FileInfo& item, const QString& targetDirId, Failures failures = Failures::Quiet,
+             const Disk& disk = ProgramDisk());
 // The same for the item as the model holds it now: a rename made while the move waited is
 // not sent back with it. An item gone meanwhile fails with MoveFailed.
-Outcome MoveCurrent(const QString& id, const QString& targetDirId);
+Outcome MoveCurrent(const QString& id, const QString& targetDirId, const Disk& disk = ProgramDisk());
 
 // Recycle-bin entries back into the folders they were deleted from.
-Batch Restore(const std::vector<QString>& ids);
+Batch Restore(const std::vector<QString>& ids, const Disk& disk = ProgramDisk());
 // Recycle-bin entries away for good.
-Batch Purge(const std::vector<QString>& ids);
+Batch Purge(const std::vector<QString>& ids, const Disk& disk = ProgramDisk());
 // The whole recycle bin. Its list in the model stays: the next showing fetches it anew.
-Outcome EmptyBin();
+Outcome EmptyBin(const Disk& disk = ProgramDisk());
 
 // A public hot file into the root folder. The copy enters the model only when the service
 // named its new id.
-Outcome SaveHotFile(const QString& hotId);
+Outcome SaveHotFile(const QString& hotId, const Disk& disk = ProgramDisk());
 // A save's result: 0, and 4 for a file the disk holds already, count as saved.
 bool IsSaved(int code);
 

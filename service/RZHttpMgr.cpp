@@ -2,9 +2,9 @@
 #include "RZHttpMgr.h"
 
 #include "RZAnswerSource.h"
-#include "RZAppStausInfoMgr.h"
-#include "RZHelpers.h"
 #include "RZApiCall.h"
+#include "RZGatewayLink.h"
+#include "RZHelpers.h"
 #include "RZJson.h"
 #include "RZRequest.h"
 #include "RZResultCodes.h"
@@ -24,8 +24,12 @@ RZHttpMgr* RZHttpMgr::InitInstance()
     return &instance;
 }
 
-RZHttpMgr::RZHttpMgr() = default;
-RZHttpMgr::~RZHttpMgr() = default;
+RZHttpMgr::RZHttpMgr()
+{
+    RZGatewayLink::HandUid([] { return RZHttpMgr::InitInstance()->GetUID(); });
+}
+
+RZHttpMgr::~RZHttpMgr() { RZGatewayLink::HandUid(nullptr); }
 
 void RZHttpMgr::StopUpLoadTask(const QString& key)
 {
@@ -78,7 +82,7 @@ int RZHttpMgr::RenewToken()
 {
     QString account;
     QString password;
-    RZAppStausInfoMgr::InitInstance()->GetUserInfo(account, password);
+    RZGatewayLink::Settings().GetUserInfo(account, password);
     return GetToken(account.toLocal8Bit().toStdString(), password.toLocal8Bit().toStdString());
 }
 
@@ -103,7 +107,7 @@ RZApiCall RZHttpMgr::CallTo(std::string url, Renewal renewal)
 ProxyInfo RZHttpMgr::UserProxy()
 {
     ProxyInfo proxy;
-    RZAppStausInfoMgr::InitInstance()->GetProxyInfo(proxy);
+    RZGatewayLink::Settings().GetProxyInfo(proxy);
     return proxy;
 }
 
@@ -163,7 +167,7 @@ int RZHttpMgr::GetToken(std::string account, std::string password)
         .Bytes("time", time)
         .Bytes("signature", MakeSignature(config.appSecret.toStdString(), base))
         .LongTimeout();
-    if (RZAppStausInfoMgr::InitInstance()->GetAccountType() == AccountType_Brixo)
+    if (RZGatewayLink::Settings().GetAccountType() == AccountType_Brixo)
         call.Bytes("app_type", kBrixoAppType);
     const int result = call.Send();
     if (!call.Answered())

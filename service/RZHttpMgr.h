@@ -2,8 +2,9 @@
 // The client's only gateway to the network: every cloud API request, the signed token request,
 // the storage uploads and downloads with progress and cancellation, and the microblog requests.
 // All calls are synchronous and may run on the GUI thread and on pool threads at the same time.
-// Dependencies run one way: RZHttpMgr reads the settings and the token and makes each cloud API
-// request as an RZApiCall; that runs one RZRequest, which alone talks to libcurl.
+// Dependencies run one way: RZHttpMgr reads the settings handed over to it (RZGatewayLink) and
+// the token and makes each cloud API request as an RZApiCall; that runs one RZRequest, which
+// alone talks to libcurl.
 #include "RZRecords.h"
 
 #include <QMutex>

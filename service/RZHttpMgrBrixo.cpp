@@ -2,8 +2,8 @@
 #include "RZHttpMgr.h"
 
 #include "RZAnswerSource.h"
-#include "RZAppStausInfoMgr.h"
 #include "RZFileSink.h"
+#include "RZGatewayLink.h"
 #include "RZJson.h"
 #include "RZRequest.h"
 #include "RZResultCodes.h"
@@ -46,7 +46,7 @@ bool SendToBrixo(RZRequest& request, const std::string& url, RZRequest::Method m
 void RZHttpMgr::GetBrixoInfo(const QString& user, const QString& password, BrixoInfo& info)
 {
     // The disk password goes to the microblog only for a microblog account.
-    if (RZAppStausInfoMgr::InitInstance()->GetAccountType() != AccountType_Brixo)
+    if (RZGatewayLink::Settings().GetAccountType() != AccountType_Brixo)
         return;
     const RZServiceConfig config = RZServiceConfig::Current();
     RZRequest request(config);
