@@ -12,6 +12,7 @@
 #include "RZFileItemModel.h"
 #include "RZHotFilePageWidget.h"
 #include "RZListView.h"
+#include "RZPaneActionHandler.h"
 #include "RZPaneWindow.h"
 #include "RZPaneKeys.h"
 #include "RZScrollBarStyle.h"
@@ -138,6 +139,20 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     connect(toolBar, &QRZToolBarWidget::SignalLoadHotFileWithCate, this, &RZFileView::LoadHotFilesWithCate);
     connect(toolBar, &QRZToolBarWidget::SignalClearAllRacycleFiles, this, &RZFileView::ClearAllDiskRacyFiles);
     connect(pathBar, &QToolBarWidgetTop::SigChangeViewType, this, &RZFileView::ChangeShowType);
+    // The views' menus and the keys ask through the action handler; it is made before the
+    // keys, which use it.
+    actionHandler = new RZPaneActionHandler(this, this);
+    using Handler = RZPaneActionHandler;
+    connect(actionHandler, &Handler::SigDownLoad, this, qOverload<bool>(&RZFileView::DownLoadFiles));
+    connect(actionHandler, &Handler::SigUpLoad, this, &RZFileView::UpLoadFiles);
+    connect(actionHandler, &Handler::SigDelete, this, &RZFileView::DeleteFilesOver);
+    connect(actionHandler, &Handler::SigMove, this, &RZFileView::MoveServerFiles);
+    connect(actionHandler, &Handler::SigShare, this, &RZFileView::ShareFile);
+    connect(actionHandler, &Handler::SigSaveHotFiles, this, &RZFileView::SaveHotFiles);
+    connect(actionHandler, &Handler::SigPurge, this, &RZFileView::DeleteRacycleFiles);
+    connect(actionHandler, &Handler::SigRestore, this, &RZFileView::RestoreRacycleFiles);
+    connect(actionHandler, &Handler::SigPre, this, &RZFileView::PreDir);
+    connect(actionHandler, &Handler::SigBack, this, &RZFileView::BackDir);
     keys = new RZPaneKeys(this);
 
     RZHotFilePageWidget::InitInstance()->SetFileViewPtr(this);

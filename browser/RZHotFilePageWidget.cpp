@@ -1,6 +1,6 @@
 #include "RZHotFilePageWidget.h"
 
-#include "RZFileView.h"
+#include "RZBrowserPane.h"
 #include "RZHotFilePageLabel.h"
 #include "ui_RZHotFilePageWidget.h"
 
@@ -77,7 +77,11 @@ QFont RZHotFilePageWidget::PageFont(PageFontKind kind)
     return font;
 }
 
-void RZHotFilePageWidget::SetFileViewPtr(RZFileView* view) { fileView = view; }
+void RZHotFilePageWidget::SetFileViewPtr(RZBrowserPane* view)
+{
+    fileView = view;
+    paneWidget = view ? view->PaneWidget() : nullptr;
+}
 
 void RZHotFilePageWidget::ShowWidget() { show(); }
 
@@ -156,7 +160,7 @@ void RZHotFilePageWidget::FrontPage()
 
 void RZHotFilePageWidget::LoadCatePage(int page, QString cate)
 {
-    if (fileView)
+    if (fileView && paneWidget)
         fileView->LoadHotFilesWithCateAndPageNum(cate, page);
     for (RZHotFilePageLabel* label : pageLabels)
         label->setFont(PageFont(Font_Other));
