@@ -41,6 +41,9 @@ public:
     virtual void LoadHotFilesWithCateAndPageNum(QString qsCateID, int page) = 0;
 
     virtual const QIcon& FileIcon(const QString& name) = 0;
+    // How a folder's row shows in the lists: its icon and its type text.
+    virtual const QIcon& FolderIcon() = 0;
+    virtual QString FolderTypeText() const = 0;
     virtual void AddFileItem(FileInfo info) = 0;
     virtual void FolderAdd(QString id, QString pid) = 0;
     virtual void FolderReName(QString id, QString name) = 0;

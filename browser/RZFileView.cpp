@@ -11,10 +11,12 @@
 #include "RZBusyOverlay.h"
 #include "RZFileItemModel.h"
 #include "RZHotFilePageWidget.h"
+#include "RZHotFilesMode.h"
 #include "RZListView.h"
 #include "RZPaneActionHandler.h"
 #include "RZPaneWindow.h"
 #include "RZPaneKeys.h"
+#include "RZRecycleBinMode.h"
 #include "RZScrollBarStyle.h"
 #include "RZTaskViewWidget.h"
 #include "RZTreeView.h"
@@ -32,9 +34,6 @@ constexpr int kViewStretch = 8;
 constexpr int kTaskPanelStretch = 2;
 constexpr int kTaskPanelStartHeight = 200;
 constexpr int kHotFilesPagerGap = 50;
-constexpr int kRecyclePageSize = 5000;  // the whole bin in one answer
-
-const char kRecycleListFailed[] = "回收站列表获取失败,请稍后重试.";
 
 const char kHeaderStyle[] =
     "QHeaderView::section{background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,stop:0 white ,stop:1 #f0f1f4);"
@@ -85,6 +84,12 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     SetHotFileHeader();
     iconView->setModel(iconModel);
     rowView->SetModel(rowModel);
+    // The recycle bin and the hot files are modes of the row view, each with a class of its own.
+    recycleBin = new RZRecycleBinMode(this, rowModel, toolBar);
+    connect(recycleBin, &RZRecycleBinMode::SigNotice, this, &RZFileView::Notify);
+    connect(recycleBin, &RZRecycleBinMode::SigFreshAllOnly, this, &RZFileView::SigFreshAllOnly);
+    hotFiles = new RZHotFilesMode(this, rowModel);
+    connect(hotFiles, &RZHotFilesMode::SigNotice, this, &RZFileView::Notify);
 
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(rowView), static_cast<QAbstractItemView*>(iconView)}) {
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -184,6 +189,10 @@ RZTaskPanelWindow* RZFileView::TaskPanelWindow() const { return mainWindow; }
 
 const QIcon& RZFileView::FileIcon(const QString& name) { return icons.FileIcon(name, iconReader); }
 
+const QIcon& RZFileView::FolderIcon() { return icons.Icon(QString(kFolderIcon)); }
+
+QString RZFileView::FolderTypeText() const { return QString::fromUtf8(kFolderType); }
+
 bool RZFileView::ShowsOwnFiles() const { return viewType == ViewShow_Rows || viewType == ViewShow_Icons; }
 
 void RZFileView::RefreshSpace()
@@ -262,14 +271,7 @@ void RZFileView::SlotFolderClick(QString id)
         SortRowsByHeader(false);  // in the order the service deleted them
         RemoveAllRows();
         SetRacycleFileHeader();
-        // A bin that could not be listed is not an empty bin: the user is told, and what was
-        // not seen cannot be emptied.
-        if (model->GetRecycelFileInfoListFromServer(1, kRecyclePageSize) == 1) {
-            LoadRacycleFiles();
-        } else {
-            toolBar->SetToolBtStatus(QString::fromUtf8(RZKeys::ToolClearRecycle), false);
-            Notify(QString::fromUtf8(kRecycleListFailed));
-        }
+        recycleBin->List();
         RZBusyOverlay::CloseHandedOver();
         return;
     }

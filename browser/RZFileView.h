@@ -28,10 +28,12 @@ class QStandardItem;
 class QRZToolBarWidget;
 class QToolBarWidgetTop;
 class RZFolderTree;
+class RZHotFilesMode;
 class RZListView;
 class RZPaneActionHandler;
 class RZPaneWindow;
 class RZPaneKeys;
+class RZRecycleBinMode;
 class RZTaskViewWidget;
 class RZUploadIntake;
 struct RZUploadRoot;
@@ -81,6 +83,8 @@ public:
     QString GetFileIconName(QString& name) override;
     // The icon of a file name's type, made once and shared.
     const QIcon& FileIcon(const QString& name) override;
+    const QIcon& FolderIcon() override;
+    QString FolderTypeText() const override;
     QString GetFileType(QString& name);
     QString GetFileToolTips(FileInfo& info);
 
@@ -179,7 +183,6 @@ private:
     bool ShowsOwnFiles() const;
     RZFolderTree* FolderTree() const;
     bool Confirm(const QString& question);
-    void DisableClearWhenBinEmpty();
     QString DownloadTarget();
     // Adds the download of one selected id to the batch (a folder: everything below it).
     void CollectDownload(const QString& id, const QString& localDir, bool openWhenDone, std::vector<_ActionInfo>& batch);
@@ -203,6 +206,8 @@ private:
     RZTaskViewWidget* taskPanel = nullptr;
     RZUploadIntake* uploadIntake = nullptr;
     RZPaneActionHandler* actionHandler = nullptr;
+    RZRecycleBinMode* recycleBin = nullptr;
+    RZHotFilesMode* hotFiles = nullptr;
     RZPaneKeys* keys = nullptr;
     int taskPanelHeight = 0;
     QString selText;  // the selection text last passed to the main window

@@ -40,6 +40,15 @@ QStandardItem* RZTreeView::FixedItem(const QString& text)
     return item;
 }
 
+QStandardItem* RZTreeView::ListedNameItem(const QIcon& icon, const QString& name, const QString& id)
+{
+    auto* item = new QStandardItem(icon, RZFileTexts::DisplayName(name));
+    item->setData(id, kIdRole);
+    item->setEditable(false);
+    item->setDragEnabled(false);
+    return item;
+}
+
 RZTreeView::RZTreeView(QWidget* parent) : QTreeView(parent)
 {
     setFocusPolicy(Qt::NoFocus);

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+class QIcon;
 class QMenu;
 class QStandardItem;
 class QStandardItemModel;
@@ -22,6 +23,8 @@ public:
     static constexpr int kIdRole = RZViewActions::kIdRole;
     // A cell of a text column: shown, selectable, never edited.
     static QStandardItem* FixedItem(const QString& text);
+    // The name cell of a recycle-bin or hot-file row: neither renamed nor dragged.
+    static QStandardItem* ListedNameItem(const QIcon& icon, const QString& name, const QString& id);
 
     explicit RZTreeView(QWidget* parent = nullptr);
     ~RZTreeView() override;
