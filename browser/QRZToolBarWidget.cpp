@@ -4,8 +4,8 @@
 #include "CRZDataMgr.h"
 #include "DragLabel.h"
 #include "RZBrowserKeys.h"
+#include "RZBrowserPane.h"
 #include "RZFileTexts.h"
-#include "RZFileView.h"
 #include "RZHotFileCateLabel.h"
 #include "RZHotFileSecMenuWidget.h"
 #include "RZLook.h"
@@ -28,8 +28,8 @@ const char* const kWorkingFolderImage = RZLook::ToolBar::WorkingFolderImage;
 
 }  // namespace
 
-QRZToolBarWidget::QRZToolBarWidget(RZFileView* view)
-    : QFrame(view), labelModule(new CDragWidgetModule(QSize(0, 0))), fileView(view)
+QRZToolBarWidget::QRZToolBarWidget(RZBrowserPane* view)
+    : QFrame(view->PaneWidget()), labelModule(new CDragWidgetModule(QSize(0, 0))), fileView(view)
 {
     setWindowFlags(Qt::FramelessWindowHint);
     setObjectName("QRZToolBarWidget");

@@ -13,14 +13,14 @@ class CDragWidgetModule;
 class DragLabel;
 class QLabel;
 class QPixmap;
-class RZFileView;
+class RZBrowserPane;
 class RZHotFileCateLabel;
 
 class QRZToolBarWidget : public QFrame {
     Q_OBJECT
 
 public:
-    explicit QRZToolBarWidget(RZFileView* view);
+    explicit QRZToolBarWidget(RZBrowserPane* view);
     ~QRZToolBarWidget() override;
 
     void LoadFileSynTools();
@@ -81,7 +81,7 @@ private:
     std::unique_ptr<CDragWidgetModule> labelModule;
     std::vector<QLabel*> toolLabels;
     std::vector<RZHotFileCateLabel*> secondCateLabels;
-    RZFileView* fileView = nullptr;
+    RZBrowserPane* fileView = nullptr;
     QSize normalSize;
     std::map<QString, DragLabel*> toolButtons;
     bool showsHotFiles = false;

@@ -11,9 +11,12 @@
 #include "RZBusyOverlay.h"
 #include "RZFileItemModel.h"
 #include "RZHotFilePageWidget.h"
+#include "RZHotFilesMode.h"
 #include "RZListView.h"
+#include "RZPaneActionHandler.h"
 #include "RZPaneWindow.h"
 #include "RZPaneKeys.h"
+#include "RZRecycleBinMode.h"
 #include "RZScrollBarStyle.h"
 #include "RZTaskViewWidget.h"
 #include "RZTreeView.h"
@@ -31,9 +34,6 @@ constexpr int kViewStretch = 8;
 constexpr int kTaskPanelStretch = 2;
 constexpr int kTaskPanelStartHeight = 200;
 constexpr int kHotFilesPagerGap = 50;
-constexpr int kRecyclePageSize = 5000;  // the whole bin in one answer
-
-const char kRecycleListFailed[] = "回收站列表获取失败,请稍后重试.";
 
 const char kHeaderStyle[] =
     "QHeaderView::section{background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,stop:0 white ,stop:1 #f0f1f4);"
@@ -84,6 +84,12 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     SetHotFileHeader();
     iconView->setModel(iconModel);
     rowView->SetModel(rowModel);
+    // The recycle bin and the hot files are modes of the row view, each with a class of its own.
+    recycleBin = new RZRecycleBinMode(this, rowModel, toolBar);
+    connect(recycleBin, &RZRecycleBinMode::SigNotice, this, &RZFileView::Notify);
+    connect(recycleBin, &RZRecycleBinMode::SigFreshAllOnly, this, &RZFileView::SigFreshAllOnly);
+    hotFiles = new RZHotFilesMode(this, rowModel);
+    connect(hotFiles, &RZHotFilesMode::SigNotice, this, &RZFileView::Notify);
 
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(rowView), static_cast<QAbstractItemView*>(iconView)}) {
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -138,6 +144,20 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     connect(toolBar, &QRZToolBarWidget::SignalLoadHotFileWithCate, this, &RZFileView::LoadHotFilesWithCate);
     connect(toolBar, &QRZToolBarWidget::SignalClearAllRacycleFiles, this, &RZFileView::ClearAllDiskRacyFiles);
     connect(pathBar, &QToolBarWidgetTop::SigChangeViewType, this, &RZFileView::ChangeShowType);
+    // The views' menus and the keys ask through the action handler; it is made before the
+    // keys, which use it.
+    actionHandler = new RZPaneActionHandler(this, this);
+    using Handler = RZPaneActionHandler;
+    connect(actionHandler, &Handler::SigDownLoad, this, qOverload<bool>(&RZFileView::DownLoadFiles));
+    connect(actionHandler, &Handler::SigUpLoad, this, &RZFileView::UpLoadFiles);
+    connect(actionHandler, &Handler::SigDelete, this, &RZFileView::DeleteFilesOver);
+    connect(actionHandler, &Handler::SigMove, this, &RZFileView::MoveServerFiles);
+    connect(actionHandler, &Handler::SigShare, this, &RZFileView::ShareFile);
+    connect(actionHandler, &Handler::SigSaveHotFiles, this, &RZFileView::SaveHotFiles);
+    connect(actionHandler, &Handler::SigPurge, this, &RZFileView::DeleteRacycleFiles);
+    connect(actionHandler, &Handler::SigRestore, this, &RZFileView::RestoreRacycleFiles);
+    connect(actionHandler, &Handler::SigPre, this, &RZFileView::PreDir);
+    connect(actionHandler, &Handler::SigBack, this, &RZFileView::BackDir);
     keys = new RZPaneKeys(this);
 
     RZHotFilePageWidget::InitInstance()->SetFileViewPtr(this);
@@ -168,6 +188,10 @@ void RZFileView::SetMainWidget(RZPaneWindow* window) { mainWindow = window; }
 RZTaskPanelWindow* RZFileView::TaskPanelWindow() const { return mainWindow; }
 
 const QIcon& RZFileView::FileIcon(const QString& name) { return icons.FileIcon(name, iconReader); }
+
+const QIcon& RZFileView::FolderIcon() { return icons.Icon(QString(kFolderIcon)); }
+
+QString RZFileView::FolderTypeText() const { return QString::fromUtf8(kFolderType); }
 
 bool RZFileView::ShowsOwnFiles() const { return viewType == ViewShow_Rows || viewType == ViewShow_Icons; }
 
@@ -247,14 +271,7 @@ void RZFileView::SlotFolderClick(QString id)
         SortRowsByHeader(false);  // in the order the service deleted them
         RemoveAllRows();
         SetRacycleFileHeader();
-        // A bin that could not be listed is not an empty bin: the user is told, and what was
-        // not seen cannot be emptied.
-        if (model->GetRecycelFileInfoListFromServer(1, kRecyclePageSize) == 1) {
-            LoadRacycleFiles();
-        } else {
-            toolBar->SetToolBtStatus(QString::fromUtf8(RZKeys::ToolClearRecycle), false);
-            Notify(QString::fromUtf8(kRecycleListFailed));
-        }
+        recycleBin->List();
         RZBusyOverlay::CloseHandedOver();
         return;
     }

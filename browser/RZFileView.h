@@ -2,6 +2,7 @@
 // The right-hand pane of the main window: path bar, tool bar and the active file view above
 // the task panel. It shows the user's own files of one folder (rows or icons), the recycle bin
 // or the hot files, as the folder tree asks.
+#include "RZBrowserPane.h"
 #include "RZRecords.h"
 #include "RZFileOrder.h"
 #include "RZIconCache.h"
@@ -27,22 +28,18 @@ class QStandardItem;
 class QRZToolBarWidget;
 class QToolBarWidgetTop;
 class RZFolderTree;
+class RZHotFilesMode;
 class RZListView;
+class RZPaneActionHandler;
 class RZPaneWindow;
 class RZPaneKeys;
+class RZRecycleBinMode;
 class RZTaskViewWidget;
 class RZUploadIntake;
 struct RZUploadRoot;
 class RZTreeView;
 
-// How a folder is entered, which decides what becomes of the way back and forth.
-enum class FolderStep {
-    FromTree,  // the way starts again at the root
-    Down,      // opened from the list: it replaces the way beyond its parent
-    Along,     // up or forward along the way: the way stays
-};
-
-class RZFileView : public QWidget, public RZTransferPane, public RZTaskPanelPane {
+class RZFileView : public QWidget, public RZBrowserPane, public RZTransferPane, public RZTaskPanelPane {
     Q_OBJECT
 
 public:
@@ -54,36 +51,40 @@ public:
     ~RZFileView() override;
 
     void SetMainWidget(RZPaneWindow* window);
-    RZPaneWindow* GetMainWidget() const { return mainWindow; }
+    RZPaneWindow* GetMainWidget() const override { return mainWindow; }
+    QWidget* PaneWidget() override { return this; }
+    RZPaneActionHandler* ActionHandler() const override { return actionHandler; }
     RZTaskPanelWindow* TaskPanelWindow() const override;
     QObject* TransferPaneObject() override { return this; }
 
-    ViewShowType GetViewType() const { return viewType; }
+    ViewShowType GetViewType() const override { return viewType; }
     ViewShowType GetSynFileViewType() const { return synFileViewType; }
 
-    void GetSelFileIDs(std::vector<QString>& ids);
+    void GetSelFileIDs(std::vector<QString>& ids) override;
     void SelectAllItems();
-    void SetSelFileInfo(const QString& text);
+    void SetSelFileInfo(const QString& text) override;
     QString LastSelFileInfo() const { return selText; }
     // Tells the user in a tray message titled "Rezmo提示:", shown while the main window is
     // known; the text last told stays readable. An empty text tells nothing.
     void Notify(const QString& text) override;
     QString LastNotice() const { return lastNotice; }
-    void ChangeToolBarStatus();
+    void ChangeToolBarStatus() override;
     // After a listing or a removal: the buttons and, with nothing left selected, the selection
     // text follow what is still selected.
     void FollowSelection();
 
     // The one way into a folder of the own files: records the step, makes it the current
     // folder and lists it in the view of the current mode.
-    void EnterFolder(const QString& id, FolderStep step);
+    void EnterFolder(const QString& id, FolderStep step) override;
     // The path bar names the current folder again as the model now does (a folder on its way
     // was renamed); nothing while the recycle bin or the hot files are shown.
-    void ShowFolderPathAgain();
+    void ShowFolderPathAgain() override;
 
     QString GetFileIconName(QString& name) override;
     // The icon of a file name's type, made once and shared.
-    const QIcon& FileIcon(const QString& name);
+    const QIcon& FileIcon(const QString& name) override;
+    const QIcon& FolderIcon() override;
+    QString FolderTypeText() const override;
     QString GetFileType(QString& name);
     QString GetFileToolTips(FileInfo& info);
 
@@ -95,18 +96,18 @@ public:
     void FreshTaskTabWidget();
     RZTaskViewWidget* GetTaskPanel() const { return taskPanel; }
     // Turns the task panel to its "上传" or "下载" page.
-    void ShowTaskTabs(const QString& text);
+    void ShowTaskTabs(const QString& text) override;
 
     // Queues picked or dropped local items as uploads into the current folder.
-    void QueueUploads(const std::vector<RZUploadRoot>& roots, int origin);
+    void QueueUploads(const std::vector<RZUploadRoot>& roots, int origin) override;
     // The same into the folder dirId, wherever the pane stands.
     void QueueUploadsInto(const std::vector<RZUploadRoot>& roots, int origin, const QString& dirId);
     RZUploadIntake* GetUploadIntake() const { return uploadIntake; }
     // Drops what picked or dropped folders have not queued yet.
     void CancelPendingUploads() override;
 
-    RZTreeView* GetRowView() const { return rowView; }
-    RZListView* GetIconView() const { return iconView; }
+    RZTreeView* GetRowView() const override { return rowView; }
+    RZListView* GetIconView() const override { return iconView; }
     QRZToolBarWidget* GetToolBar() const { return toolBar; }
     QToolBarWidgetTop* GetPathBar() const { return pathBar; }
     RZPaneKeys* GetKeys() const { return keys; }
@@ -130,7 +131,7 @@ public slots:
     void AddFileItem(FileInfo info) override;
     void DeleteFileItem(FileInfo info) override;
     void FolderAdd(QString id, QString pid) override;
-    void FolderReName(QString id, QString name);
+    void FolderReName(QString id, QString name) override;
     void FolderDel(std::vector<QString> ids);
     void LoadFileTypeIconName();
     void ShareFile();
@@ -150,7 +151,7 @@ public slots:
     void StartFresh();
     void LoadRacycleFiles();
     void LoadHotFilesWithCate(QString qsCateID);
-    void LoadHotFilesWithCateAndPageNum(QString qsCateID, int page);
+    void LoadHotFilesWithCateAndPageNum(QString qsCateID, int page) override;
     void LoadHotFiles();
     void SaveHotFiles();
     void UpLoadFiles();
@@ -182,7 +183,6 @@ private:
     bool ShowsOwnFiles() const;
     RZFolderTree* FolderTree() const;
     bool Confirm(const QString& question);
-    void DisableClearWhenBinEmpty();
     QString DownloadTarget();
     // Adds the download of one selected id to the batch (a folder: everything below it).
     void CollectDownload(const QString& id, const QString& localDir, bool openWhenDone, std::vector<_ActionInfo>& batch);
@@ -205,6 +205,9 @@ private:
     RZPaneWindow* mainWindow = nullptr;
     RZTaskViewWidget* taskPanel = nullptr;
     RZUploadIntake* uploadIntake = nullptr;
+    RZPaneActionHandler* actionHandler = nullptr;
+    RZRecycleBinMode* recycleBin = nullptr;
+    RZHotFilesMode* hotFiles = nullptr;
     RZPaneKeys* keys = nullptr;
     int taskPanelHeight = 0;
     QString selText;  // the selection text last passed to the main window

@@ -1,5 +1,5 @@
 // The file pane's changes of the disk on the service: own items to the recycle bin or into
-// another folder, bin entries back into the disk or away for good, the whole bin emptied. Each
+// another folder; the bin's own changes are its mode's, which the slots here hand on. Each
 // runs on the GUI thread through RZDiskOps, which also brings the data model up to date; the
 // views and the folder tree follow its outcome here.
 #include "RZFileView.h"
@@ -14,14 +14,13 @@
 #include "RZFolderTree.h"
 #include "RZListView.h"
 #include "RZPaneWindow.h"
+#include "RZRecycleBinMode.h"
 #include "RZTreeView.h"
 
 
 namespace {
 
 const char kDeleteQuestion[] = "是否删除选中文件到回收站?";
-const char kPurgeQuestion[] = "是否彻底删除文件?此操作不能还原";
-const char kClearQuestion[] = "确认要永久删除回收站文件？";
 const char kDeletingText[] = "     正在删除...";
 
 }  // namespace
@@ -32,14 +31,6 @@ bool RZFileView::Confirm(const QString& question)
 {
     RZFileContolMessageDlg ask(question, MessageIcon_Ask, nullptr);
     return ask.exec() == 1;
-}
-
-void RZFileView::DisableClearWhenBinEmpty()
-{
-    std::vector<QString> ids;
-    CRZDataMgr::InitInstance()->GetRecycelFileVList(ids);
-    if (ids.empty())
-        toolBar->SetToolBtStatus(RZKeys::ToolClearRecycle, false);
 }
 
 void RZFileView::DeleteFiles() { DeleteFilesOver(mainWindow); }
@@ -103,52 +94,8 @@ void RZFileView::MoveOneFile(ActionInfo moveAction)
     }
 }
 
-void RZFileView::RestoreRacycleFiles()
-{
-    std::vector<QString> ids;
-    GetSelFileIDs(ids);
-    RZBusyOverlay busy;  // closed also when it was not shown
-    if (!ids.empty())
-        busy.Show(mainWindow, QString::fromUtf8(QWaitMessageWidget::kWaitText));
+void RZFileView::RestoreRacycleFiles() { recycleBin->Restore(); }
 
-    bool restored = false;
-    for (const RZDiskOps::Outcome& entry : RZDiskOps::Restore(ids).items) {
-        Notify(RZDiskOps::NoticeText(entry.notice));
-        if (entry.Done()) {
-            rowView->DelFile(entry.record.id);
-            restored = true;
-        }
-    }
-    if (restored)
-        emit SigFreshAllOnly();
-    DisableClearWhenBinEmpty();
-}
+void RZFileView::DeleteRacycleFiles() { recycleBin->Purge(); }
 
-void RZFileView::DeleteRacycleFiles()
-{
-    std::vector<QString> ids;
-    GetSelFileIDs(ids);
-    if (!ids.empty() && Confirm(QString::fromUtf8(kPurgeQuestion))) {
-        RZBusyOverlay busy(mainWindow, QString::fromUtf8(QWaitMessageWidget::kWaitText));
-        for (const QString& id : RZDiskOps::Purge(ids).DoneIds())
-            rowView->DelFile(id);
-        busy.Close();
-        RefreshSpace();
-    }
-    DisableClearWhenBinEmpty();
-}
-
-void RZFileView::ClearAllDiskRacyFiles()
-{
-    if (!Confirm(QString::fromUtf8(kClearQuestion)))
-        return;
-    const RZDiskOps::Outcome cleared = RZDiskOps::EmptyBin();
-    RefreshSpace();
-    if (!cleared.Done()) {
-        // Nothing was emptied: the rows and the button stay, the user is told.
-        Notify(RZDiskOps::NoticeText(cleared.notice));
-        return;
-    }
-    RemoveAllRows();
-    toolBar->SetToolBtStatus(RZKeys::ToolClearRecycle, false);
-}
+void RZFileView::ClearAllDiskRacyFiles() { recycleBin->Empty(); }

@@ -1,6 +1,6 @@
 #include "RZHotFilePageWidget.h"
 
-#include "RZFileView.h"
+#include "RZBrowserPane.h"
 #include "RZHotFilePageLabel.h"
 #include "RZLook.h"
 #include "ui_RZHotFilePageWidget.h"
@@ -75,7 +75,11 @@ QFont RZHotFilePageWidget::PageFont(PageFontKind kind)
     return font;
 }
 
-void RZHotFilePageWidget::SetFileViewPtr(RZFileView* view) { fileView = view; }
+void RZHotFilePageWidget::SetFileViewPtr(RZBrowserPane* view)
+{
+    fileView = view;
+    paneWidget = view ? view->PaneWidget() : nullptr;
+}
 
 void RZHotFilePageWidget::ShowWidget() { show(); }
 
@@ -154,7 +158,7 @@ void RZHotFilePageWidget::FrontPage()
 
 void RZHotFilePageWidget::LoadCatePage(int page, QString cate)
 {
-    if (fileView)
+    if (fileView && paneWidget)
         fileView->LoadHotFilesWithCateAndPageNum(cate, page);
     for (RZHotFilePageLabel* label : pageLabels)
         label->setFont(PageFont(Font_Other));

@@ -10,7 +10,7 @@
 
 class QFont;
 class QHBoxLayout;
-class RZFileView;
+class RZBrowserPane;
 class RZHotFilePageLabel;
 class Ui_RZHotFilePageWidget;
 
@@ -25,7 +25,7 @@ public:
     static RZHotFilePageWidget* InitInstance();
     static void ClearInstance() {}
 
-    void SetFileViewPtr(RZFileView* view);
+    void SetFileViewPtr(RZBrowserPane* view);
     void ShowWidget();
     void ShowMessage(const QString& text);
 
@@ -59,5 +59,6 @@ private:
     int totalCount = 0;
     int pageSize = 0;
     QString cateId;
-    QPointer<RZFileView> fileView;
+    RZBrowserPane* fileView = nullptr;
+    QPointer<QWidget> paneWidget;  // fileView is used only while its widget lives
 };

@@ -1,11 +1,10 @@
 #include "RZListView.h"
 
-#include "CRZDataMgr.h"
+#include "RZBrowserPane.h"
 #include "RZFileTexts.h"
-#include "RZFileView.h"
 #include "RZLocalDrop.h"
+#include "RZPaneActionHandler.h"
 #include "RZScrollBarStyle.h"
-#include "RZTreeView.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -24,7 +23,7 @@ RZListView::RZListView(QWidget* parent) : QListView(parent)
     ApplySharedScrollBarStyle(this);
 }
 
-void RZListView::SetFileViewPtr(RZFileView* view)
+void RZListView::SetFileViewPtr(RZBrowserPane* view)
 {
     fileView = view;
     actions.SetPane(view);
@@ -77,22 +76,14 @@ QMenu* RZListView::BuildMenu(const QPoint& pos)
     actions.TakeTarget(indexAt(pos), true);
     // The view shows own files only, so it offers their menu whatever the pane shows.
     return actions.BuildMenu(RZViewActions::EntriesFor(ViewShow_Icons), ViewShow_Icons,
-                             [this](RZFileActions::Action action) { RunMenuAction(action); });
+                             [this](RZFileActions::Action action) { Dispatch(action); });
 }
 
-void RZListView::RunMenuAction(RZFileActions::Action action)
+void RZListView::Dispatch(RZFileActions::Action action)
 {
-    using A = RZFileActions::Action;
-    switch (action) {
-    case A::NewFolder: Slot_MenuFolderAdd(); break;
-    case A::Upload: SLot_MenuUpLoad(); break;
-    case A::Download: SLot_MenuDown(); break;
-    case A::Delete: Slot_MenuDel(); break;
-    case A::Rename: Slot_MenuReName(); break;
-    case A::Move: Slot_MenuMove(); break;
-    case A::Share: SLot_MenuShare(); break;
-    default: break;  // not offered here
-    }
+    // A delete from the icons covers the view itself.
+    if (fileView)
+        fileView->ActionHandler()->Run(action, {&actions, this});
 }
 
 void RZListView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -104,18 +95,9 @@ void RZListView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void RZListView::OpenItem(const QModelIndex& index)
 {
-    if (!index.isValid() || !fileView)
-        return;
-    const QString id = index.data(RZTreeView::kIdRole).toString();
-    FileInfo record;
-    if (id.isEmpty() || !CRZDataMgr::InitInstance()->GetFileInfo(id, record))
-        return;
-    if (record.isDir) {
-        fileView->EnterFolder(id, FolderStep::Down);  // lists anew: index is gone after this
-    } else {
-        setCurrentIndex(index);
-        fileView->DownLoadFiles(true);
-    }
+    // The view shows own files only, whatever the pane shows.
+    if (fileView)
+        fileView->ActionHandler()->Open(this, index, ViewShow_Icons);
 }
 
 // The view reacts to no key; the window still hears them (Control+A), and the pane hands the
@@ -142,11 +124,11 @@ bool RZListView::viewportEvent(QEvent* event)
 
 // ---- menu items ----
 
-void RZListView::Slot_MenuFolderAdd() { actions.AddFolder(); }
+void RZListView::Slot_MenuFolderAdd() { Dispatch(RZFileActions::Action::NewFolder); }
 
-void RZListView::Slot_MenuDel() { actions.DeleteSelected(this); }
+void RZListView::Slot_MenuDel() { Dispatch(RZFileActions::Action::Delete); }
 
-void RZListView::Slot_MenuReName() { actions.BeginRename(); }
+void RZListView::Slot_MenuReName() { Dispatch(RZFileActions::Action::Rename); }
 
 void RZListView::closeEditor(QWidget* closing, QAbstractItemDelegate::EndEditHint hint)
 {
@@ -157,29 +139,13 @@ void RZListView::closeEditor(QWidget* closing, QAbstractItemDelegate::EndEditHin
         });
 }
 
-void RZListView::Slot_MenuMove()
-{
-    if (fileView)
-        fileView->MoveServerFiles();
-}
+void RZListView::Slot_MenuMove() { Dispatch(RZFileActions::Action::Move); }
 
-void RZListView::SLot_MenuDown()
-{
-    if (fileView)
-        fileView->DownLoadFiles();
-}
+void RZListView::SLot_MenuDown() { Dispatch(RZFileActions::Action::Download); }
 
-void RZListView::SLot_MenuUpLoad()
-{
-    if (fileView)
-        fileView->UpLoadFiles();
-}
+void RZListView::SLot_MenuUpLoad() { Dispatch(RZFileActions::Action::Upload); }
 
-void RZListView::SLot_MenuShare()
-{
-    if (fileView)
-        fileView->ShareFile();
-}
+void RZListView::SLot_MenuShare() { Dispatch(RZFileActions::Action::Share); }
 
 // ---- local files dropped on the icons ----
 

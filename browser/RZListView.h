@@ -12,7 +12,7 @@
 class QMenu;
 class QStandardItem;
 class QStandardItemModel;
-class RZFileView;
+class RZBrowserPane;
 
 class RZListView : public QListView {
     Q_OBJECT
@@ -20,7 +20,7 @@ class RZListView : public QListView {
 public:
     explicit RZListView(QWidget* parent = nullptr);
 
-    void SetFileViewPtr(RZFileView* view);
+    void SetFileViewPtr(RZBrowserPane* view);
 
     QStandardItem* FindItemByName(const QString& name) const;
     void GetSelIndexs(std::set<QString>& ids) const;
@@ -42,6 +42,7 @@ public:
     // The item under the last press that named one; null once that item is gone.
     QStandardItem* CurItem() const { return actions.CurItem(); }
     QWidget* GetEditor() const { return actions.Editor(); }
+    RZViewActions& ViewActions() { return actions; }
 
 public slots:
     void Slot_MenuFolderAdd();
@@ -66,8 +67,9 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    void RunMenuAction(RZFileActions::Action action);
+    // A menu entry, or the slot it stands for, through the pane's action handler.
+    void Dispatch(RZFileActions::Action action);
 
-    RZFileView* fileView = nullptr;
+    RZBrowserPane* fileView = nullptr;
     RZViewActions actions{this};
 };

@@ -1,6 +1,6 @@
 #include "RZLocalDrop.h"
 
-#include "RZFileView.h"
+#include "RZBrowserPane.h"
 #include "RZHelpers.h"
 #include "RZUploadIntake.h"
 
@@ -55,7 +55,7 @@ void DragLeave(QDragLeaveEvent* event, bool takesDrops)
         event->ignore();
 }
 
-bool Drop(QDropEvent* event, QWidget* view, RZFileView* pane, const ShownName& shown)
+bool Drop(QDropEvent* event, QWidget* view, RZBrowserPane* pane, const ShownName& shown)
 {
     if (!event->mimeData()->hasFormat(kUriList) || event->source() == view) {
         event->ignore();
@@ -65,7 +65,7 @@ bool Drop(QDropEvent* event, QWidget* view, RZFileView* pane, const ShownName& s
     return DropUrls(event->mimeData()->urls(), pane, shown);
 }
 
-bool DropUrls(const QList<QUrl>& urls, RZFileView* pane, const ShownName& shown)
+bool DropUrls(const QList<QUrl>& urls, RZBrowserPane* pane, const ShownName& shown)
 {
     if (!pane || urls.isEmpty())
         return false;

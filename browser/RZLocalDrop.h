@@ -10,7 +10,7 @@ class QDragLeaveEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QWidget;
-class RZFileView;
+class RZBrowserPane;
 
 namespace RZLocalDrop {
 
@@ -22,8 +22,8 @@ void DragMove(QDragMoveEvent* event, bool takesDrops);
 void DragLeave(QDragLeaveEvent* event, bool takesDrops);
 // Queues the dropped items as uploads into the pane's current folder. A dropped folder avoids
 // the names the view shows ("name(k)"). Returns false when the drop was not taken.
-bool Drop(QDropEvent* event, QWidget* view, RZFileView* pane, const ShownName& shown);
+bool Drop(QDropEvent* event, QWidget* view, RZBrowserPane* pane, const ShownName& shown);
 // The same for a list of URLs, without the event.
-bool DropUrls(const QList<QUrl>& urls, RZFileView* pane, const ShownName& shown);
+bool DropUrls(const QList<QUrl>& urls, RZBrowserPane* pane, const ShownName& shown);
 
 }  // namespace RZLocalDrop

@@ -1,8 +1,10 @@
 #include "RZPaneKeys.h"
 
+#include "RZBrowserPane.h"
 #include "RZFileActions.h"
-#include "RZFileView.h"
 #include "RZListView.h"
+#include "RZPaneActionHandler.h"
+#include "RZPaneWindow.h"
 #include "RZTreeView.h"
 
 #include <QAbstractSpinBox>
@@ -34,7 +36,7 @@ bool TypingInto(const QWidget* w)
 
 }  // namespace
 
-RZPaneKeys::RZPaneKeys(RZFileView* pane) : QObject(pane), pane(pane)
+RZPaneKeys::RZPaneKeys(RZBrowserPane* pane) : QObject(pane->PaneWidget()), pane(pane)
 {
     const QList<QKeySequence> shortcuts[KeyCount] = {
         {QKeySequence(QKeySequence::Delete)},
@@ -60,11 +62,11 @@ RZPaneKeys::RZPaneKeys(RZFileView* pane) : QObject(pane), pane(pane)
 
 QAction* RZPaneKeys::AddAction(const QList<QKeySequence>& shortcuts)
 {
-    auto* action = new QAction(pane);
+    auto* action = new QAction(pane->PaneWidget());
     action->setShortcuts(shortcuts);
     // The views take no focus: the keys belong to the window the pane is in.
     action->setShortcutContext(Qt::WindowShortcut);
-    pane->addAction(action);
+    pane->PaneWidget()->addAction(action);
     return action;
 }
 
@@ -127,15 +129,15 @@ void RZPaneKeys::Run(Key key)
     const bool icons = pane->GetViewType() == ViewShow_Icons;
     RZTreeView* rows = pane->GetRowView();
     RZListView* iconView = pane->GetIconView();
+    RZViewActions& shown = icons ? iconView->ViewActions() : rows->ViewActions();
+    RZPaneActionHandler* handler = pane->ActionHandler();
     switch (key) {
     case Delete:
-        pane->DeleteFiles();
+        // As the tool bar's "删除": the overlay covers the main window.
+        handler->Run(RZFileActions::Action::Delete, {&shown, pane->GetMainWidget()});
         break;
     case Rename:
-        if (icons)
-            iconView->RenameItem(iconView->KeyTarget());
-        else
-            rows->RenameItem(rows->KeyTarget());
+        handler->Run(RZFileActions::Action::Rename, {&shown, nullptr, true});
         break;
     case Open:
         if (icons)
@@ -144,10 +146,10 @@ void RZPaneKeys::Run(Key key)
             rows->OpenItem(rows->KeyTarget());
         break;
     case Back:
-        pane->PreDir();
+        handler->Back();
         break;
     case Forward:
-        pane->BackDir();
+        handler->Forward();
         break;
     case KeyCount:
         break;

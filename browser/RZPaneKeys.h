@@ -9,7 +9,7 @@
 #include <vector>
 
 class QAction;
-class RZFileView;
+class RZBrowserPane;
 
 class RZPaneKeys : public QObject {
     Q_OBJECT
@@ -17,7 +17,7 @@ class RZPaneKeys : public QObject {
 public:
     enum Key { Delete, Rename, Open, Back, Forward, KeyCount };
 
-    explicit RZPaneKeys(RZFileView* pane);
+    explicit RZPaneKeys(RZBrowserPane* pane);
 
     QAction* Action(Key key) const { return actions[key]; }
     // Whether the key acts now, in this mode, on this selection.
@@ -29,7 +29,7 @@ private:
     void FollowFocus();
     QAction* AddAction(const QList<QKeySequence>& shortcuts);
 
-    RZFileView* pane;
+    RZBrowserPane* pane;
     QAction* actions[KeyCount] = {};
     std::vector<QAction*> moves;
 };

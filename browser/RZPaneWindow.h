@@ -5,7 +5,7 @@
 
 #include <QMainWindow>
 
-class RZFileView;
+class RZBrowserPane;
 class RZFolderTree;
 
 class RZPaneWindow : public QMainWindow, public RZTaskPanelWindow {
@@ -18,5 +18,5 @@ public:
     // Tells the user when the last tree load did not bring the whole disk.
     virtual void ReportTreeLoad() = 0;
     virtual RZFolderTree* FolderTree() const = 0;
-    virtual RZFileView* FileView() const = 0;
+    virtual RZBrowserPane* FileView() const = 0;
 };

@@ -1,13 +1,13 @@
 #include "RZTreeView.h"
 
-#include "CRZDataMgr.h"
+#include "RZBrowserPane.h"
 #include "RZBusyOverlay.h"
 #include "RZDiskOps.h"
 #include "RZFileTexts.h"
-#include "RZFileView.h"
 #include "RZHotFileCtrlLabel.h"
 #include "RZHotFilePageWidget.h"
 #include "RZLocalDrop.h"
+#include "RZPaneActionHandler.h"
 #include "RZPaneWindow.h"
 #include "RZResultCodes.h"
 
@@ -40,6 +40,15 @@ QStandardItem* RZTreeView::FixedItem(const QString& text)
     return item;
 }
 
+QStandardItem* RZTreeView::ListedNameItem(const QIcon& icon, const QString& name, const QString& id)
+{
+    auto* item = new QStandardItem(icon, RZFileTexts::DisplayName(name));
+    item->setData(id, kIdRole);
+    item->setEditable(false);
+    item->setDragEnabled(false);
+    return item;
+}
+
 RZTreeView::RZTreeView(QWidget* parent) : QTreeView(parent)
 {
     setFocusPolicy(Qt::NoFocus);
@@ -52,7 +61,7 @@ RZTreeView::RZTreeView(QWidget* parent) : QTreeView(parent)
 
 RZTreeView::~RZTreeView() = default;
 
-void RZTreeView::SetFileViewPtr(RZFileView* view)
+void RZTreeView::SetFileViewPtr(RZBrowserPane* view)
 {
     fileView = view;
     actions.SetPane(view);
@@ -104,25 +113,16 @@ QMenu* RZTreeView::BuildMenu(const QPoint& pos)
     // The icon mode hides the rows: their menu is empty then.
     static const std::vector<RZViewActions::Entry> none;
     const auto& entries = !fileView || mode == ViewShow_Icons ? none : RZViewActions::EntriesFor(mode);
-    return actions.BuildMenu(entries, mode, [this](RZFileActions::Action action) { RunMenuAction(action); });
+    return actions.BuildMenu(entries, mode, [this](RZFileActions::Action action) { Dispatch(action); });
 }
 
-void RZTreeView::RunMenuAction(RZFileActions::Action action)
+void RZTreeView::Dispatch(RZFileActions::Action action)
 {
-    using A = RZFileActions::Action;
-    switch (action) {
-    case A::NewFolder: Slot_MenuFolderAdd(); break;
-    case A::Upload: SLot_MenuUpLoad(); break;
-    case A::Download: SLot_MenuDown(); break;
-    case A::Delete: Slot_MenuDel(); break;
-    case A::Rename: Slot_MenuReName(); break;
-    case A::Move: Slot_MenuMove(); break;
-    case A::Share: SLot_ShareFiles(); break;
-    case A::SaveToDisk: SLot_SaveFileToDisk(); break;
-    case A::Purge: Slot_MenuDeleteRacycleFiles(); break;
-    case A::Restore: Slot_MenuReStoreRaclFiles(); break;
-    case A::ClearRecycle: break;
-    }
+    if (!fileView)
+        return;
+    // A delete from the rows covers the main window.
+    QWidget* overlay = fileView->GetMainWidget() ? static_cast<QWidget*>(fileView->GetMainWidget()) : window();
+    fileView->ActionHandler()->Run(action, {&actions, overlay});
 }
 
 void RZTreeView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -134,33 +134,9 @@ void RZTreeView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void RZTreeView::OpenItem(const QModelIndex& cell)
 {
-    if (!cell.isValid() || !fileView)
-        return;
-    const QString id = cell.data(kIdRole).toString();
-    if (id.isEmpty())
-        return;
-
-    switch (fileView->GetViewType()) {
-    case ViewShow_Rows: {
-        CRZDataMgr* model = CRZDataMgr::InitInstance();
-        FileInfo record;
-        if (!model->GetFileInfo(id, record))
-            return;
-        if (record.isDir) {
-            fileView->EnterFolder(id, FolderStep::Down);  // rebuilds the rows: cell is gone after this
-        } else {
-            setCurrentIndex(cell);
-            fileView->DownLoadFiles(true);
-        }
-        break;
-    }
-    case ViewShow_HotFiles:
-        setCurrentIndex(cell);
-        fileView->DownLoadFiles(true);
-        break;
-    default:
-        break;
-    }
+    // The icon mode hides the rows: nothing of theirs opens then.
+    if (fileView && fileView->GetViewType() != ViewShow_Icons)
+        fileView->ActionHandler()->Open(this, cell, fileView->GetViewType());
 }
 
 void RZTreeView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
@@ -180,13 +156,9 @@ bool RZTreeView::viewportEvent(QEvent* event)
     return ShowPlainItemToolTip(this, event) || QTreeView::viewportEvent(event);
 }
 
-void RZTreeView::SLot_ShareFiles()
-{
-    if (fileView)
-        fileView->ShareFile();
-}
+void RZTreeView::SLot_ShareFiles() { Dispatch(RZFileActions::Action::Share); }
 
-void RZTreeView::Slot_MenuReName() { actions.BeginRename(); }
+void RZTreeView::Slot_MenuReName() { Dispatch(RZFileActions::Action::Rename); }
 
 void RZTreeView::CommitRename(const RZViewActions::RenameTarget& target)
 {
@@ -209,15 +181,9 @@ void RZTreeView::closeEditor(QWidget* closing, QAbstractItemDelegate::EndEditHin
         [this](const RZViewActions::RenameTarget& target) { CommitRename(target); });
 }
 
-void RZTreeView::Slot_MenuFolderAdd() { actions.AddFolder(); }
+void RZTreeView::Slot_MenuFolderAdd() { Dispatch(RZFileActions::Action::NewFolder); }
 
-void RZTreeView::Slot_MenuDel()
-{
-    if (!fileView)
-        return;
-    QWidget* parent = fileView->GetMainWidget() ? static_cast<QWidget*>(fileView->GetMainWidget()) : window();
-    actions.DeleteSelected(parent);
-}
+void RZTreeView::Slot_MenuDel() { Dispatch(RZFileActions::Action::Delete); }
 
 int RZTreeView::SaveHotFiles(QModelIndex index)
 {
@@ -248,31 +214,13 @@ void RZTreeView::SetHotFileSaveStatus(std::map<QString, QString> status)
     }
 }
 
-void RZTreeView::Slot_MenuMove()
-{
-    if (fileView)
-        fileView->MoveServerFiles();
-}
+void RZTreeView::Slot_MenuMove() { Dispatch(RZFileActions::Action::Move); }
 
-void RZTreeView::Slot_MenuDeleteRacycleFiles()
-{
-    if (fileView)
-        fileView->DeleteRacycleFiles();
-}
+void RZTreeView::Slot_MenuDeleteRacycleFiles() { Dispatch(RZFileActions::Action::Purge); }
 
-void RZTreeView::Slot_MenuReStoreRaclFiles()
-{
-    if (fileView)
-        fileView->RestoreRacycleFiles();
-}
+void RZTreeView::Slot_MenuReStoreRaclFiles() { Dispatch(RZFileActions::Action::Restore); }
 
-void RZTreeView::SLot_SaveFileToDisk()
-{
-    if (!fileView)
-        return;
-    RZBusyOverlay busy(fileView->GetMainWidget(), QWaitMessageWidget::kWaitText);
-    fileView->SaveHotFiles();
-}
+void RZTreeView::SLot_SaveFileToDisk() { Dispatch(RZFileActions::Action::SaveToDisk); }
 
 void RZTreeView::PlaceHotFilePager()
 {
@@ -308,17 +256,9 @@ void RZTreeView::resizeEvent(QResizeEvent* event)
     QTreeView::resizeEvent(event);
 }
 
-void RZTreeView::SLot_MenuDown()
-{
-    if (fileView)
-        fileView->DownLoadFiles();
-}
+void RZTreeView::SLot_MenuDown() { Dispatch(RZFileActions::Action::Download); }
 
-void RZTreeView::SLot_MenuUpLoad()
-{
-    if (fileView)
-        fileView->UpLoadFiles();
-}
+void RZTreeView::SLot_MenuUpLoad() { Dispatch(RZFileActions::Action::Upload); }
 
 // ---- local files dropped on the rows ----
 

@@ -10,23 +10,26 @@
 #include <map>
 #include <set>
 
+class QIcon;
 class QMenu;
 class QStandardItem;
 class QStandardItemModel;
-class RZFileView;
+class RZBrowserPane;
 
 class RZTreeView : public QTreeView {
     Q_OBJECT
 
 public:
-    static constexpr int kIdRole = Qt::UserRole + 1;
+    static constexpr int kIdRole = RZViewActions::kIdRole;
     // A cell of a text column: shown, selectable, never edited.
     static QStandardItem* FixedItem(const QString& text);
+    // The name cell of a recycle-bin or hot-file row: neither renamed nor dragged.
+    static QStandardItem* ListedNameItem(const QIcon& icon, const QString& name, const QString& id);
 
     explicit RZTreeView(QWidget* parent = nullptr);
     ~RZTreeView() override;
 
-    void SetFileViewPtr(RZFileView* view);
+    void SetFileViewPtr(RZBrowserPane* view);
     void SetModel(QAbstractItemModel* model);
 
     bool IsEmpty() const;
@@ -46,6 +49,7 @@ public:
     // The name cell of the row under the last right press; null once that row is gone.
     QStandardItem* CurItem() const { return actions.CurItem(); }
     QWidget* GetEditor() const { return actions.Editor(); }
+    RZViewActions& ViewActions() { return actions; }
 
     // What a double click on the item does: a folder opens, a file downloads and opens.
     void OpenItem(const QModelIndex& cell);
@@ -88,11 +92,12 @@ protected:
 
 private:
     QStandardItemModel* ItemModel() const;
-    void RunMenuAction(RZFileActions::Action action);
+    // A menu entry, or the slot it stands for, through the pane's action handler.
+    void Dispatch(RZFileActions::Action action);
     void CommitRename(const RZViewActions::RenameTarget& target);
     bool TakesDrops() const;
 
-    RZFileView* fileView = nullptr;
+    RZBrowserPane* fileView = nullptr;
     RZViewActions actions{this};
     int bottomStrip = 0;
 };

@@ -2,14 +2,13 @@
 
 #include "CRZDataMgr.h"
 #include "RZBrowserKeys.h"
+#include "RZBrowserPane.h"
 #include "RZDiskOps.h"
 #include "RZFileContolMessageDlg.h"
 #include "RZFileItemOps.h"
 #include "RZFileTexts.h"
-#include "RZFileView.h"
 #include "RZHelpers.h"
 #include "RZLook.h"
-#include "RZTreeView.h"
 
 #include <QAbstractItemView>
 #include <QMenu>
@@ -81,7 +80,7 @@ void RZViewActions::GetSelectedIds(std::set<QString>& ids) const
         return;
     for (const QModelIndex& index : view->selectionModel()->selectedIndexes()) {
         if (index.column() == 0 && !index.parent().isValid())
-            ids.insert(index.data(RZTreeView::kIdRole).toString());
+            ids.insert(index.data(kIdRole).toString());
     }
 }
 
@@ -106,7 +105,7 @@ int RZViewActions::RemoveById(const QString& id)
     int removed = 0;
     for (int row = items->rowCount() - 1; row >= 0; --row) {
         QStandardItem* cell = items->item(row, 0);
-        if (cell && cell->data(RZTreeView::kIdRole).toString() == id) {
+        if (cell && cell->data(kIdRole).toString() == id) {
             items->removeRow(row);
             ++removed;
         }
@@ -240,7 +239,7 @@ RZViewActions::Renamed RZViewActions::CommitRename(const RenameTarget& target, c
     if (typed == target.oldName)
         return renamed;
 
-    const QString id = item->data(RZTreeView::kIdRole).toString();
+    const QString id = item->data(kIdRole).toString();
     FileInfo record;
     CRZDataMgr::InitInstance()->GetFileInfo(id, record);
     const QString name = RZFileItemOps::CleanName(RZFileItemOps::CutName(typed));
@@ -294,12 +293,6 @@ void RZViewActions::AddFolder()
         return;
     pane->FolderAdd(created.record.id, created.record.pid);
     pane->AddFileItem(created.record);
-}
-
-void RZViewActions::DeleteSelected(QWidget* overlayParent)
-{
-    if (pane)
-        pane->DeleteFilesOver(overlayParent);
 }
 
 QString RZViewActions::SelectionText(const std::set<QString>& ids, bool describeOne)

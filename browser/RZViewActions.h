@@ -19,10 +19,13 @@ class QPoint;
 class QStandardItem;
 class QStandardItemModel;
 class QWidget;
-class RZFileView;
+class RZBrowserPane;
 
 class RZViewActions {
 public:
+    // The role of an item's name cell that holds the entry's id.
+    static constexpr int kIdRole = Qt::UserRole + 1;
+
     // One item of a context menu: its text (blanks included), its icon file and what it does.
     struct Entry {
         const char* text;
@@ -37,8 +40,8 @@ public:
     RZViewActions(const RZViewActions&) = delete;
     RZViewActions& operator=(const RZViewActions&) = delete;
 
-    void SetPane(RZFileView* pane) { this->pane = pane; }
-    RZFileView* Pane() const { return pane; }
+    void SetPane(RZBrowserPane* pane) { this->pane = pane; }
+    RZBrowserPane* Pane() const { return pane; }
 
     // The item under a press becomes the menu's place and, when there is one, the target of a
     // rename with its current text as the old name.
@@ -93,9 +96,6 @@ public:
 
     // "新建文件夹" (or the first free "新建文件夹(k)" among the names shown) in the current folder.
     void AddFolder();
-    // The selected items to the recycle bin, after a question; the overlay covers
-    // overlayParent. Nothing selected: nothing happens.
-    void DeleteSelected(QWidget* overlayParent);
 
     // The status text for these selected ids; describeOne: one selected item names itself.
     static QString SelectionText(const std::set<QString>& ids, bool describeOne);
@@ -111,7 +111,7 @@ private:
     void ShowNotice(const QString& text);
 
     QAbstractItemView* view;
-    RZFileView* pane = nullptr;
+    RZBrowserPane* pane = nullptr;
     // Rows can be rebuilt under an open menu or editor: hold them by persistent indexes.
     QPersistentModelIndex curIndex;
     QPersistentModelIndex menuIndex;

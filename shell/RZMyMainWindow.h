@@ -1,6 +1,7 @@
 #pragma once
 // The one main window: frameless, with a drawn top strip and title-bar controls, the user box
 // and folder tree on the left, the file pane on the right and the selection text below.
+#include "RZFileView.h"
 #include "RZPaneWindow.h"
 #include "RZTreeLoadTarget.h"
 
@@ -12,7 +13,6 @@
 class QGridLayout;
 class QMenu;
 class QSplitter;
-class RZFileView;
 class RZFloatWidget;
 class RZFolderTree;
 class Ui_RZMyMainWindow;
