@@ -5,7 +5,13 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(kept_out_of_circles
-  "service/RZHttpMgr")
+  "service/RZHttpMgr"
+  "browser/RZFileView")
+
+# Headers that, inside their own folder, only their own files (RZFileView*.cpp for the pane) may
+# include: the rest of the folder knows the pane by the interface it implements, RZBrowserPane.
+set(private_in_folder
+  "browser/RZFileView")
 
 include("${CMAKE_CURRENT_LIST_DIR}/client-includes.cmake")
 
@@ -25,6 +31,9 @@ foreach(folder IN LISTS folders)
       set(to "${folder_to}/${name_to}")
       if(to STREQUAL from OR DEFINED "via_${from}..${to}")
         continue()
+      endif()
+      if(to IN_LIST private_in_folder AND folder_to STREQUAL folder AND NOT name MATCHES "^${name_to}")
+        list(APPEND problems "${folder}/${shown} includes ${include}, which only its own files may")
       endif()
       set("via_${from}..${to}" "${folder}/${shown} includes ${include}")
       list(APPEND "arrows_${from}" "${to}")
@@ -82,7 +91,8 @@ endforeach()
 
 if(problems)
   list(JOIN problems "\n  " text)
-  message(FATAL_ERROR "Circles of includes through files that must stay out of them:\n  ${text}")
+  message(FATAL_ERROR "Includes that make a circle through files that must stay out of one, or reach a "
+    "header private to its files:\n  ${text}")
 endif()
 list(JOIN kept_out_of_circles ", " text)
 message(STATUS "include circles: ${arrows} arrows between the client's files, no circle through ${text}")
