@@ -13,6 +13,7 @@
 #include "RZHotFilePageWidget.h"
 #include "RZHotFilesMode.h"
 #include "RZListView.h"
+#include "RZLook.h"
 #include "RZPaneActionHandler.h"
 #include "RZPaneWindow.h"
 #include "RZPaneKeys.h"
@@ -35,20 +36,6 @@ constexpr int kTaskPanelStretch = 2;
 constexpr int kTaskPanelStartHeight = 200;
 constexpr int kHotFilesPagerGap = 50;
 
-const char kHeaderStyle[] =
-    "QHeaderView::section{background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,stop:0 white ,stop:1 #f0f1f4);"
-    "color: black;padding-left: 4px;height:20px;border: 1px solid rgb(193,193,193);}"
-    "QHeaderView::section:checked{background-color: red;}";
-const char kRowViewStyle[] =
-    "QTreeView{ background-color:white}QTreeView::item{height:38px}"
-    "QTreeView::item:hover{border-image:url(:/RezmoDesk/image/mainWindow/TreeListItemHover.png);border:1px}"
-    "QTreeView::item:selected{border-image:url(:/RezmoDesk/image/mainWindow/TreeListItemPress.png);border:1px}";
-const char kIconViewStyle[] =
-    "QListView{ background-color:white}QListView::item{height:55px;width:65px}QListView{border-right-width:10px}"
-    "QListView{border-right-color::rgb(0,0,0)}"
-    "QListView::item:hover{border-image:url(:/RezmoDesk/image/mainWindow/MouseOverItem.png)}"
-    "QListView::item:selected{border-image:url(:/RezmoDesk/image/mainWindow/ListViewItemSel.png);border:1px}";
-
 }  // namespace
 
 RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView)
@@ -61,19 +48,18 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     iconView = new RZListView(this);
     rowView->setRootIsDecorated(false);
     rowView->SetFileViewPtr(this);
-    rowView->header()->setStyleSheet(kHeaderStyle);
+    rowView->header()->setStyleSheet(RZLook::Pane::Header);
 
     LoadFileTypeIconName();
     viewType = synFileViewType = ViewShow_Rows;
 
     pathBar = new QToolBarWidgetTop(this);
-    pathBar->setStyleSheet("QWidget{border-image:url(:/RezmoDesk/image/mainWindow/StatusArea.png);border:1px solid};");
+    pathBar->setStyleSheet(RZLook::Pane::PathBar);
     pathBar->setAutoFillBackground(true);
     pathBar->setWindowFlags(pathBar->windowFlags() | Qt::FramelessWindowHint);
     pathBar->setAttribute(Qt::WA_TranslucentBackground);
     toolBar = new QRZToolBarWidget(this);
-    toolBar->setStyleSheet(
-        "QWidget#QRZToolBarWidget{border:1px;border-image:url(:/RezmoDesk/image/mainWindow/ToolBar.png)};");
+    toolBar->setStyleSheet(RZLook::Pane::ToolBarBack);
     toolBar->setWindowFlags(toolBar->windowFlags() | Qt::FramelessWindowHint);
     taskPanel = new RZTaskViewWidget(this);
     uploadIntake = new RZUploadIntake(this);
@@ -117,13 +103,13 @@ RZFileView::RZFileView(QWidget* parent) : QWidget(parent), ui(new Ui::RZFileView
     rowView->hide();
     splitter->setHandleWidth(1);
     splitter->setStretchFactor(0, kViewStretch);
-    splitter->setStyleSheet("QSplitter{background-color :white;}");
+    splitter->setStyleSheet(RZLook::Pane::Splitter);
 
-    rowView->setStyleSheet(QLatin1String(kRowViewStyle) + QLatin1String(RZKeys::SelectedItemStyle));
+    rowView->setStyleSheet(QLatin1String(RZLook::Pane::RowView) + QLatin1String(RZLook::Items::SelectedItemStyle));
     ApplySharedScrollBarStyle(rowView);
     rowView->setWindowFlags(rowView->windowFlags() | Qt::FramelessWindowHint);
     rowView->setAttribute(Qt::WA_TranslucentBackground);
-    iconView->setStyleSheet(QLatin1String(kIconViewStyle) + QLatin1String(RZKeys::SelectedItemStyle));
+    iconView->setStyleSheet(QLatin1String(RZLook::Pane::IconView) + QLatin1String(RZLook::Items::SelectedItemStyle));
 
     layout->addWidget(pathBar, 0, 0);
     layout->addWidget(toolBar, 1, 0);

@@ -6,6 +6,7 @@
 #include "RZRecords.h"
 #include "RZFileOrder.h"
 #include "RZIconCache.h"
+#include "RZLook.h"
 #include "RZTaskPanelPane.h"
 #include "RZTaskRecords.h"
 #include "RZTransferPane.h"
@@ -44,7 +45,7 @@ class RZFileView : public QWidget, public RZBrowserPane, public RZTransferPane, 
 
 public:
     // How a folder's row shows in the lists.
-    static constexpr char kFolderIcon[] = ":/RezmoDesk/image/folder_yellow.png";
+    static constexpr const char* kFolderIcon = RZLook::Items::FolderIcon;
     static constexpr char kFolderType[] = "文件夹";
 
     explicit RZFileView(QWidget* parent = nullptr);

@@ -266,6 +266,28 @@ inline constexpr char TrayNotice[] =
     "QLabel{color:rgb(23,50,92);background:transparent}";
 }  // namespace MainWindow
 
+// The file pane: its lists, their header, the path bar and the tool bar's back.
+namespace Pane {
+inline constexpr char Header[] =
+    "QHeaderView::section{background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,stop:0 white ,stop:1 #f0f1f4);"
+    "color: black;padding-left: 4px;height:20px;border: 1px solid rgb(193,193,193);}"
+    "QHeaderView::section:checked{background-color: red;}";
+inline constexpr char RowView[] =
+    "QTreeView{ background-color:white}QTreeView::item{height:38px}"
+    "QTreeView::item:hover{border-image:url(:/RezmoDesk/image/mainWindow/TreeListItemHover.png);border:1px}"
+    "QTreeView::item:selected{border-image:url(:/RezmoDesk/image/mainWindow/TreeListItemPress.png);border:1px}";
+inline constexpr char IconView[] =
+    "QListView{ background-color:white}QListView::item{height:55px;width:65px}QListView{border-right-width:10px}"
+    "QListView{border-right-color::rgb(0,0,0)}"
+    "QListView::item:hover{border-image:url(:/RezmoDesk/image/mainWindow/MouseOverItem.png)}"
+    "QListView::item:selected{border-image:url(:/RezmoDesk/image/mainWindow/ListViewItemSel.png);border:1px}";
+inline constexpr char PathBar[] =
+    "QWidget{border-image:url(:/RezmoDesk/image/mainWindow/StatusArea.png);border:1px solid};";
+inline constexpr char ToolBarBack[] =
+    "QWidget#QRZToolBarWidget{border:1px;border-image:url(:/RezmoDesk/image/mainWindow/ToolBar.png)};";
+inline constexpr char Splitter[] = "QSplitter{background-color :white;}";
+}  // namespace Pane
+
 // The file pane's tool bars.
 namespace ToolBar {
 // An image the bar shows when one lies beside the working folder.
@@ -311,8 +333,3 @@ inline constexpr char SaveLink[] = "QLabel{color:rgb(0, 85, 255);font:bold 12pt 
 }  // namespace HotFiles
 
 }  // namespace RZLook
-
-// The file pane's sources still read the selected items' style by its former name.
-namespace RZKeys {
-inline constexpr const char* SelectedItemStyle = RZLook::Items::SelectedItemStyle;
-}  // namespace RZKeys

@@ -1,5 +1,7 @@
 #include "RZScrollBarStyle.h"
 
+#include "RZLook.h"
+
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 

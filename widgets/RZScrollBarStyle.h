@@ -1,7 +1,6 @@
 #pragma once
 // The one scroll-bar look shared by the folder tree, the file views, the move dialog's tree and
 // the transfer lists.
-#include "RZLook.h"  // the file pane reads its item style through here
 
 class QAbstractScrollArea;
 
