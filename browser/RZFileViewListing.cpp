@@ -83,7 +83,7 @@ QString RZFileView::GetFileType(QString& name) { return RZFileTexts::TypeText(na
 
 QString RZFileView::GetFileToolTips(FileInfo& info) { return RZFileTexts::ToolTip(info); }
 
-QString RZFileView::GetFileIconName(QString& name) { return iconReader.GetIconResource(name); }
+QString RZFileView::GetFileIconName(QString& name) { return RZIconCache::FileIconResource(name, iconReader); }
 
 namespace {
 

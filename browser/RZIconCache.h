@@ -15,6 +15,8 @@ public:
     // listing's entries share a few: the resource path is then neither built nor hashed per entry.
     const QIcon& FileIcon(const QString& name, const RZXmlReader& map);
     int Size() const { return icons.size(); }
+    // The resource path of the icon the map names for a file name.
+    static QString FileIconResource(const QString& name, const RZXmlReader& map);
 
     // Extensions longer than this, and any beyond the count, are looked up in the map each time,
     // so hostile names cannot grow the cache without bound.

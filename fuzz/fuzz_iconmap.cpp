@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (reader.openXml(path))
         reader.readXmlIconInfo();
     for (const auto& [ext, icon] : reader.iconMap) {
-        reader.GetIconResource("name." + ext);
-        reader.GetIconResource(ext);
+        reader.GetIconFile("name." + ext);
+        reader.GetIconFile(ext);
     }
-    reader.GetIconResource(QStringLiteral("noextension"));
+    reader.GetIconFile(QStringLiteral("noextension"));
     return 0;
 }

@@ -6,7 +6,6 @@
 
 namespace {
 
-const char kIconResourceFolder[] = ":/RezmoDesk/image/fileicon/";
 const char kDefaultIconFile[] = "page_white.png";
 const char kIconSuffix[] = ".png";
 
@@ -56,13 +55,11 @@ void RZXmlReader::readXmlIconInfo()
     }
 }
 
-QString RZXmlReader::GetIconResource(const QString& fileName) const
+QString RZXmlReader::GetIconFile(const QString& fileName) const
 {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     const QString ext = (dot < 0 ? fileName : fileName.mid(dot + 1)).toLower();
     const auto it = iconMap.find(ext);
-    const QString iconFile = (it == iconMap.end() || it->second.isEmpty())
-                                 ? QString::fromLatin1(kDefaultIconFile)
-                                 : it->second + QLatin1String(kIconSuffix);
-    return QLatin1String(kIconResourceFolder) + iconFile;
+    return (it == iconMap.end() || it->second.isEmpty()) ? QString::fromLatin1(kDefaultIconFile)
+                                                         : it->second + QLatin1String(kIconSuffix);
 }

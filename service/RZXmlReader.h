@@ -11,9 +11,9 @@ public:
 
     bool openXml(QString path);
     void readXmlIconInfo();
-    // The icon resource of a file name by its lower-cased extension; the file pane's
-    // GetFileIconName answers with this.
-    QString GetIconResource(const QString& fileName) const;
+    // The icon file of a file name by its lower-cased extension ("page_white.png" when the map
+    // has none); the file pane's GetFileIconName names it in the icons' resource folder.
+    QString GetIconFile(const QString& fileName) const;
 
     std::map<QString, QString> iconMap;  // extension -> icon base name (empty: default icon)
     QDomDocument document;

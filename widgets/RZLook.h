@@ -89,6 +89,8 @@ inline constexpr char MoveTree[] =
 // Added to the move dialog tree's own style.
 inline constexpr char MoveTreeWhite[] = "QTreeWidget{background:white}";
 inline constexpr char FolderIcon[] = ":/RezmoDesk/image/folder_yellow.png";
+// The file-type icons: an icon file of the icon map after this.
+inline constexpr char FileIconFolder[] = ":/RezmoDesk/image/fileicon/";
 inline constexpr char HotFilesIcon[] = ":/RezmoDesk/image/HotFilesIcon.png";
 inline constexpr char RecycleIcon[] = ":/RezmoDesk/image/RacycleIcon.png";
 }  // namespace Items

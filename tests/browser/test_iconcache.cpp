@@ -50,7 +50,7 @@ private slots:
             names << QString("h%1.e%1").arg(i);
         names << "last.txt" << "last.jpg";
         for (const QString& name : names)
-            QVERIFY2(cache.FileIcon(name, map).cacheKey() == cache.Icon(map.GetIconResource(name)).cacheKey(),
+            QVERIFY2(cache.FileIcon(name, map).cacheKey() == cache.Icon(RZIconCache::FileIconResource(name, map)).cacheKey(),
                      qPrintable(name));
         QVERIFY(cache.FileIcon("a.txt", map).cacheKey() != cache.FileIcon("b.jpg", map).cacheKey());
     }

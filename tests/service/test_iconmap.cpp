@@ -6,7 +6,6 @@
 
 namespace {
 
-const QString kIconFolder = QStringLiteral(":/RezmoDesk/image/fileicon/");
 
 // Keys and dicts in an order that shows which dicts count: one before its key, one for an
 // extension never listed, one too short, a key listed twice, a key nested too deep.
@@ -92,7 +91,7 @@ void TestIconMap::lookup()
 {
     QFETCH(QString, fileName);
     QFETCH(QString, icon);
-    QCOMPARE(reader.GetIconResource(fileName), kIconFolder + icon);
+    QCOMPARE(reader.GetIconFile(fileName), icon);
 }
 
 void TestIconMap::unreadableFilesGiveTheDefault_data()
@@ -116,7 +115,7 @@ void TestIconMap::unreadableFilesGiveTheDefault()
     QVERIFY(!fresh.openXml(path));
     fresh.readXmlIconInfo();
     QVERIFY(fresh.iconMap.empty());
-    QCOMPARE(fresh.GetIconResource("Report.doc"), kIconFolder + "page_white.png");
+    QCOMPARE(fresh.GetIconFile("Report.doc"), QString("page_white.png"));
 }
 
 // The map the build puts beside the program: it parses, knows doc, and names only icons that
@@ -127,8 +126,8 @@ void TestIconMap::shippedMap()
     RZXmlReader shipped;
     QVERIFY2(shipped.openXml(path), qPrintable(path));
     shipped.readXmlIconInfo();
-    QCOMPARE(shipped.GetIconResource("Report.doc"), kIconFolder + "page_white_word.png");
-    QCOMPARE(shipped.GetIconResource("photo.JPG"), kIconFolder + "page_white_picture.png");
+    QCOMPARE(shipped.GetIconFile("Report.doc"), QString("page_white_word.png"));
+    QCOMPARE(shipped.GetIconFile("photo.JPG"), QString("page_white_picture.png"));
 
     QSet<QString> used;
     for (const auto& [ext, icon] : shipped.iconMap) {
