@@ -9,7 +9,6 @@
 #include "rztest.h"
 
 #include <QElapsedTimer>
-#include <QSignalSpy>
 #include <chrono>
 #include <vector>
 
@@ -50,6 +49,19 @@ std::vector<rzdev::LoggedRequest> Attempts(const std::vector<rzdev::LoggedReques
     }
     return attempts;
 }
+
+// The notices as the pane gets them, queued to this thread: the workers send them from the
+// pool's threads, where a QSignalSpy would record them while the test reads it.
+class NoticeLog : public QObject {
+public:
+    explicit NoticeLog(QRZWorkingThreadMgr* mgr)
+    {
+        connect(mgr, &QRZWorkingThreadMgr::SigNotice, this, [this](const QString& text) { texts << text; },
+                Qt::QueuedConnection);
+    }
+    int count() const { return int(texts.size()); }
+    QStringList texts;
+};
 
 // Attempt n + 1 came no sooner than the pause after the n-th requeue.
 void VerifyPaced(const std::vector<rzdev::LoggedRequest>& attempts)
@@ -121,7 +133,7 @@ private slots:
     // and its files fail with one notice. The retry link of a file starts the folder again.
     void silentServiceFailsTheFolderUpload()
     {
-        QSignalSpy notices(mgr, &QRZWorkingThreadMgr::SigNotice);
+        NoticeLog notices(mgr);
         service->setFault(kCreateDir, Fault::of(Fault::HangUp));
         const QString root = service.makeTree({"Silent/", "Silent/Inner/", "Silent/a.txt", "Silent/Inner/b.txt"});
         const int top = QueueFolder(root + "/Silent", "0");
@@ -147,7 +159,7 @@ private slots:
         VerifyPaced(attempts);
         QCOMPARE(service->requestCount(kSign), 0);
         QTRY_COMPARE(notices.count(), 1);
-        QCOMPARE(notices.at(0).at(0).toString(), QString::fromUtf8(QUploadThread::kFolderFailedText).arg("Silent"));
+        QCOMPARE(notices.texts.at(0), QString::fromUtf8(QUploadThread::kFolderFailedText).arg("Silent"));
         // Nothing is left to take: no further request comes by itself.
         const int sent = service->requestCount(kCreateDir);
         QVERIFY(!QTest::qWaitFor([&] { return service->requestCount(kCreateDir) > sent; },
@@ -190,7 +202,7 @@ private slots:
     void givenUpFolderLeavesNoTaskBehind()
     {
         QFETCH(bool, withFiles);
-        QSignalSpy notices(mgr, &QRZWorkingThreadMgr::SigNotice);
+        NoticeLog notices(mgr);
         service->setFault(kCreateDir, Fault::of(Fault::HangUp));
         const QString root = service.makeTree({"Gone/", "Gone/Inner/", "Gone/a.txt", "Gone/Inner/b.txt"});
         const int top = QueueFolder(root + "/Gone", "0");
