@@ -31,6 +31,13 @@ bool IsDownloadOfFile(const RZQueuedTask& task)
     return task.Type() == TaskType_DownLoad;
 }
 
+// Whether a task's destination path is the folder at serverPath or lies below it.
+bool GoesInto(const QString& path, const QString& serverPath)
+{
+    return path.startsWith(serverPath)
+        && (path.size() == serverPath.size() || path.at(serverPath.size()) == QLatin1Char('/'));
+}
+
 qint64 NowMs()
 {
     using namespace std::chrono;
@@ -217,22 +224,19 @@ bool CRZTaskQueMgr::EraseDueingTask(int id)
     const auto it = placeById.constFind(id);
     if (it == placeById.constEnd())
         return false;
-    const bool upload = it->list == &upLoadTaskList;
+    // Only a failed upload can be what kept a given-up folder: the uploads into such a folder
+    // failed with it, and a retried one brought it back first.
+    const bool failedUpload = it->list == &upLoadTaskList && it->it->status == TaskStatus_UpLoadFailed;
     EraseAt(*it);
-    if (upload)
+    if (failedUpload)
         DropIdleFailedFolders();
     return true;
 }
 
 bool CRZTaskQueMgr::AnyUploadInto(const QString& serverPath) const
 {
-    const QString below = serverPath + QLatin1Char('/');
-    for (const RZQueuedTask& task : upLoadTaskList) {
-        const QString& path = task.ServerPath();
-        if (path == serverPath || path.startsWith(below))
-            return true;
-    }
-    return false;
+    return std::any_of(upLoadTaskList.begin(), upLoadTaskList.end(),
+                       [&](const RZQueuedTask& task) { return GoesInto(task.ServerPath(), serverPath); });
 }
 
 void CRZTaskQueMgr::DropIdleFailedFolders()
@@ -389,12 +393,10 @@ int CRZTaskQueMgr::CountFor(QHash<int, int>& counts, int id)
 int CRZTaskQueMgr::FailUploadsInto(const QString& serverPath)
 {
     QMutexLocker lock(&mutex);
-    const QString below = serverPath + QLatin1Char('/');
     int touched = 0;
     for (RZQueuedTask& task : upLoadTaskList) {
-        const QString& path = task.ServerPath();
         const bool inside = task.Pid().isEmpty() && task.status != TaskStatus_Taken
-            && (path == serverPath || path.startsWith(below));
+            && GoesInto(task.ServerPath(), serverPath);
         if (!inside)
             continue;
         ++touched;
