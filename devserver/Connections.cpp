@@ -123,6 +123,13 @@ void Connections::hangUp(int localPort, int peerPort)
 {
     std::lock_guard<std::mutex> lock(mutex);
     Connection& c = track(localPort, peerPort);
+    // The library's close of the descriptor is then abortive, as a server's close with the
+    // request unread is: shut down for reading, the socket took no more of a body still being
+    // sent, its window went to zero, and the client waited on it instead of seeing the reset.
+    if (!c.closed && c.fd >= 0 && isConnection(c.fd, c.localPort, peerPort)) {
+        const linger abortive{1, 0};
+        setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    }
     close(peerPort, c);
 }
 
