@@ -50,7 +50,7 @@ fi
 
 bin="$build/bin"
 for program in rz-bench-net rz-bench-listing rz-bench-idle rz-bench-relay; do
-  [ -x "$bin/$program" ] || { echo "run.sh: $bin/$program is missing; build first" >&2; exit 1; }
+  [ -x "$bin/$program" ] || { echo "run.sh: $bin/$program is missing; build it: cmake --build $build --target $program" >&2; exit 1; }
 done
 command -v curl >/dev/null || { echo "run.sh: the curl program is missing (scripts/setup.sh)" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "run.sh: /usr/bin/time is missing (scripts/setup.sh)" >&2; exit 1; }

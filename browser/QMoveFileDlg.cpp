@@ -32,6 +32,10 @@ QMoveFileDlg::QMoveFileDlg(QWidget* parent) : QDialog(parent), ui(std::make_uniq
         label->installEventFilter(this);
     ui->MoveFileDirTree->setStyleSheet(ui->MoveFileDirTree->styleSheet() + RZLook::Items::MoveTreeWhite);
     new RZWindowDrag(this, [](const QPoint& pos) { return kDragStrip.contains(pos); });
+    // "确定" is off until a folder is chosen: with none, it would answer a place nobody picked.
+    ui->label_OK->setEnabled(false);
+    connect(ui->MoveFileDirTree, &QTreeWidget::itemSelectionChanged, this,
+            [this] { ui->label_OK->setEnabled(!ui->MoveFileDirTree->selectedItems().isEmpty()); });
 }
 
 QMoveFileDlg::~QMoveFileDlg() = default;
@@ -43,7 +47,9 @@ void QMoveFileDlg::ExcludeFolders(const std::set<QString>& ids) { ui->MoveFileDi
 void QMoveFileDlg::accept()
 {
     const QList<QTreeWidgetItem*> selected = ui->MoveFileDirTree->selectedItems();
-    const QString id = selected.isEmpty() ? QString() : ui->MoveFileDirTree->FolderIdOf(selected.first());
+    if (selected.isEmpty())
+        return;  // nothing chosen: the dialog stays open
+    const QString id = ui->MoveFileDirTree->FolderIdOf(selected.first());
     selectedDirId = id.isEmpty() ? QStringLiteral("0") : id;
     QDialog::accept();
 }
@@ -51,7 +57,7 @@ void QMoveFileDlg::accept()
 bool QMoveFileDlg::eventFilter(QObject* watched, QEvent* event)
 {
     auto* label = qobject_cast<QLabel*>(watched);
-    if (!label)
+    if (!label || !label->isEnabled())
         return QDialog::eventFilter(watched, event);
     const bool isClose = label == ui->label_Close;
     switch (event->type()) {

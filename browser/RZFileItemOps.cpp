@@ -2,6 +2,8 @@
 
 #include "RZHelpers.h"
 
+#include <QLineEdit>
+
 namespace {
 const char kNewFolderName[] = "新建文件夹";
 }  // namespace
@@ -25,6 +27,19 @@ QString CleanName(const QString& name)
     clean.remove(QLatin1Char('\n'));
     clean.remove(QLatin1Char('\r'));
     return clean;
+}
+
+void LimitNameEditor(QWidget* editor)
+{
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line)
+        return;
+    const int shown = int(line->text().size());
+    line->setMaxLength(qMax(kMaxNameLength, shown));
+    if (shown <= kMaxNameLength)
+        return;
+    QObject::connect(line, &QLineEdit::textEdited, line, [line] { line->setMaxLength(kMaxNameLength); },
+                     Qt::SingleShotConnection);
 }
 
 }  // namespace RZFileItemOps

@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace RZFileItemOps {
 
 constexpr int kMaxNameLength = 100;
@@ -16,5 +18,10 @@ QString FreeFolderName(const std::function<bool(const QString&)>& isTaken);
 QString CutName(const QString& edited);
 // The name without line breaks, as it is sent.
 QString CleanName(const QString& name);
+
+// Makes a rename editor (a line edit) take no more than kMaxNameLength characters, so that what
+// it shows is what is sent. A name already longer (made elsewhere) shows whole, and left so it
+// renames nothing; the user's first edit of it brings the limit down.
+void LimitNameEditor(QWidget* editor);
 
 }  // namespace RZFileItemOps

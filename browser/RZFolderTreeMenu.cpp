@@ -161,8 +161,10 @@ void RZFolderTree::Slot_MenuFolderReName()
     oldName = clickedItem->text(0);
     editItem(clickedItem, 0);
     const QModelIndex cell = indexFromItem(clickedItem, 0);
-    if (QWidget* editor = indexWidget(cell))
+    if (QWidget* editor = indexWidget(cell)) {
+        RZFileItemOps::LimitNameEditor(editor);
         editor->resize(editor->width(), editor->height() + kEditorExtraHeight);
+    }
 }
 
 void RZFolderTree::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)

@@ -58,6 +58,11 @@ void RZListView::mousePressEvent(QMouseEvent* event)
     if (current) {
         const QModelIndex under = indexAt(pos);
         if (event->button() == Qt::RightButton) {
+            if (!under.isValid()) {
+                clearSelection();  // the menu acts on what is pointed at: nothing
+                if (fileView)
+                    fileView->SetSelFileInfo(QString());
+            }
             QPointer<QMenu> shown = BuildMenu(pos);
             shown->exec(QCursor::pos());
         } else if (under.isValid()) {

@@ -97,10 +97,14 @@ void RZTreeView::mousePressEvent(QMouseEvent* event)
     });
     if (!current)
         return;
-    if (event->button() == Qt::LeftButton && !indexAt(pos).isValid()) {
+    const bool onNothing = !indexAt(pos).isValid();
+    if (onNothing && event->button() == Qt::RightButton)
+        clearSelection();  // the menu acts on what is pointed at: nothing
+    if (onNothing && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)) {
         if (fileView)
             fileView->SetSelFileInfo(QString());
-    } else if (event->button() == Qt::RightButton) {
+    }
+    if (event->button() == Qt::RightButton) {
         QPointer<QMenu> shown = BuildMenu(pos);
         shown->exec(QCursor::pos());
     }

@@ -144,8 +144,10 @@ void RZViewActions::BeginRename()
     const QModelIndex cell = curIndex;
     view->edit(cell);
     editor = view->indexWidget(cell);
-    if (editor)
+    if (editor) {
+        RZFileItemOps::LimitNameEditor(editor);
         editor->resize(editor->width(), editor->height() + kEditorExtraHeight);
+    }
     view->clearFocus();
 }
 

@@ -2,6 +2,7 @@
 
 #include "RZHelpers.h"
 #include "RZLook.h"
+#include "RZPicture.h"
 #include "RZShapedWindow.h"
 #include "ui_RZAboutWidget.h"
 
@@ -19,7 +20,7 @@ RZAboutWidget::RZAboutWidget(QWidget* parent)
 
     ui->label_Top->setPixmap(QPixmap(RZLook::Welcome::Top));
     ui->label_Back->setPixmap(QPixmap(RZLook::Welcome::Back));
-    ui->label_Logo->setPixmap(QPixmap(RZLook::Welcome::Logo));
+    ui->label_Logo->setPixmap(RZPicture::ForScreen(RZLook::Welcome::Logo));
     ShowClose(RZLook::Welcome::Close);
     ui->label_Close->installEventFilter(this);
     ui->label_Process_Txt_2->setStyleSheet(RZLook::Text::White);

@@ -27,6 +27,7 @@ const QString kDiskAccount = QStringLiteral("Rezmo帐号不能分享到Brixo!");
 const QString kPostFailed = QStringLiteral("文件分享到Brixo失败,请稍后重试!");
 const QString kBadEmail = QStringLiteral("email地址格式错误.");
 const QString kMailFailed = QStringLiteral("邮件分享失败,未发送的地址请重试.");
+const QString kNoEmail = QStringLiteral("请输入邮箱地址.");
 }  // namespace
 
 RZShareFileDlg::RZShareFileDlg(_FileInfo record, QWidget* parent)
@@ -180,8 +181,10 @@ void RZShareFileDlg::SlotShareWithEmail()
         return;
     std::set<QString> addresses;
     emailPage->GetShareEMails(addresses);
-    if (addresses.empty())
+    if (addresses.empty()) {
+        ShowError(kNoEmail);
         return;
+    }
     if (addresses.size() > size_t(kMaxEmails)) {
         ui->label_ErroMsg->setText(QStringLiteral("最多能分享到5个邮箱地址"));
         return;

@@ -14,6 +14,11 @@ foreach(line IN LISTS rz_image_lines)
   string(REGEX REPLACE "[ \t]*\\|.*$" "" name "${line}")
   string(STRIP "${name}" name)
   list(APPEND RZ_IMAGE_NAMES "${name}")
+  # "| 2x" at the end: the generator also draws "name@2x.png", which Qt picks at ratio 2.
+  if(line MATCHES "\\|[ \t]*2x[ \t]*$")
+    string(REGEX REPLACE "\\.png$" "@2x.png" double "${name}")
+    list(APPEND RZ_IMAGE_NAMES "${double}")
+  endif()
 endforeach()
 
 set(RZ_IMAGE_FILES)

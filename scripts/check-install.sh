@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
 # Runs the README's install commands exactly as written, on a fresh clone of this checkout's
 # last commit and with CMake's default generator, into a throwaway home folder (so "~/.local"
-# lands there); then starts the installed program from another folder and waits for its login
-# dialog on a virtual display.
+# lands there); checks that the program is stripped, starts it from another folder and waits for
+# its login dialog on a virtual display; last, runs the README's uninstall command.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 work="$(mktemp -d "${TMPDIR:-/tmp}/rezmo-install.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
-# The indented lines of the README's "## Install" section are its commands.
-commands="$(sed -n '/^## Install$/,/^## /p' "$root/README.md" | sed -n 's/^    //p')"
+# The README's "## Install" section has two blocks of indented lines: the install commands,
+# then the uninstall command.
+section="$(sed -n '/^## Install$/,/^## /p' "$root/README.md")"
+block() {
+  awk -v want="$1" '/^    / { if (!inside) { n++; inside = 1 } if (n == want) print substr($0, 5); next }
+                    { inside = 0 }' <<<"$section"
+}
+commands="$(block 1)"
+uninstall="$(block 2)"
 [ -n "$commands" ] || { echo "check-install: no commands under '## Install' in README.md" >&2; exit 1; }
+[ -n "$uninstall" ] || { echo "check-install: no uninstall command under '## Install' in README.md" >&2; exit 1; }
 echo "check-install: running the README's install commands:"
 printf '    %s\n' "$commands"
 
@@ -25,11 +33,16 @@ for f in bin/rezmo bin/iconXml/FileExt.xml share/applications/rezmo.desktop \
 done
 grep -qxF "Exec=\"$prefix/bin/rezmo\"" "$prefix/share/applications/rezmo.desktop" ||
   { echo "check-install: the menu entry does not start the installed program" >&2; exit 1; }
+# A stripped program has no symbol table (and no debug sections).
+if readelf -S -W "$prefix/bin/rezmo" | grep -qE '\.(symtab|debug_)'; then
+  echo "check-install: the installed program is not stripped" >&2; exit 1
+fi
+echo "check-install: the installed program is stripped ($(stat -c %s "$prefix/bin/rezmo") bytes)"
 
 # The login dialog's window is titled "登录"; seen mapped means the program started.
 mkdir -p "$work/elsewhere"
 cd "$work/elsewhere"
-HOME="$work/home" REZMO_SERVICE_CONFIG= xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+HOME="$work/home" XDG_DATA_HOME= REZMO_SERVICE_CONFIG= xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   "$1" & client=$!
   for _ in $(seq 1 150); do
     if xwininfo -name "登录" 2>/dev/null | grep -q "IsViewable"; then
@@ -41,3 +54,12 @@ HOME="$work/home" REZMO_SERVICE_CONFIG= xvfb-run -a -s "-screen 0 1280x800x24" b
     sleep 0.2
   done
   kill "$client"; echo "check-install: no login dialog within 30 s" >&2; exit 1' _ "$prefix/bin/rezmo"
+
+# The README's uninstall leaves no file of the install; the data folder the program made stays.
+echo "check-install: running the README's uninstall command:"
+printf '    %s\n' "$uninstall"
+(cd "$work/clone" && HOME="$work/home" bash -euo pipefail -c "$uninstall")
+left="$(find "$prefix" -type f -not -path "$prefix/share/RezmoDesk/*")"
+[ -z "$left" ] || { echo "check-install: the uninstall left these files:" >&2; echo "$left" >&2; exit 1; }
+[ -d "$prefix/share/RezmoDesk" ] || { echo "check-install: the user's data folder went with the uninstall" >&2; exit 1; }
+echo "check-install: the uninstall removed every installed file and kept the data folder"

@@ -6,6 +6,7 @@
 #include "RZHttpMgr.h"
 #include "RZLook.h"
 #include "RZMyMainWindow.h"
+#include "RZPicture.h"
 #include "RZResultCodes.h"
 #include "RZShapedWindow.h"
 #include "RZUserSetDlg.h"
@@ -41,7 +42,7 @@ CRZLogInDlg::CRZLogInDlg(QWidget* parent)
     setStyleSheet(RZLook::Window::TransparentFrame);
 
     ui->Top_label->setPixmap(QPixmap(RZLook::Login::Top));
-    ui->Mid_label->setPixmap(QPixmap(RZLook::Login::Banner));
+    ui->Mid_label->setPixmap(RZPicture::ForScreen(RZLook::Login::Banner));
     ui->Main_label->setPixmap(QPixmap(RZLook::Login::MainBanner));
     ui->label_Logo->setPixmap(QPixmap(RZLook::App::LogoIco));
     ui->label_UserName->setStyleSheet(kInputStyle);

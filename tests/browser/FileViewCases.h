@@ -3,8 +3,10 @@
 // tests run one case over every view mode: the test of a view derives from this base and says
 // how its view is reached; the base's cases run first, then the view's own.
 #include "MenuTexts.h"
+#include "UiDrivers.h"
 #include "RZFileView.h"
 
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
@@ -21,6 +23,9 @@ protected:
     // The view's menu as a right press on an empty spot builds it; `first` is the first press
     // of the case, else the second.
     virtual QMenu* BuildMenu(bool first) = 0;
+    // The view itself and a spot of it with no item.
+    virtual QAbstractItemView* View() const = 0;
+    virtual QPoint EmptySpot() const = 0;
     // Rows of the menu table that only this view's setting has (`all` is every item's text).
     virtual void AddMenuRows(const QStringList& all) { Q_UNUSED(all); }
 
@@ -53,5 +58,35 @@ private slots:
         QPointer<QMenu> first(menu);
         BuildMenu(false);
         QVERIFY(!first);  // each press builds a new menu
+    }
+
+    // A right press on no item points at nothing: whatever was selected, the menu that opens
+    // offers only what needs no item, and the status line no longer names one.
+    void rightPressOnNothing_data()
+    {
+        QTest::addColumn<QStringList>("selected");
+        QTest::newRow("nothing") << QStringList();
+        QTest::newRow("one file") << QStringList{"a.txt"};
+        QTest::newRow("one folder") << QStringList{"Photos"};
+        QTest::newRow("two files") << QStringList{"a.txt", "b"};
+    }
+    void rightPressOnNothing()
+    {
+        QFETCH(QStringList, selected);
+        SelectNames(selected);
+        const QPoint spot = EmptySpot();
+        QVERIFY(!spot.isNull() && !View()->indexAt(spot).isValid());
+        QStringList enabled;
+        int menus = 0;
+        rztest::PopupDriver driver([&](QMenu* menu) {
+            ++menus;
+            enabled = rztest::EnabledItems(menu);
+        });
+        QTest::mousePress(View()->viewport(), Qt::RightButton, {}, spot);
+        QTest::mouseRelease(View()->viewport(), Qt::RightButton, {}, spot);
+        QCOMPARE(menus, 1);
+        QCOMPARE(enabled, QStringList({"新建文件夹", "上传"}));
+        QVERIFY(View()->selectionModel()->selectedIndexes().isEmpty());
+        QCOMPARE(Pane()->LastSelFileInfo(), QString());
     }
 };

@@ -90,6 +90,8 @@ class IconViewTest : public FileViewCases {
     RZFileView* Pane() const override { return pane(); }
     void SelectNames(const QStringList& names) override { Select(names); }
     QMenu* BuildMenu(bool) override { return icons()->BuildMenu(Empty()); }
+    QAbstractItemView* View() const override { return icons(); }
+    QPoint EmptySpot() const override { return Empty(); }
     void AddMenuRows(const QStringList& all) override
     {
         const QStringList noShare = all.mid(0, 6);

@@ -78,12 +78,11 @@ private slots:
 
     void answersByTheLabelPressed_data()
     {
-        QTest::addColumn<QString>("selected");  // id of the folder selected; "root", or "" for none
+        QTest::addColumn<QString>("selected");  // id of the folder selected, or "root"
         QTest::addColumn<QString>("label");
         QTest::addColumn<int>("result");
         QTest::addColumn<QString>("dirId");
 
-        QTest::newRow("OK, nothing selected") << "" << "label_OK" << 1 << "0";
         QTest::newRow("OK, root selected") << "root" << "label_OK" << 1 << "0";
         QTest::newRow("OK, folder selected") << "6" << "label_OK" << 1 << "6";
         QTest::newRow("cancel") << "6" << "label_cancel" << 0 << "";
@@ -111,6 +110,43 @@ private slots:
         });
         QCOMPARE(dialog.exec(), result);
         QVERIFY(pressed);
+        QCOMPARE(dialog.selectedDirId, dirId);
+    }
+
+    // "确定" with no folder chosen is off: a press on it neither closes the dialog nor answers;
+    // once the user picks a folder in the tree, it answers that folder.
+    void okWaitsForAChoice_data()
+    {
+        QTest::addColumn<QString>("picked");  // the folder clicked once "确定" was pressed in vain
+        QTest::addColumn<QString>("dirId");
+        QTest::newRow("a folder") << "A" << "5";
+        QTest::newRow("the root") << "我的Rezmo" << "0";
+    }
+    void okWaitsForAChoice()
+    {
+        QFETCH(QString, picked);
+        QFETCH(QString, dirId);
+        SeedDisk(Folders({"5:0:A", "6:5:B"}));
+        QMoveFileDlg dialog(nullptr);
+        auto* ok = dialog.findChild<QLabel*>("label_OK");
+        QVERIFY(ok);
+        QTreeWidget* tree = dialog.Tree();
+        bool pressedInVain = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            QVERIFY(!ok->isEnabled());
+            QTest::mousePress(ok, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            pressedInVain = dialog.isVisible() && dialog.selectedDirId.isEmpty();
+            const QList<QTreeWidgetItem*> found = tree->findItems(picked, Qt::MatchExactly | Qt::MatchRecursive);
+            QVERIFY(!found.isEmpty());
+            const QRect at = tree->visualItemRect(found.first());
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at.center());
+            QVERIFY(ok->isEnabled());
+            QTest::mousePress(ok, Qt::LeftButton);
+        });
+        QTimer::singleShot(5000, &dialog, &QDialog::reject);  // a failed step above leaves it open
+        QCOMPARE(dialog.exec(), 1);
+        QVERIFY(pressedInVain);
         QCOMPARE(dialog.selectedDirId, dirId);
     }
 

@@ -1,13 +1,16 @@
 // An inline rename left open in either file view while its window is destroyed: the window's
 // teardown takes the focus, and no rename (nor its refusal notice) may run inside it. Focus
-// lost otherwise still renames the item the editor was opened on.
+// lost otherwise still renames the item the editor was opened on. Every rename editor (rows,
+// icons, folder tree) holds no more than is sent.
 #include "MenuTexts.h"
 #include "RZFileTexts.h"
+#include "RZFolderTree.h"
 #include "RZListView.h"
 #include "SignedInWindow.h"
 #include "UiDrivers.h"
 #include "rztest.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -52,6 +55,25 @@ class RenameOpenTest : public QObject {
         if (!typed.isEmpty())
             editor->setText(typed);
         editor->setFocus();
+        return editor;
+    }
+
+    // Opens the folder tree's rename of the folder with this id from its menu.
+    QLineEdit* OpenTreeRename(const QString& id)
+    {
+        RZFolderTree* tree = f.tree();
+        QTreeWidgetItem* item = tree->ItemOfFolder(id);
+        if (!item)
+            return nullptr;
+        for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        QAction* rename = MenuItem(tree->BuildMenu(tree->visualItemRect(item).center()), "改名");
+        if (!rename || !rename->isEnabled())
+            return nullptr;
+        rename->trigger();
+        auto* editor = tree->viewport()->findChild<QLineEdit*>();
+        if (editor)
+            editor->setFocus();
         return editor;
     }
 
@@ -192,6 +214,70 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(server().requestCount(endpoint), sent.isEmpty() ? 0 : 1);
         QCOMPARE(notices.shown, QStringList());
+    }
+
+    // However the user fills a rename editor, it holds no more than the 100 characters that are
+    // sent, and what it shows is what goes out. A name already longer shows whole and cannot
+    // grow; the user's first edit of it leaves no more than 100.
+    void editorHoldsWhatIsSent_data()
+    {
+        QTest::addColumn<QString>("editor");  // "rows", "icons" or "tree"
+        QTest::addColumn<QString>("name");    // the folder's name before
+        QTest::addColumn<QString>("how");     // "typed", "pasted", "one typed at the end", "last deleted"
+        QTest::addColumn<QString>("shown");   // the editor's text then, which is what is sent
+        QTest::addColumn<bool>("sent");
+        const QString long134 = QString(130, QChar('n')) + ".txt";
+        const QString long124 = QString(120, QChar('m')) + ".txt";
+        for (const char* editor : {"rows", "icons", "tree"}) {
+            QTest::addRow("%s, 134 typed", editor) << editor << "a" << "typed" << long134.left(100) << true;
+            QTest::addRow("%s, 134 pasted", editor) << editor << "a" << "pasted" << long134.left(100) << true;
+            QTest::addRow("%s, 124 before, one typed at the end", editor)
+                << editor << long124 << "one typed at the end" << long124 << false;
+            QTest::addRow("%s, 124 before, the last deleted", editor)
+                << editor << long124 << "last deleted" << long124.left(100) << true;
+        }
+    }
+    void editorHoldsWhatIsSent()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, name);
+        QFETCH(QString, how);
+        QFETCH(QString, shown);
+        QFETCH(bool, sent);
+        const QString id =
+            QString::fromStdString(server().addFolder(f.uid, f.caseFolder.toStdString(), name.toStdString()));
+        f.Reload();
+        const bool icons = editor == "icons";
+        f.pane()->ChangeShowType(icons ? ViewShow_Icons : ViewShow_Rows);
+        QPointer<QLineEdit> line = editor == "tree" ? OpenTreeRename(id) : OpenRename(icons, name, "");
+        QVERIFY(line);
+        QTRY_VERIFY(line->hasFocus());
+        QCOMPARE(line->text(), name);
+        const QString long134 = QString(130, QChar('n')) + ".txt";
+        if (how == "typed") {
+            line->selectAll();
+            QTest::keyClicks(line.data(), long134);
+        } else if (how == "pasted") {
+            QGuiApplication::clipboard()->setText(long134);
+            line->selectAll();
+            QTest::keySequence(line.data(), QKeySequence::Paste);
+        } else {
+            QTest::keyClick(line.data(), Qt::Key_End);
+            if (how == "last deleted")
+                QTest::keyClick(line.data(), Qt::Key_Backspace);
+            else
+                QTest::keyClicks(line.data(), "x");
+        }
+        QCOMPARE(line->text(), shown);
+        QTest::keyClick(line.data(), Qt::Key_Return);
+        QTRY_VERIFY(!line || !line->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(server().requestCount("dir/rename_dir"), sent ? 1 : 0);
+        if (sent)
+            QCOMPARE(Part(server().requests("dir/rename_dir").at(0), "new_name"), shown);
+        FileInfo record;
+        QVERIFY(CRZDataMgr::InitInstance()->GetFileInfo(id, record));
+        QCOMPARE(record.name, sent ? shown : name);
     }
 
     // The status line named the selected item before the rename; it names it after it too.

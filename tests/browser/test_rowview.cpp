@@ -44,6 +44,8 @@ class RowViewTest : public FileViewCases {
     {
         return rows()->BuildMenu(first ? QPoint(5, rows()->viewport()->height() - 5) : QPoint(5, 5));
     }
+    QAbstractItemView* View() const override { return rows(); }
+    QPoint EmptySpot() const override { return QPoint(5, rows()->viewport()->height() - 5); }
 
 private slots:
     void init()

@@ -398,7 +398,8 @@ void TestShareDlg::email_data()
     QTest::newRow("a bad line among good ones") << "a@mail.test\n b@mail.test\nc@mail.test" << 0 << 0
                                                 << "email地址格式错误.";
     QTest::newRow("not an address") << "a@mail.test\nfriend" << 0 << 0 << "email地址格式错误.";
-    QTest::newRow("only empty lines") << "\n\n" << 0 << 0 << "-";
+    QTest::newRow("nothing typed") << "" << 0 << 0 << "请输入邮箱地址.";
+    QTest::newRow("only empty lines") << "\n\n" << 0 << 0 << "请输入邮箱地址.";
     QTest::newRow("first mail fails") << "a@mail.test" << 1 << 0 << "邮件分享失败,未发送的地址请重试.";
     QTest::newRow("second mail fails") << "a@mail.test\nb@mail.test\nc@mail.test" << 2 << 1
                                        << "邮件分享失败,未发送的地址请重试.";
@@ -426,10 +427,10 @@ void TestShareDlg::email()
         QVERIFY(!dlg.isVisible());
     } else {
         QVERIFY(dlg.isVisible());
-        QCOMPARE(status(dlg)->text(), message == "-" ? QString() : message);
+        QCOMPARE(status(dlg)->text(), message);
         QVERIFY(boxes.texts.isEmpty());
     }
-    if (message.startsWith("email") || message.startsWith("邮件"))
+    if (message.startsWith("email") || message.startsWith("邮件") || message.startsWith("请"))
         QCOMPARE(status(dlg)->styleSheet(), kRed);
 }
 

@@ -1,4 +1,5 @@
-// Every image of resources/images.txt is compiled in under its path, loads, and has its listed size.
+// Every image of resources/images.txt is compiled in under its path, loads, and has its listed
+// size; one marked "2x" also has its double-size image beside it.
 #include "rztest.h"
 
 #include <QFile>
@@ -21,17 +22,26 @@ void TestImages::everyListedImageLoads_data()
     QTest::addColumn<QSize>("size");
     QFile list(qEnvironmentVariable("REZMO_SOURCE_DIR") + "/resources/images.txt");
     QVERIFY2(list.open(QIODevice::ReadOnly | QIODevice::Text), "image list not found");
-    static const QRegularExpression line(R"(^\s*([^#|][^|]*?)\s*\|\s*(\d+)x(\d+)\s*\|)");
+    static const QRegularExpression line(R"(^\s*([^#|][^|]*?)\s*\|\s*(\d+)x(\d+)\s*\|[^|]*(\|\s*2x\s*)?$)");
     int rows = 0;
+    int doubles = 0;
     while (!list.atEnd()) {
-        const auto m = line.match(QString::fromUtf8(list.readLine()));
+        const auto m = line.match(QString::fromUtf8(list.readLine()).trimmed());
         if (!m.hasMatch())
             continue;
-        QTest::newRow(qPrintable(m.captured(1)))
-            << ":/RezmoDesk/image/" + m.captured(1) << QSize(m.captured(2).toInt(), m.captured(3).toInt());
+        const QString name = m.captured(1);
+        const QSize size(m.captured(2).toInt(), m.captured(3).toInt());
+        QTest::newRow(qPrintable(name)) << ":/RezmoDesk/image/" + name << size;
         ++rows;
+        // "| 2x": the same picture at twice the size beside it, as "@2x".
+        if (!m.captured(4).isEmpty()) {
+            const QString twice = name.chopped(4) + "@2x.png";
+            QTest::newRow(qPrintable(twice)) << ":/RezmoDesk/image/" + twice << size * 2;
+            ++doubles;
+        }
     }
     QVERIFY(rows > 200);
+    QVERIFY(doubles > 0);
 }
 
 void TestImages::everyListedImageLoads()

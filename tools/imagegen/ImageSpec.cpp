@@ -10,8 +10,9 @@ std::optional<ImageSpec> parseImageSpec(const QString& line, QString* error)
 
     const QStringList fields = trimmed.split(QLatin1Char('|'));
     static const QRegularExpression sizeRe(QStringLiteral("^(\\d+)x(\\d+)$"));
-    const auto sizeMatch = fields.size() == 3 ? sizeRe.match(fields.at(1).trimmed())
-                                              : QRegularExpressionMatch();
+    const bool alsoDouble = fields.size() == 4 && fields.at(3).trimmed() == QLatin1String("2x");
+    const auto sizeMatch = fields.size() == 3 || alsoDouble ? sizeRe.match(fields.at(1).trimmed())
+                                                            : QRegularExpressionMatch();
     if (!sizeMatch.hasMatch()) {
         *error = QStringLiteral("malformed line: ") + trimmed;
         return std::nullopt;
@@ -26,5 +27,15 @@ std::optional<ImageSpec> parseImageSpec(const QString& line, QString* error)
         return std::nullopt;
     }
     entry.kind = entry.args.takeFirst();
+    entry.alsoDouble = alsoDouble;
+    if (alsoDouble && !entry.path.endsWith(QLatin1String(".png"))) {
+        *error = QStringLiteral("only a .png has a double-size image: ") + trimmed;
+        return std::nullopt;
+    }
     return entry;
+}
+
+QString ImageSpec::doublePath() const
+{
+    return path.left(path.size() - 4) + QStringLiteral("@2x.png");
 }

@@ -10,9 +10,15 @@ struct ImageSpec {
     QSize size;
     QString kind;       // the drawing routine
     QStringList args;   // its arguments (state, glyph, caption, colour)
+    bool alsoDouble = false;  // also drawn at twice the size, as "name@2x.png" beside it
+
+    // Where the double-size image goes: "fileicon/a.png" gives "fileicon/a@2x.png".
+    QString doublePath() const;
 
     QString arg(int i) const { return i < args.size() ? args.at(i) : QString(); }
 };
 
-// Parses "path | WxH | kind arg..." ; comments (#) and blank lines give nullopt without error.
+// Parses "path | WxH | kind arg... [| 2x]"; comments (#) and blank lines give nullopt without
+// error. The last field "2x" asks for the double-size image too, which Qt picks on screens of
+// device pixel ratio 2.
 std::optional<ImageSpec> parseImageSpec(const QString& line, QString* error);

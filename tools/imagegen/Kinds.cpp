@@ -607,14 +607,15 @@ const QHash<QString, KindFn>& kinds()
 
 } // namespace
 
-QImage drawImage(const ImageSpec& entry, QString* error)
+QImage drawImage(const ImageSpec& entry, QString* error, int scale)
 {
     const auto it = kinds().constFind(entry.kind);
     if (it == kinds().constEnd()) {
         *error = QStringLiteral("unknown kind '%1' for %2").arg(entry.kind, entry.path);
         return {};
     }
-    QImage image(entry.size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(entry.size * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     bool ok;
     {

@@ -55,14 +55,18 @@ int main(int argc, char* argv[])
             }
             continue;
         }
-        const QImage image = drawImage(*entry, &error);
-        const QString target = out.filePath(entry->path);
-        if (image.isNull() || !QDir().mkpath(QFileInfo(target).path()) || !saveImage(image, target)) {
-            err << args.at(1) << ":" << lineNo << ": "
-                << (error.isEmpty() ? QStringLiteral("cannot write ") + target : error) << "\n";
-            return 1;
+        for (int scale : {1, 2}) {
+            if (scale == 2 && !entry->alsoDouble)
+                break;
+            const QImage image = drawImage(*entry, &error, scale);
+            const QString target = out.filePath(scale == 1 ? entry->path : entry->doublePath());
+            if (image.isNull() || !QDir().mkpath(QFileInfo(target).path()) || !saveImage(image, target)) {
+                err << args.at(1) << ":" << lineNo << ": "
+                    << (error.isEmpty() ? QStringLiteral("cannot write ") + target : error) << "\n";
+                return 1;
+            }
+            ++written;
         }
-        ++written;
     }
     err.flush();
     QTextStream(stdout) << "drew " << written << " images\n";
