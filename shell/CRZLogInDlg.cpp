@@ -7,6 +7,7 @@
 #include "RZLook.h"
 #include "RZMyMainWindow.h"
 #include "RZResultCodes.h"
+#include "RZServiceConfigNotice.h"
 #include "RZShapedWindow.h"
 #include "RZUserSetDlg.h"
 #include "RZWindowDrag.h"
@@ -69,6 +70,7 @@ CRZLogInDlg::CRZLogInDlg(QWidget* parent)
 
     ui->label_UserName->ConnextTxtChange(this);
     PrefillRememberedAccount();
+    RZServiceConfigNotice::Tell(ui->label_ErroTxt);
 
     setWindowIcon(QIcon(RZLook::App::Logo));
     ui->label_Title->setStyleSheet(RZLook::Text::Title);
@@ -135,6 +137,9 @@ int CRZLogInDlg::LogIn()
         return rzresult::kNoAnswer;
     }
 
+    // Never a sign-in to a placeholder or a host the file got wrong.
+    if (!RZServiceConfigNotice::Tell(ui->label_ErroTxt))
+        return rzresult::kNoAnswer;
     const int result = RZHttpMgr::InitInstance()->GetToken(account, secret);
     if (result != rzresult::kOk) {
         logSuccess = false;
