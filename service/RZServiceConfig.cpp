@@ -23,6 +23,8 @@ const char kXdgConfigDirsDefault[] = "/etc/xdg";
 const char kGroup[] = "Service";
 // A value quoted in a problem is cut here: the file may hold anything.
 constexpr int kQuotedMax = 60;
+constexpr int kAppKeyDigits = 10;
+constexpr int kAppSecretChars = 32;
 
 QMutex& currentMutex()
 {
@@ -93,9 +95,6 @@ bool IsHex(const QString& text, int count)
     return text.size() == count && kHex.match(text).hasMatch();
 }
 
-constexpr int kAppKeyDigits = 10;
-constexpr int kAppSecretChars = 32;
-
 // Why the file cannot be read as a configuration at all; empty when it can.
 QString Unreadable(const QString& path)
 {
@@ -125,8 +124,8 @@ RZServiceConfig RZServiceConfig::FromFile(const QString& path)
 {
     RZServiceConfig c = Placeholders();
     c.file = path;
+    c.found = QFileInfo::exists(path);
     const QString unreadable = Unreadable(path);
-    c.found = unreadable != QLatin1String("not found");
     if (!unreadable.isEmpty()) {
         c.problems << unreadable;
         return c;
