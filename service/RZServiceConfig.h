@@ -37,7 +37,8 @@ struct RZServiceConfig {
     QString file;
     bool found = false;
     QStringList problems;
-    // Every deployment value is there and well formed: a sign-in may go out.
+    // Every deployment value is there and well formed: a sign-in may go out. (A configuration
+    // put together in code is taken as it is.)
     bool IsUsable() const { return problems.isEmpty(); }
     // One line for standard error: the file and its faults.
     QString Report() const;
