@@ -82,6 +82,8 @@ int unsignedOrZero(const QVariant& value)
 }
 
 QString accountFilePath() { return GetAppStorePath() + "/" + kAccountFileName; }
+// The account file about to be written: the client's own, so it is private before it holds anything.
+QString accountFileToWrite() { return PrivateFile(accountFilePath()); }
 
 // A file written through QSettings is on disk, or the write failed.
 bool Flushed(QSettings& file)
@@ -335,7 +337,7 @@ void RZAppStausInfoMgr::StoreAccountInfo(QObject* receiver, Done done)
     }
     // Passwords go to the store only; a scrambled one from an earlier installation leaves the
     // file even when the store is out of reach, since scrambling is no protection.
-    QSettings file(accountFilePath(), QSettings::IniFormat);
+    QSettings file(accountFileToWrite(), QSettings::IniFormat);
     file.setValue(kKeyUserName, user);
     file.setValue(kKeyAccountType, typeNow);
     const QString uid = QString::fromStdString(RZGatewayLink::Uid());
@@ -356,7 +358,7 @@ void RZAppStausInfoMgr::ForgetAccountInfo(QObject* receiver, Done done)
         QMutexLocker lock(&mutexSettings);
         typeNow = accountType;
     }
-    QSettings file(accountFilePath(), QSettings::IniFormat);
+    QSettings file(accountFileToWrite(), QSettings::IniFormat);
     const bool remembered = !textOrNone(file.value(kKeyUserName, kMissingText)).isEmpty();
     file.setValue(kKeyUserName, QString());
     file.setValue(kKeyAccountType, typeNow);
@@ -380,7 +382,7 @@ void RZAppStausInfoMgr::StoreProxyInfo(QObject* receiver, Done done)
         QMutexLocker lock(&mutexSettings);
         proxyNow = proxy;
     }
-    QSettings file(accountFilePath(), QSettings::IniFormat);
+    QSettings file(accountFileToWrite(), QSettings::IniFormat);
     // Proxy settings never saved before: the store holds no proxy password of ours.
     if (!file.contains(kKeyProxyType) && !file.contains(kKeyProxyPassWord))
         knownSecrets.emplace(QLatin1String(kKeyProxyPassWord), QString());
@@ -404,7 +406,7 @@ void RZAppStausInfoMgr::StoreProxyInfo(QObject* receiver, Done done)
                reply = Guarded(receiver, done)](bool secretKept) {
                   // A later save has written the key since and knows better.
                   if (removal && secretKept && write == proxyWrites && QFile::exists(accountFilePath())) {
-                      QSettings removed(accountFilePath(), QSettings::IniFormat);
+                      QSettings removed(accountFileToWrite(), QSettings::IniFormat);
                       removed.setValue(kKeyProxySecretStored, false);
                   }
                   reply(Kept{fileKept, secretKept});
@@ -469,7 +471,7 @@ void RZAppStausInfoMgr::StoreMacAddr()
 {
     QString mac;
     GetMacAddr(mac);
-    QSettings file(accountFilePath(), QSettings::IniFormat);
+    QSettings file(accountFileToWrite(), QSettings::IniFormat);
     file.setValue(kKeyAccountCode, scramble(mac));
 }
 
@@ -481,7 +483,7 @@ QString RZAppStausInfoMgr::ReadMacAddr()
 
 bool RZAppStausInfoMgr::StoreStatusInfo()
 {
-    QSettings file(GetUserIniFolderPath() + "/" + kStatusFileName, QSettings::IniFormat);
+    QSettings file(PrivateFile(GetUserIniFolderPath() + "/" + kStatusFileName), QSettings::IniFormat);
     file.setValue(kKeyDefaultPath, defaultPath);
     file.setValue(kKeyFileViewType, fileViewType);
     file.setValue(kKeyShowFloatWidget, showFloatPane);
@@ -530,6 +532,6 @@ QString RZAppStausInfoMgr::GetUserIniFolderPath()
     if (!IsSafeUid(uid))
         return dataFolder;
     const QString folder = dataFolder + "/" + uid;
-    QDir().mkpath(folder);
+    MakePrivateFolder(folder);
     return folder;
 }

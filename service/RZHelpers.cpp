@@ -1,6 +1,8 @@
 #include "RZHelpers.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageAuthenticationCode>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
@@ -41,13 +43,55 @@ unsigned char nibbleOf(char c, char base, int offset)
     return static_cast<unsigned char>(v);
 }
 
+constexpr QFile::Permissions kPrivateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions kPrivateFile = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions kGroupOrOther = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                             QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+
+// Takes group's and others' access away, leaving what the owner has.
+void Tighten(const QString& path, QFile::Permissions to)
+{
+    if (QFile::permissions(path) & kGroupOrOther)
+        QFile::setPermissions(path, to);
+}
+
 }  // namespace
 
 QString GetAppStorePath()
 {
     const QString path =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + kDataFolderName;
-    QDir().mkpath(path);
+    MakePrivateFolder(path);
+    return path;
+}
+
+bool MakePrivateFolder(const QString& path)
+{
+    const QString folder = QDir::cleanPath(QDir(path).absolutePath());
+    QStringList missing;
+    for (QString level = folder; !QFileInfo::exists(level);) {
+        missing.prepend(level);
+        const QString up = QFileInfo(level).path();
+        if (up == level)
+            break;
+        level = up;
+    }
+    if (missing.isEmpty())
+        Tighten(folder, kPrivateFolder);
+    // Another process may make a level at the same moment: a folder there is as good.
+    for (const QString& level : missing)
+        if (!QDir().mkdir(level, kPrivateFolder) && !QFileInfo(level).isDir())
+            return false;
+    return QFileInfo(folder).isDir();
+}
+
+QString PrivateFile(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFile))
+        file.close();
+    else
+        Tighten(path, kPrivateFile);
     return path;
 }
 

@@ -3,7 +3,15 @@
 #include <QString>
 #include <string>
 
+// The data folder; made private (0700) with every level the call creates.
 QString GetAppStorePath();
+// Creates the folder and each missing level above it 0700; a folder of the client's own that
+// already exists is tightened to 0700, the levels above it that existed are left as they are.
+bool MakePrivateFolder(const QString& path);
+// Before a write of the client's own file: creates it empty 0600, or tightens an existing one,
+// so that a write through QSettings (whose save file keeps the target's mode) is never readable
+// by others, not even for a moment. Returns the path.
+QString PrivateFile(const QString& path);
 QString MyDispText(const QString& text, int n);
 QString MyTipsString(const QString& text);
 QString GetNewNameOfFile(QString name, int n);

@@ -5,12 +5,26 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QUrl>
+#include <cstdio>
 #include <optional>
 
 namespace {
 const char kConfigEnv[] = "REZMO_SERVICE_CONFIG";
 const char kConfigFileName[] = "service.ini";
+// Below an XDG configuration folder.
+const char kXdgConfigFile[] = "rezmo/service.ini";
+const char kXdgConfigHomeEnv[] = "XDG_CONFIG_HOME";
+const char kXdgConfigDirsEnv[] = "XDG_CONFIG_DIRS";
+const char kXdgConfigHomeDefault[] = "/.config";  // below the home folder
+const char kXdgConfigDirsDefault[] = "/etc/xdg";
+const char kGroup[] = "Service";
+// A value quoted in a problem is cut here: the file may hold anything.
+constexpr int kQuotedMax = 60;
+constexpr int kAppKeyDigits = 10;
+constexpr int kAppSecretChars = 32;
 
 QMutex& currentMutex()
 {
@@ -39,22 +53,125 @@ RZServiceConfig RZServiceConfig::Placeholders()
     return c;
 }
 
+namespace {
+
+QString Quoted(const QString& value)
+{
+    QString shown = value.left(kQuotedMax);
+    for (QChar& ch : shown)
+        if (ch.category() == QChar::Other_Control)
+            ch = QLatin1Char('?');
+    return QLatin1Char('"') + shown + (value.size() > kQuotedMax ? QStringLiteral("...\"") : QStringLiteral("\""));
+}
+
+// A host name or address, with a port or without, and nothing else of a URL: the requests
+// put it between "http://" and their path.
+bool IsHostAddress(const QString& text)
+{
+    static const QRegularExpression kHostName(QStringLiteral(
+        "^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
+    static const QRegularExpression kUrlOnly(QStringLiteral("[/?#@\\\\\\s]"));
+    if (text.isEmpty() || text.contains(kUrlOnly))
+        return false;
+    const QUrl url(QStringLiteral("http://") + text + QLatin1Char('/'), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString host = url.host(QUrl::FullyEncoded);
+    // The reserved top-level name that the placeholders use never resolves.
+    if (host.endsWith(QLatin1String(".invalid"), Qt::CaseInsensitive))
+        return false;
+    return host.contains(QLatin1Char(':')) || kHostName.match(host).hasMatch();  // IPv6 or a name
+}
+
+bool IsDigits(const QString& text, int count)
+{
+    static const QRegularExpression kDigits(QStringLiteral("^[0-9]+$"));
+    return text.size() == count && kDigits.match(text).hasMatch();
+}
+
+bool IsHex(const QString& text, int count)
+{
+    static const QRegularExpression kHex(QStringLiteral("^[0-9A-Fa-f]+$"));
+    return text.size() == count && kHex.match(text).hasMatch();
+}
+
+// Why the file cannot be read as a configuration at all; empty when it can.
+QString Unreadable(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("not found");
+    if (!info.isFile())
+        return QStringLiteral("not a file");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot be read (%1)").arg(file.errorString());
+    if (file.size() == 0)
+        return QStringLiteral("empty");
+    return QString();
+}
+
+}  // namespace
+
+QString RZServiceConfig::Report() const
+{
+    const QString where = file.isEmpty() ? QStringLiteral("service configuration")
+                                         : QStringLiteral("service configuration %1").arg(file);
+    return where + QStringLiteral(": ") + problems.join(QStringLiteral("; "));
+}
+
 RZServiceConfig RZServiceConfig::FromFile(const QString& path)
 {
     RZServiceConfig c = Placeholders();
+    c.file = path;
+    c.found = QFileInfo::exists(path);
+    const QString unreadable = Unreadable(path);
+    if (!unreadable.isEmpty()) {
+        c.problems << unreadable;
+        return c;
+    }
     QSettings ini(path, QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("Service"));
+    if (ini.status() != QSettings::NoError) {
+        c.problems << QStringLiteral("not an INI file");
+        return c;
+    }
+    if (!ini.childGroups().contains(QLatin1String(kGroup))) {
+        c.problems << QStringLiteral("no [%1] section").arg(QLatin1String(kGroup));
+        return c;
+    }
+    ini.beginGroup(QLatin1String(kGroup));
+    // A deployment value: kept when it is there and has its form, told otherwise.
+    auto required = [&ini, &c](const char* key, QString& target, bool (*valid)(const QString&),
+                               const char* form, bool secret = false) {
+        const QString name = QLatin1String(key);
+        if (!ini.contains(name)) {
+            c.problems << QStringLiteral("%1 is missing").arg(name);
+            return;
+        }
+        const QString value = ini.value(name).toString().trimmed();
+        if (!valid(value)) {
+            // The secret itself never goes to a terminal or a log.
+            c.problems << QStringLiteral("%1 %2is not %3").arg(name, secret ? QString() : Quoted(value) + QLatin1Char(' '),
+                                                              QLatin1String(form));
+            return;
+        }
+        target = value;
+    };
+    auto host = [](const QString& v) { return IsHostAddress(v); };
+    auto key = [](const QString& v) { return IsDigits(v, kAppKeyDigits); };
+    auto secret = [](const QString& v) { return IsHex(v, kAppSecretChars); };
+    const char* hostForm = "a host name or address";
+    required("ApiHost", c.apiHost, host, hostForm);
+    required("BrixoProxyHost", c.brixoProxyHost, host, hostForm);
+    required("AppKey", c.appKey, key, "10 decimal digits");
+    required("AppSecret", c.appSecret, secret, "32 hexadecimal characters", true);
+    required("BrixoAppKey", c.brixoAppKey, key, "10 decimal digits");
+    required("WebSiteHost", c.webSiteHost, host, hostForm);
+    required("SignUpHost", c.signUpHost, host, hostForm);
+    required("RecoveryHost", c.recoveryHost, host, hostForm);
     auto text = [&ini](const char* key, QString& target) {
         target = ini.value(QLatin1String(key), target).toString();
     };
-    text("ApiHost", c.apiHost);
-    text("BrixoProxyHost", c.brixoProxyHost);
-    text("AppKey", c.appKey);
-    text("AppSecret", c.appSecret);
-    text("BrixoAppKey", c.brixoAppKey);
-    text("WebSiteHost", c.webSiteHost);
-    text("SignUpHost", c.signUpHost);
-    text("RecoveryHost", c.recoveryHost);
     text("CaFile", c.caFile);
     for (const QString& entry : ini.value(QStringLiteral("ConnectTo")).toStringList()) {
         if (!entry.trimmed().isEmpty())
@@ -77,29 +194,52 @@ RZServiceConfig RZServiceConfig::FromFile(const QString& path)
     return c;
 }
 
-QString RZServiceConfig::DefaultFilePath()
+QStringList RZServiceConfig::SearchPath()
 {
-    const QString fromEnv = qEnvironmentVariable(kConfigEnv);
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    if (!QCoreApplication::instance())
-        return QString();
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kConfigFileName));
+    const QString named = qEnvironmentVariable(kConfigEnv);
+    if (!named.isEmpty())
+        return {named};
+    QStringList files;
+    if (QCoreApplication::instance())
+        files << QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kConfigFileName));
+    // As the XDG base directory specification reads them: unset, empty or relative means the default.
+    QString configHome = qEnvironmentVariable(kXdgConfigHomeEnv);
+    if (!QDir::isAbsolutePath(configHome))
+        configHome = QDir::homePath() + QLatin1String(kXdgConfigHomeDefault);
+    files << QDir(configHome).filePath(QLatin1String(kXdgConfigFile));
+    QStringList configDirs;
+    for (const QString& dir : qEnvironmentVariable(kXdgConfigDirsEnv).split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(dir))
+            configDirs << dir;
+    if (configDirs.isEmpty())
+        configDirs << QLatin1String(kXdgConfigDirsDefault);
+    for (const QString& dir : configDirs)
+        files << QDir(dir).filePath(QLatin1String(kXdgConfigFile));
+    return files;
 }
 
 RZServiceConfig RZServiceConfig::Load()
 {
-    const QString path = DefaultFilePath();
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return Placeholders();
-    return FromFile(path);
+    const QStringList files = SearchPath();
+    // A file named by the variable is the only one: missing, it is an error, not a fallback.
+    if (!qEnvironmentVariableIsEmpty(kConfigEnv))
+        return FromFile(files.first());
+    for (const QString& path : files)
+        if (QFileInfo::exists(path))
+            return FromFile(path);
+    RZServiceConfig c = Placeholders();
+    c.problems << QStringLiteral("not found; looked for %1").arg(files.join(QStringLiteral(", ")));
+    return c;
 }
 
 RZServiceConfig RZServiceConfig::Current()
 {
     QMutexLocker lock(&currentMutex());
-    if (!currentConfig())
+    if (!currentConfig()) {
         currentConfig() = Load();
+        if (!currentConfig()->IsUsable())
+            std::fprintf(stderr, "rezmo: %s\n", qUtf8Printable(currentConfig()->Report()));
+    }
     return *currentConfig();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Deployment settings of the service client, read from an INI file (group [Service]): the file
-// named by REZMO_SERVICE_CONFIG, else "service.ini" beside the program, else placeholders.
-// No secret is compiled in; the placeholders reach nothing.
+// named by REZMO_SERVICE_CONFIG, else the first that exists of "service.ini" beside the program,
+// "rezmo/service.ini" under $XDG_CONFIG_HOME and under each of $XDG_CONFIG_DIRS. No secret is
+// compiled in; without a good file the placeholders stand in, reach nothing, and the
+// configuration says what is wrong.
 #include <QString>
 #include <QStringList>
 
@@ -30,15 +32,30 @@ struct RZServiceConfig {
     int stallTimeout = kDefaultStallTimeoutSecs;        // seconds without a byte
     int guiRequestTimeout = kDefaultGuiRequestTimeoutSecs;  // seconds, whole request
 
+    // Where the values came from and what is wrong with them: the file read or named (empty
+    // when the search found none), whether it was there, and one sentence per fault.
+    QString file;
+    bool found = false;
+    QStringList problems;
+    // Every deployment value is there and well formed: a sign-in may go out. (A configuration
+    // put together in code is taken as it is.)
+    bool IsUsable() const { return problems.isEmpty(); }
+    // One line for standard error: the file and its faults.
+    QString Report() const;
+
     // Placeholders only: a client built from these reaches no service.
     static RZServiceConfig Placeholders();
-    // Reads [Service] of the file; missing keys keep the placeholders.
+    // Reads [Service] of the file and checks the deployment values; missing or malformed ones
+    // are told in `problems` and keep the placeholders.
     static RZServiceConfig FromFile(const QString& path);
-    // REZMO_SERVICE_CONFIG, else service.ini beside the program, else placeholders.
+    // The files looked for, in order: the one REZMO_SERVICE_CONFIG names, alone; else
+    // service.ini beside the program, then rezmo/service.ini under the XDG configuration folders.
+    static QStringList SearchPath();
+    // The first file of the search path that exists; placeholders and a problem when none does.
     static RZServiceConfig Load();
-    static QString DefaultFilePath();
 
-    // The process-wide configuration, loaded on first use. Thread-safe; returns a copy.
+    // The process-wide configuration, loaded on first use; a faulty one is told on standard
+    // error then. Thread-safe; returns a copy.
     static RZServiceConfig Current();
     // Replaces the process-wide configuration (start-up, tests against the stand-in).
     static void SetCurrent(const RZServiceConfig& config);

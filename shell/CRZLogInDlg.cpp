@@ -8,6 +8,7 @@
 #include "RZMyMainWindow.h"
 #include "RZPicture.h"
 #include "RZResultCodes.h"
+#include "RZServiceConfigNotice.h"
 #include "RZShapedWindow.h"
 #include "RZUserSetDlg.h"
 #include "RZWindowDrag.h"
@@ -70,6 +71,7 @@ CRZLogInDlg::CRZLogInDlg(QWidget* parent)
 
     ui->label_UserName->ConnextTxtChange(this);
     PrefillRememberedAccount();
+    RZServiceConfigNotice::Tell(ui->label_ErroTxt);
 
     setWindowIcon(QIcon(RZLook::App::Logo));
     ui->label_Title->setStyleSheet(RZLook::Text::Title);
@@ -136,6 +138,9 @@ int CRZLogInDlg::LogIn()
         return rzresult::kNoAnswer;
     }
 
+    // Never a sign-in to a placeholder or a host the file got wrong.
+    if (!RZServiceConfigNotice::Tell(ui->label_ErroTxt))
+        return rzresult::kNoAnswer;
     const int result = RZHttpMgr::InitInstance()->GetToken(account, secret);
     if (result != rzresult::kOk) {
         logSuccess = false;

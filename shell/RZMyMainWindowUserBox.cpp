@@ -22,7 +22,7 @@ const char* const kDefaultName = "Tazro用户";
 void RZMyMainWindow::DispUserInfo()
 {
     const QString folder = GetAppStorePath() + QStringLiteral("/image");
-    QDir().mkpath(folder);
+    MakePrivateFolder(folder);
     const QString photo = folder + QDir::separator() + QStringLiteral("photo.JPEG");
     QFile::remove(photo);
     QFile::remove(folder + QDir::separator() + QStringLiteral("photo.bmp"));

@@ -95,24 +95,24 @@ private slots:
 
     // Started as the menu would start it: another working folder, nothing of the build tree
     // on the way. A platform without a screen that writes out what the program paints shows
-    // that it got as far as its login dialog.
-    void installedProgramStartsToItsLogin()
+    // that it got as far as its login dialog. Returns what the program said meanwhile.
+    QString StartToLogin(const QTemporaryDir& elsewhere)
     {
-        QTemporaryDir elsewhere;
-        QVERIFY(elsewhere.isValid());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "minimal");
         env.insert("QT_DEBUG_BACKINGSTORE", "1");  // each painted window into the working folder
         env.insert("HOME", elsewhere.path());
         env.insert("XDG_DATA_HOME", elsewhere.filePath("data"));
         env.insert("XDG_CONFIG_HOME", elsewhere.filePath("config"));
+        env.insert("XDG_CONFIG_DIRS", elsewhere.filePath("etc"));
         env.remove("REZMO_SERVICE_CONFIG");
         QProcess program;
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(elsewhere.path());
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(Installed("bin/rezmo"), {});
-        QVERIFY(program.waitForStarted(kStartMs));
+        if (!program.waitForStarted(kStartMs))
+            return "not started";
 
         const auto loginPainted = [&] {
             for (const QFileInfo& shot : QDir(elsewhere.path()).entryInfoList({"output*.png"}, QDir::Files))
@@ -125,8 +125,65 @@ private slots:
         const bool stillRunning = program.state() == QProcess::Running;  // waiting for the user
         program.kill();
         program.waitForFinished(kStartMs);
-        QVERIFY2(painted, program.readAll().constData());
-        QVERIFY(stillRunning);
+        const QString said = QString::fromUtf8(program.readAll());
+        if (!painted || !stillRunning)
+            return "no login dialog: " + said;
+        return said;
+    }
+
+    // As the README installs it, without a configuration: it says where it looked, in order.
+    void installedProgramStartsToItsLogin()
+    {
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString said = StartToLogin(elsewhere);
+        const QString looked = QStringList{Installed("bin/service.ini"), elsewhere.filePath("config/rezmo/service.ini"),
+                                           elsewhere.filePath("etc/rezmo/service.ini")}.join(", ");
+        QVERIFY2(said.contains("rezmo: service configuration: not found; looked for " + looked + "\n"), qPrintable(said));
+    }
+
+    void installedProgramFindsItsConfiguration_data()
+    {
+        QTest::addColumn<QStringList>("files");  // "bin/..." below the prefix, else below the home; ":" ends an empty one
+        QTest::addColumn<QString>("told");       // the file told about; empty: nothing is
+        QTest::newRow("under the XDG configuration home") << QStringList{"config/rezmo/service.ini"} << "";
+        QTest::newRow("under an XDG configuration folder") << QStringList{"etc/rezmo/service.ini"} << "";
+        QTest::newRow("beside the program, before the XDG folders")
+            << QStringList{"bin/service.ini", "config/rezmo/service.ini:"} << "";
+        QTest::newRow("the first found is the one told")
+            << QStringList{"config/rezmo/service.ini:", "etc/rezmo/service.ini"} << "config/rezmo/service.ini";
+    }
+
+    void installedProgramFindsItsConfiguration()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, told);
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QByteArray good = "[Service]\nApiHost=api.rezmo.test\nBrixoProxyHost=brixo.rezmo.test\n"
+                                "AppKey=1234567890\nAppSecret=0123456789abcdef0123456789abcdef\n"
+                                "BrixoAppKey=0987654321\nWebSiteHost=www.rezmo.test\n"
+                                "SignUpHost=signup.rezmo.test\nRecoveryHost=recovery.rezmo.test\n";
+        QStringList written;
+        for (QString file : files) {
+            const bool empty = file.endsWith(':');
+            file.chop(empty ? 1 : 0);
+            const QString path = file.startsWith("bin/") ? Installed(file) : elsewhere.filePath(file);
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(empty ? QByteArray() : good) >= 0);
+            written << path;
+        }
+        const QString said = StartToLogin(elsewhere);
+        for (const QString& path : written)
+            if (path.startsWith(prefix.path()))
+                QFile::remove(path);  // the next case starts from the installed layout
+        QVERIFY2(!said.startsWith("no login dialog"), qPrintable(said));
+        if (told.isEmpty())
+            QVERIFY2(!said.contains("service configuration"), qPrintable(said));
+        else
+            QVERIFY2(said.contains("rezmo: service configuration " + elsewhere.filePath(told) + ": empty\n"),
+                     qPrintable(said));
     }
 };
 

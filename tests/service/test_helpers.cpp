@@ -3,6 +3,38 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+// The permission bits as `ls -l` counts them, in octal: "700", "644".
+QString Mode(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("missing");
+    return QString::number(st.st_mode & 07777, 8);
+}
+
+ino_t Inode(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+bool MakeWith(const QString& path, const QByteArray& bytes, QFile::Permissions mode)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.setPermissions(mode);
+}
+
+constexpr QFile::Permissions kWideFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                           QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                           QFile::ExeOther;
+constexpr QFile::Permissions kWideFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+}  // namespace
 
 class TestHelpers : public QObject {
     Q_OBJECT
@@ -23,6 +55,10 @@ private slots:
     void randStrUsesEveryDigit();
     void newNameOfFile();
     void appStorePathIsCreated();
+    void privateFolder_data();
+    void privateFolder();
+    void privateFileThroughQSettings_data();
+    void privateFileThroughQSettings();
 };
 
 void TestHelpers::dispText_data()
@@ -217,6 +253,77 @@ void TestHelpers::appStorePathIsCreated()
     QVERIFY(!QDir(parent).exists());
     QCOMPARE(GetAppStorePath(), path);
     QVERIFY(QDir(path).exists());
+    // The levels it made are private; the one above them that was there is left alone.
+    QCOMPARE(Mode(path), QString("700"));
+    QCOMPARE(Mode(parent), QString("700"));
+}
+
+void TestHelpers::privateFolder_data()
+{
+    QTest::addColumn<QStringList>("existing");  // made 0755 before, below the 0755 root
+    QTest::addColumn<QStringList>("modes");     // of root, a, a/b, a/b/c afterwards
+    QTest::newRow("every level missing") << QStringList() << QStringList{"755", "700", "700", "700"};
+    QTest::newRow("parents there") << QStringList{"a", "a/b"} << QStringList{"755", "755", "755", "700"};
+    // The client's own folder, made wider by hand or an earlier version, is tightened.
+    QTest::newRow("all there") << QStringList{"a", "a/b", "a/b/c"} << QStringList{"755", "755", "755", "700"};
+}
+
+void TestHelpers::privateFolder()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QStringList, modes);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(QFile::setPermissions(root.path(), kWideFolder));
+    for (const QString& level : existing) {
+        QVERIFY(QDir(root.path()).mkdir(level));
+        QVERIFY(QFile::setPermissions(root.filePath(level), kWideFolder));
+    }
+    QVERIFY(MakePrivateFolder(root.filePath("a/b/c")));
+    QStringList seen;
+    for (const QString& level : {QString(), QString("a"), QString("a/b"), QString("a/b/c")})
+        seen << Mode(level.isEmpty() ? root.path() : root.filePath(level));
+    QCOMPARE(seen, modes);
+    // A file in the way is no folder.
+    QVERIFY(MakeWith(root.filePath("file"), "x", kWideFile));
+    QVERIFY(!MakePrivateFolder(root.filePath("file/d")));
+}
+
+void TestHelpers::privateFileThroughQSettings_data()
+{
+    QTest::addColumn<bool>("before");  // a file there already, 0644, with a key of its own
+    QTest::newRow("new file") << false;
+    QTest::newRow("file there 0644") << true;
+}
+
+// QSettings saves through a new file renamed over the old one, which takes the old one's mode:
+// a file made private before the write stays private, and nothing ever held the values at 0644.
+void TestHelpers::privateFileThroughQSettings()
+{
+    QFETCH(bool, before);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("AutoAccount.Ini");
+    if (before)
+        QVERIFY(MakeWith(path, "[General]\nKept=1\n", kWideFile));
+    QCOMPARE(PrivateFile(path), path);
+    QCOMPARE(Mode(path), QString("600"));
+    const ino_t prepared = Inode(path);
+    {
+        QSettings file(path, QSettings::IniFormat);
+        file.setValue("UserName", "someone@rezmo.test");
+        file.sync();
+        QCOMPARE(file.status(), QSettings::NoError);
+    }
+    QVERIFY(Inode(path) != prepared);  // written anew and renamed, not in place
+    QCOMPARE(Mode(path), QString("600"));
+    QSettings reread(path, QSettings::IniFormat);
+    QCOMPARE(reread.value("UserName").toString(), QString("someone@rezmo.test"));
+    QCOMPARE(reread.contains("Kept"), before);
+    // Once more with the file as it is now: nothing changes its mode or its keys.
+    QCOMPARE(PrivateFile(path), path);
+    QCOMPARE(Mode(path), QString("600"));
+    QCOMPARE(QSettings(path, QSettings::IniFormat).value("UserName").toString(), QString("someone@rezmo.test"));
 }
 
 RZ_TEST_MAIN(TestHelpers)

@@ -174,7 +174,7 @@ private slots:
         qputenv("REZMO_SERVICE_CONFIG", dir.filePath("missing.ini").toUtf8());
         QCOMPARE(RZServiceConfig::Load().apiHost, RZServiceConfig::Placeholders().apiHost);
         qunsetenv("REZMO_SERVICE_CONFIG");
-        QCOMPARE(RZServiceConfig::DefaultFilePath(), QCoreApplication::applicationDirPath() + "/service.ini");
+        QCOMPARE(RZServiceConfig::SearchPath().first(), QCoreApplication::applicationDirPath() + "/service.ini");
         qputenv("REZMO_SERVICE_CONFIG", saved);
     }
 

@@ -1,0 +1,11 @@
+#pragma once
+// The login dialog's word on a service configuration that cannot serve: its error line says
+// so, its tool tip names the file and what is wrong with it.
+class QLabel;
+
+namespace RZServiceConfigNotice {
+
+// Whether a sign-in may go out; when not, says why in the line.
+bool Tell(QLabel* line);
+
+}  // namespace RZServiceConfigNotice
