@@ -1,9 +1,13 @@
+#include "RZCommandLine.h"
 #include "RZStartUp.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // --help and --version answer without a display.
+    if (const auto answered = RZCommandLine::Answer(argc, argv))
+        return *answered;
     RZStartUp::PrepareProcess();
     QApplication app(argc, argv);
     RZStartUp::PrepareApplication(app);
