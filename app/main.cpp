@@ -1,5 +1,6 @@
 #include "RZCommandLine.h"
 #include "RZStartUp.h"
+#include "RZUnixSignals.h"
 
 #include <QApplication>
 
@@ -11,5 +12,6 @@ int main(int argc, char* argv[])
     RZStartUp::PrepareProcess();
     QApplication app(argc, argv);
     RZStartUp::PrepareApplication(app);
+    RZUnixSignals::Install();
     return RZStartUp::Run([] { return QApplication::exec(); });
 }
