@@ -2,25 +2,26 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
 
-const int RZUnixSignals::kSignals[3] = {SIGTERM, SIGINT, SIGHUP};
-
 namespace {
 
+const int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int pairFds[2] = {-1, -1};  // [0] written by the handler, [1] read on the GUI thread
-volatile std::sig_atomic_t ending = 0;
+// Any thread may run the handler; a lock-free atomic is safe to use in it.
+std::atomic<bool> ending{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 RZUnixSignals* instance = nullptr;
 
-// Only async-signal-safe calls: the second signal leaves at once, the first is passed on.
+// Only async-signal-safe calls: a signal after the first leaves at once, the first is passed on.
 extern "C" void OnSignal(int signalNumber)
 {
-    if (ending)
+    if (ending.exchange(true))
         _exit(128 + signalNumber);
-    ending = 1;
     const int savedErrno = errno;
     const char byte = char(signalNumber);
     [[maybe_unused]] const ssize_t written = ::write(pairFds[0], &byte, 1);
@@ -38,11 +39,11 @@ RZUnixSignals::RZUnixSignals(QObject* parent)
     struct sigaction action = {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    // One handler at a time: the second of two signals sent together sees the first's mark.
-    for (int number : kSignals)
+    // One handler at a time in a thread: the second of two signals sent together sees the mark.
+    for (int number : kEndingSignals)
         sigaddset(&action.sa_mask, number);
     action.sa_flags = SA_RESTART;
-    for (int number : kSignals)
+    for (int number : kEndingSignals)
         sigaction(number, &action, nullptr);
 }
 
@@ -69,7 +70,7 @@ RZUnixSignals* RZUnixSignals::Instance()
 
 void RZUnixSignals::ShutdownBegun()
 {
-    ending = 1;
+    ending = true;
 }
 
 void RZUnixSignals::ReadByte()

@@ -19,8 +19,6 @@ public:
     static RZUnixSignals* Instance();
     // From now on, any of the three signals ends the process at once.
     static void ShutdownBegun();
-    // The signals that end the client.
-    static const int kSignals[3];
 
 signals:
     // One of the signals arrived (its number), the first of them only.
