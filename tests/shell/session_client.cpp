@@ -4,11 +4,12 @@
 //   rezmo-session-client <stage> <account> <password> [<file id> <name> <size> <download folder>]
 // Stages: "login" (the login dialog up), "tree" (the splash up, the tree loading), "download"
 // (the file queued for download), "exit question" and "switch question" (the question up),
-// "switch login" (the switch's login dialog up).
+// "switch login" (the switch's login dialog up), "about box" (a dialog of the window up).
 #include "CRZLogInDlg.h"
 #include "CRZTaskQueMgr.h"
 #include "QEditLabel.h"
 #include "QPassWordLabel.h"
+#include "RZAboutWidget.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZCredentialStoreMemory.h"
 #include "RZFileContolMessageDlg.h"
@@ -135,6 +136,11 @@ int main(int argc, char* argv[])
         OnceWindowShown([](RZMyMainWindow* window) {
             window->RequestChangeAccount();
             ReadyWhen([] { return ModalUp<RZFileContolMessageDlg>(); });
+        });
+    } else if (stage == "about box") {
+        OnceWindowShown([](RZMyMainWindow* window) {
+            ReadyWhen([] { return ModalUp<RZAboutWidget>(); });
+            window->SlotAbout();
         });
     } else if (stage == "switch login") {
         OnceWindowShown([&logins](RZMyMainWindow* window) {

@@ -91,6 +91,7 @@ private slots:
         QTest::newRow("SIGTERM, exit question") << "exit question" << SIGTERM;
         QTest::newRow("SIGHUP, switch question") << "switch question" << SIGHUP;
         QTest::newRow("SIGTERM, switch login") << "switch login" << SIGTERM;
+        QTest::newRow("SIGINT, About box") << "about box" << SIGINT;
     }
 
     void endsLikeTheExit()
