@@ -4,6 +4,7 @@
 #include "RZLook.h"
 #include "RZPicture.h"
 #include "RZShapedWindow.h"
+#include "RZVersion.h"
 #include "ui_RZAboutWidget.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,7 @@ RZAboutWidget::~RZAboutWidget() = default;
 QString RZAboutWidget::VersionLine()
 {
     QString program = QCoreApplication::applicationFilePath();
-    return QStringLiteral("版本: 1.0.0.1%1").arg(GetFileVesion(program));
+    return QStringLiteral("版本: %1%2").arg(QStringLiteral(REZMO_VERSION), GetFileVesion(program));
 }
 
 void RZAboutWidget::ShowClose(const char* image)

@@ -69,6 +69,12 @@ public slots:
     // From menus: run after the menu has closed, never inside it.
     void RequestClose();
     void RequestChangeAccount();
+    // Ends the client as the exit does once the user has said yes: the account's work stopped
+    // and awaited (a download's partial file goes with it), every window closed, exit code 0.
+    // Runs once, however often it is asked.
+    void EndSession();
+    // A signal or the desktop's session end: EndSession, outside any other dialog's loop.
+    void RequestEndSession();
     void ShowMainPane();
     void SetUserConfig();
     void FreshAll();
@@ -109,6 +115,7 @@ private:
     bool switchingAccount = false;
     bool changingAccount = false;
     bool closing = false;
+    bool ended = false;
     bool exitWhenSwitchEnds = false;
     bool treeLoaded = false;
     RZFloatWidget* floatWidget = nullptr;

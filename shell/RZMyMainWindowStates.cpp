@@ -18,6 +18,8 @@
 #include "RZLook.h"
 #include "RZOpenLink.h"
 #include "RZServiceConfig.h"
+#include "RZStartUp.h"
+#include "RZUnixSignals.h"
 #include "RZUploadIntake.h"
 #include "RZUserSetDlg.h"
 #include "RZWelcomWidget.h"
@@ -219,6 +221,13 @@ void RZMyMainWindow::RequestChangeAccount()
     RunOutsideDialogs(&RZMyMainWindow::ChangeAccount);
 }
 
+void RZMyMainWindow::RequestEndSession()
+{
+    // Under the exit's or the switch's own question it runs at once: its end closes the question
+    // and leaves every event loop.
+    RunOutsideDialogs(&RZMyMainWindow::EndSession);
+}
+
 void RZMyMainWindow::RunOutsideDialogs(void (RZMyMainWindow::*step)())
 {
     // Never inside a menu's action or another dialog's loop (the tray is reachable while a dialog
@@ -228,12 +237,7 @@ void RZMyMainWindow::RunOutsideDialogs(void (RZMyMainWindow::*step)())
             popup->close();
         // While our own question is up the step's guard decides; the switch's login is cancelled.
         const bool askingOwnQuestion = closing || (changingAccount && !switchingAccount);
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && !askingOwnQuestion) {
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-            else
-                modal->close();
+        if (!askingOwnQuestion && RZStartUp::CancelTopDialog()) {
             RunOutsideDialogs(step);
             return;
         }
@@ -324,12 +328,24 @@ void RZMyMainWindow::Close()
             return;
         }
     }
+    EndSession();
+}
+
+void RZMyMainWindow::EndSession()
+{
+    if (ended)
+        return;
+    ended = true;
+    closing = true;
+    // A signal from here on ends the process at once.
+    RZUnixSignals::ShutdownBegun();
     EndAccountWork();
     close();
     if (floatWidget)
         floatWidget->close();
     QApplication::closeAllWindows();
     QRZWorkingThreadMgr::InitStatnce()->waitForDone(kWorkerWaitMs);
+    // The settings need no writing here: each change went to its file when it was made.
     QApplication::exit(0);
 }
 
@@ -363,11 +379,7 @@ void RZMyMainWindow::ChangeAccount()
         signedIn = login.IsLogSuc();
     }
     if (!signedIn) {
-        closing = true;
-        if (floatWidget)
-            floatWidget->hide();
-        QApplication::closeAllWindows();
-        QApplication::exit(0);
+        EndSession();
         return;
     }
     // The login dialog read the account file and set the new account in memory; reading the

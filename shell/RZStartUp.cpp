@@ -7,12 +7,15 @@
 #include "RZOpenLink.h"
 #include "RZRecords.h"
 #include "RZSessionBus.h"
+#include "RZUnixSignals.h"
 #include "RZWelcomWidget.h"
 #include "sleeper.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 #include <QUrl>
 #include <memory>
@@ -21,6 +24,61 @@ namespace {
 const char* const kCjkFont = "WenQuanYi Zen Hei";
 // Qt's own texts (file panels, standard buttons) in the language of the client's own texts.
 const char* const kQtCatalog = "qtbase_zh_CN";
+
+// Cancels the open dialogs one by one, each once the one above it has gone.
+void CancelDialogs()
+{
+    QTimer::singleShot(0, qApp, [] {
+        if (RZStartUp::CancelTopDialog())
+            CancelDialogs();
+    });
+}
+
+// The desktop's session manager ends a session by asking the application to quit, and Qt asks
+// every window to close first: the main window, which only hides, would refuse.
+class QuitRequests : public QObject {
+public:
+    explicit QuitRequests(RZMyMainWindow* window)
+        : QObject(window)
+        , window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != qApp || event->type() != QEvent::Quit)
+            return false;
+        window->RequestEndSession();
+        return true;
+    }
+
+private:
+    RZMyMainWindow* window;
+};
+}  // namespace
+
+bool RZStartUp::CancelTopDialog()
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return false;
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+    else
+        modal->close();
+    return true;
+}
+
+void RZStartUp::EndSessionThrough(RZMyMainWindow* window)
+{
+    if (RZUnixSignals* unixSignals = RZUnixSignals::Instance())
+        QObject::connect(unixSignals, &RZUnixSignals::Received, window, &RZMyMainWindow::RequestEndSession);
+    new QuitRequests(window);
+    // Whatever else ended the loop: the account's work still ends before the windows go.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &RZMyMainWindow::EndSession);
 }
 
 bool RZStartUp::LoadQtTranslations(QApplication& app)
@@ -67,18 +125,30 @@ void RZStartUp::ConnectDesktop()
 
 int RZStartUp::Run(std::function<int()> runEventLoop)
 {
+    // A signal before anyone signed in cancels the login (and a dialog above it); nothing more
+    // starts.
+    bool endAsked = false;
+    QMetaObject::Connection signalDuringLogin;
+    if (RZUnixSignals* unixSignals = RZUnixSignals::Instance())
+        signalDuringLogin = QObject::connect(unixSignals, &RZUnixSignals::Received, [&endAsked] {
+            endAsked = true;
+            CancelDialogs();
+        });
     bool signedIn = false;
     {
         CRZLogInDlg login(nullptr);
         login.exec();
         signedIn = login.IsLogSuc();
     }
+    QObject::disconnect(signalDuringLogin);
     auto window = std::make_unique<RZMyMainWindow>(nullptr);
-    if (!signedIn) {
+    if (!signedIn || endAsked) {
         window->close();
         QCoreApplication::exit(0);
         return 0;
     }
+    // From here on a signal finds the window, during the splash too.
+    EndSessionThrough(window.get());
 
     RZWelcomWidget* splash = RZWelcomWidget::InitInstance();
     splash->StartProcess(window.get());

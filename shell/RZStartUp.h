@@ -4,6 +4,7 @@
 #include <functional>
 
 class QApplication;
+class RZMyMainWindow;
 
 class RZStartUp {
 public:
@@ -27,4 +28,10 @@ public:
     // Runs the start-up after PrepareApplication; returns the exit code. The event loop is a
     // parameter so that tests can watch it start.
     static int Run(std::function<int()> runEventLoop);
+
+    // The signed-in window ends the client whichever way the client is asked to end: a signal
+    // (once RZUnixSignals is installed), the desktop session's quit, the event loop's end.
+    static void EndSessionThrough(RZMyMainWindow* window);
+    // Closes an open pop-up and cancels the topmost modal dialog; whether there was one.
+    static bool CancelTopDialog();
 };

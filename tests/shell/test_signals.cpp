@@ -1,0 +1,207 @@
+// The signals that end a client from outside (the desktop's logout SIGTERM, Ctrl+C's SIGINT, a
+// closed terminal's SIGHUP) sent to a separate client process at each stage of its session: it
+// ends as the exit does, exit code 0, in seconds, with no partial download left behind. A second
+// signal while it ends ends it at once.
+#include "TestService.h"
+#include "rztest.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <memory>
+
+using rzdev::Fault;
+
+namespace {
+
+constexpr int kReadyMs = 30000;
+// A clean end takes the aborted transfers' second at most, far inside this.
+constexpr int kEndMs = 5000;
+// What "at once" allows a loaded machine.
+constexpr int kAtOnceMs = 2000;
+constexpr int kRemoteSize = 4 << 20;
+constexpr int kHeldAfter = 256 * 1024;
+const QSize kLoginSize(394, 303);
+
+// A fresh home for a client process: nothing of another run's settings.
+QProcessEnvironment FreshHome(const QTemporaryDir& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    return env;
+}
+
+// Sends the signal to the client while it runs (a pid of 0 would signal the test's own group).
+int SendSignal(QProcess& process, int signalNumber)
+{
+    const pid_t pid = pid_t(process.processId());
+    return process.state() == QProcess::Running && pid > 0 ? ::kill(pid, signalNumber) : -1;
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+class TestSignals : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(service.isValid(), qPrintable(service.error()));
+        remoteId = QString::fromStdString(
+            service->addFile(service.uid().toStdString(), "0", "big.bin", std::string(kRemoteSize, 'b')));
+        QVERIFY(!remoteId.isEmpty());
+    }
+
+    void init()
+    {
+        home = std::make_unique<QTemporaryDir>();
+        downloadDir = std::make_unique<QTemporaryDir>();
+    }
+
+    void cleanup()
+    {
+        service->releaseGate();
+        service->clearFaults();
+        if (client.state() != QProcess::NotRunning) {
+            client.kill();
+            client.waitForFinished(kEndMs);
+        }
+    }
+
+    void endsLikeTheExit_data()
+    {
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM, download running") << "download" << SIGTERM;
+        QTest::newRow("SIGINT, download running") << "download" << SIGINT;
+        QTest::newRow("SIGHUP, download running") << "download" << SIGHUP;
+        QTest::newRow("SIGTERM, login dialog") << "login" << SIGTERM;
+        QTest::newRow("SIGINT, tree loading") << "tree" << SIGINT;
+        QTest::newRow("SIGTERM, exit question") << "exit question" << SIGTERM;
+        QTest::newRow("SIGHUP, switch question") << "switch question" << SIGHUP;
+        QTest::newRow("SIGTERM, switch login") << "switch login" << SIGTERM;
+        QTest::newRow("SIGINT, About box") << "about box" << SIGINT;
+    }
+
+    void endsLikeTheExit()
+    {
+        QFETCH(QString, stage);
+        QFETCH(int, signalNumber);
+        QVERIFY(StartClientAt(stage));
+
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(SendSignal(client, signalNumber), 0);
+        QVERIFY2(client.waitForFinished(kEndMs), "still running");
+        const qint64 tookMs = clock.elapsed();
+        QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(client.exitCode() == 0, client.readAllStandardError().constData());
+        QVERIFY2(tookMs < kEndMs, qPrintable(QString::number(tookMs)));
+        QCOMPARE(Entries(downloadDir->path()), QStringList());
+    }
+
+    // Sent together, one signal begins the end and the other finds it begun.
+    void secondSignalEndsAtOnce()
+    {
+        QVERIFY(StartClientAt("download"));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(SendSignal(client, SIGTERM), 0);
+        QCOMPARE(SendSignal(client, SIGINT), 0);
+        QVERIFY(client.waitForFinished(kEndMs));
+        QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+        const int code = client.exitCode();
+        QVERIFY2(code == 128 + SIGTERM || code == 128 + SIGINT, qPrintable(QString::number(code)));
+        QVERIFY2(clock.elapsed() < kAtOnceMs, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // The program itself, started as a user starts it, during its login dialog.
+    void programEndsDuringItsLogin_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+
+    void programEndsDuringItsLogin()
+    {
+        QFETCH(int, signalNumber);
+        QProcessEnvironment env = FreshHome(*home);
+        // A platform without a screen that writes out what it paints: the login shows when drawn.
+        env.insert("QT_QPA_PLATFORM", "minimal");
+        env.insert("QT_DEBUG_BACKINGSTORE", "1");
+        client.setProcessEnvironment(env);
+        client.setWorkingDirectory(home->path());
+        client.start(qEnvironmentVariable("REZMO_BIN_DIR") + "/rezmo", {});
+        QVERIFY(client.waitForStarted(kReadyMs));
+        const auto loginPainted = [&] {
+            for (const QFileInfo& shot : QDir(home->path()).entryInfoList({"output*.png"}, QDir::Files))
+                if (QImage(shot.filePath()).size() == kLoginSize)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(loginPainted() || client.state() == QProcess::NotRunning, kReadyMs);
+        QVERIFY2(client.state() == QProcess::Running, client.readAllStandardError().constData());
+
+        QCOMPARE(SendSignal(client, signalNumber), 0);
+        QVERIFY2(client.waitForFinished(kEndMs), "still running");
+        QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(client.exitCode(), 0);
+    }
+
+private:
+    // Starts the session client in a fresh home and waits until it has reached `stage`; for a
+    // download, until the download is held at the service with its partial file on disk.
+    bool StartClientAt(const QString& stage)
+    {
+        StartAt(stage);
+        return !QTest::currentTestFailed();
+    }
+
+    void StartAt(const QString& stage)
+    {
+        QVERIFY(home->isValid() && downloadDir->isValid());
+        if (stage == "download")
+            service->setFault(rzdev::endpoint::StorageDownload, Fault::after(Fault::Gate, kHeldAfter, 1));
+        if (stage == "tree")
+            service->setFault("dir/getlist", Fault::of(Fault::Stall));
+        client.setProcessEnvironment(FreshHome(*home));
+        client.start(QCoreApplication::applicationDirPath() + "/rezmo-session-client",
+                     {stage, service.account(), service.password(), remoteId, "big.bin", QString::number(kRemoteSize),
+                      downloadDir->path()});
+        QVERIFY(client.waitForStarted(kReadyMs));
+        QElapsedTimer clock;
+        clock.start();
+        while (!client.canReadLine()) {
+            QVERIFY2(client.state() == QProcess::Running && clock.elapsed() < kReadyMs,
+                     client.readAllStandardError().constData());
+            client.waitForReadyRead(100);
+        }
+        QCOMPARE(client.readLine().trimmed(), QByteArray("ready"));
+        if (stage == "download" || stage == "tree")
+            QVERIFY(service->waitGateReached(kReadyMs));
+        if (stage == "download")
+            QTRY_VERIFY_WITH_TIMEOUT(!Entries(downloadDir->path()).isEmpty(), kReadyMs);  // the partial file
+    }
+
+    TestService service;
+    QString remoteId;
+    QProcess client;
+    std::unique_ptr<QTemporaryDir> home;  // each case's own
+    std::unique_ptr<QTemporaryDir> downloadDir;
+};
+
+RZ_TEST_MAIN(TestSignals)
+#include "test_signals.moc"
