@@ -89,7 +89,9 @@ void RZFileContolMessageDlg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     raise();
     activateWindow();  // Qt gives the focus once the window is mapped
-    setFocus(Qt::ActiveWindowFocusReason);
+    // A field the caller gave the focus keeps it; otherwise the box itself takes the keys.
+    if (!focusWidget())
+        setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void RZFileContolMessageDlg::keyPressEvent(QKeyEvent* event)
