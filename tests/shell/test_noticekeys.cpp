@@ -66,7 +66,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(notice, kWaitMs));
             // The key is pressed as a user would, once the box stands there; where the box did
             // not take the keyboard, the key goes below it.
-            QTest::qWaitFor([&] { return notice->isActiveWindow(); }, kActivationMs);
+            (void)QTest::qWaitFor([&] { return notice->isActiveWindow(); }, kActivationMs);
             QVERIFY(PressReturn());
             QTRY_VERIFY_WITH_TIMEOUT(!notice || !notice->isVisible(), kActivationMs);
         } else {
