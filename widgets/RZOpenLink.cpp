@@ -42,13 +42,19 @@ constexpr int kReasonHeight = 41;
 constexpr int kPanelRightMargin = 10;
 constexpr int kButtonGap = 4;
 
+// The texts' right edge: inside the box's panel, clear of its border.
+int TextRight(const RZFileContolMessageDlg* notice, const QWidget* fallback)
+{
+    const QWidget* panel = notice->findChild<QWidget*>(QStringLiteral("label_Back"));
+    return panel ? panel->geometry().right() - kPanelRightMargin : fallback->geometry().right();
+}
+
 // The address whole, wrapped anywhere (an address has no blanks to wrap at), selectable by
 // mouse and keyboard so that it can be copied into a browser by hand; plain text, never markup.
 QPlainTextEdit* AddressField(RZFileContolMessageDlg* notice, const QLabel* reason, const QString& address)
 {
-    const QWidget* panel = notice->findChild<QWidget*>(QStringLiteral("label_Back"));
     const QWidget* button = notice->findChild<QWidget*>(QStringLiteral("label_OK"));
-    const int right = panel ? panel->geometry().right() - kPanelRightMargin : reason->geometry().right();
+    const int right = TextRight(notice, reason);
     const int top = reason->geometry().bottom() + kButtonGap;
     const int bottom = button ? button->y() - kButtonGap : top + kReasonHeight;
     auto* field = new QPlainTextEdit(notice);
@@ -78,10 +84,8 @@ void ShowNotice(const QUrl& url)
         message->setTextFormat(Qt::PlainText);
         message->setWordWrap(true);
         message->setText(QString::fromUtf8(Reason(url)));
-        const QWidget* panel = notice->findChild<QWidget*>(QStringLiteral("label_Back"));
-        const int right = panel ? panel->geometry().right() - kPanelRightMargin : message->geometry().right();
         // As high as the reason needs, so the address has the rest.
-        const int width = right - kTextLeft + 1;
+        const int width = TextRight(notice, message) - kTextLeft + 1;
         message->setGeometry(kTextLeft, kTextTop, width, qMin(kReasonHeight, message->heightForWidth(width)));
         // The keys select and copy in it; Return and Escape still answer the box.
         AddressField(notice, message, Address(url))->setFocus();
