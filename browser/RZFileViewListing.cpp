@@ -69,10 +69,24 @@ void RZFileView::SetRacycleFileHeader()
     rowView->setColumnWidth(0, kNameColumnWidth);
 }
 
+namespace {
+// A time of the widest digits in the client's short form, for the room its column needs.
+constexpr qint64 kWidestTimeSample = 977997480;  // 2000-12-28 20:58 in most zones
+constexpr int kTimeColumnWidth = 170;
+constexpr int kCellPadding = 12;
+
+int TimeColumnWidth(const QWidget* view)
+{
+    const QString sample = RZFileTexts::TimeText(QString::number(kWidestTimeSample));
+    return qMax(kTimeColumnWidth, view->fontMetrics().horizontalAdvance(sample) + kCellPadding);
+}
+}  // namespace
+
 void RZFileView::SetHotFileHeader()
 {
     ResetHeader({"文件名", "大小", "下载量", "时间", "保存"});
-    const int widths[] = {300, 80, 80, 170, 70};
+    // The time whole, also where a larger font than the one the widths were made for shows it.
+    const int widths[] = {300, 80, 80, TimeColumnWidth(rowView), 70};
     for (int column = 0; column < 5; ++column)
         rowView->setColumnWidth(column, widths[column]);
 }

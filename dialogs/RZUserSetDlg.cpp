@@ -17,7 +17,6 @@
 #include <QFocusFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QStandardPaths>
 #include <QTextEdit>
@@ -247,6 +246,16 @@ void RZUserSetDlg::EnableProxyFields(bool enable)
     ui->label_UserName->SetEnable(enable);
     ui->label_PassWord->SetEnable(enable);
     ui->label_TestProxy->SetEnabel(enable);
+    // Greyed as fields that take no input, not white as the ones that do.
+    const struct {
+        QLabel* field;
+        const char* look;
+    } looks[] = {{ui->label_Addr, kWideField},
+                 {ui->label_Port, RZLook::Settings::PortField},
+                 {ui->label_UserName, kWideField},
+                 {ui->label_PassWord, RZLook::Field::Input}};
+    for (const auto& shown : looks)
+        shown.field->setStyleSheet(enable ? shown.look : RZLook::Settings::DisabledField);
 }
 
 void RZUserSetDlg::SlotTextChange()
@@ -376,8 +385,7 @@ void RZUserSetDlg::TestProxy()
     const QString addr = ui->label_Addr->GetText();
     const QString port = ui->label_Port->GetText();
     if (addr.isEmpty() || port.isEmpty()) {
-        QMessageBox box(QMessageBox::NoIcon, QString(), QStringLiteral("Ip地址和端口不能为空."), QMessageBox::Ok);
-        box.exec();
+        ShowTestAnswer(QStringLiteral("Ip地址和端口不能为空."));
         return;
     }
     const QString refused = ProxyFieldsError(true, addr, port);
@@ -391,10 +399,15 @@ void RZUserSetDlg::TestProxy()
             [=] { return RZHttpMgr::InitInstance()->TestProxy(url, addr, port, user, password); });
         setEnabled(true);
     }
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("连接测试"),
-                    result != 99 ? QStringLiteral("成功连接代理服务器") : QStringLiteral("无法连接代理服务器"),
-                    QMessageBox::Ok);
-    box.setWindowIcon(QIcon(RZLook::App::Logo));
+    ShowTestAnswer(result != 99 ? QStringLiteral("成功连接代理服务器") : QStringLiteral("无法连接代理服务器"));
+}
+
+void RZUserSetDlg::ShowTestAnswer(const QString& text)
+{
+    // In the client's own box, as every other answer.
+    RZFileContolMessageDlg box(text, MessageIcon_Notice);
+    box.setObjectName(QStringLiteral("ProxyTestAnswer"));
+    box.setWindowTitle(QStringLiteral("连接测试"));
     box.exec();
 }
 

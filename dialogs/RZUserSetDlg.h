@@ -46,6 +46,7 @@ private:
     void UseDefaultFolder(bool use);
     void PickDefaultFolder();
     void TestProxy();
+    void ShowTestAnswer(const QString& text);
     bool IsHttpProxy() const;
     // Tab walks the controls in the order they stand, each showing the focus frame in turn.
     void SetUpKeyboard();

@@ -32,7 +32,6 @@ constexpr int kFilePaneMinWidth = 500;
 constexpr int kTreeMinWidth = 100;
 constexpr int kUserBoxStretch = 11;
 constexpr int kTreeStretch = 85;
-constexpr int kSelTextMaxChars = 80;
 constexpr int kBalloonMs = 10000;
 // The user box's artwork is 65 rows high: avatar, name and space bar sit inside it.
 constexpr int kUserBoxHeight = 65;
@@ -195,7 +194,11 @@ void RZMyMainWindow::ShowIconMessage(QString title, QString text)
 
 void RZMyMainWindow::SetSelFileInfo(const QString& text)
 {
-    ui->label_FileSelInfo->setText(MyDispText(text, kSelTextMaxChars));
+    // Cut to the line's width in the middle of the name, so that the size at its end stays in
+    // sight; a count of characters cut it off whatever their widths.
+    QLabel* line = ui->label_FileSelInfo;
+    line->ensurePolished();
+    line->setText(line->fontMetrics().elidedText(text, Qt::ElideMiddle, line->width()));
 }
 
 void RZMyMainWindow::FreshAll()

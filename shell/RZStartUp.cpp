@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
@@ -114,6 +115,9 @@ void RZStartUp::PrepareApplication(QApplication& app)
     for (const char* family : {"宋体", "微软雅黑"})
         QFont::insertSubstitutions(QString::fromUtf8(family), {QString::fromLatin1(kCjkFont)});
     RegisterRecordMetaTypes();
+    // Dates, times and sizes in the language of the texts, whatever the desktop's: before
+    // anything reads a format.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     LoadQtTranslations(app);
 }
 

@@ -13,7 +13,7 @@ public:
     // How long the exit waits for running workers before the windows they touch go away.
     static constexpr int kWorkerWaitMs = 10000;
 
-    // Style, plug-in path, quitting, fonts and translations of the application object.
+    // Style, plug-in path, quitting, fonts, locale and translations of the application object.
     static void PrepareApplication(QApplication& app);
     // Before the application object: what the process's libraries read at their start.
     static void PrepareProcess();

@@ -19,6 +19,8 @@ namespace {
 
 const char* const kFallbackIcon = RZLook::App::TransferIcon;
 constexpr int kNameWidth = 500;
+// The least a narrow list leaves the names.
+constexpr int kMinNameWidth = 120;
 constexpr int kSizeWidth = 80;
 constexpr int kStateWidth = 100;
 constexpr int kRowIconSize = 20;
@@ -80,9 +82,27 @@ RZTaskPanelWindow* RZTaskListView::MainWindow() const
     return pane ? pane->TaskPanelWindow() : nullptr;
 }
 
+void RZTaskListView::FitNameColumn()
+{
+    // The link column holds links as wide as a link label, whatever its own width.
+    const int others = columnWidth(SizeColumn) + columnWidth(StateColumn) +
+                       qMax(direction.linkColumnWidth, QTaskContrlLabel::kWidth);
+    setColumnWidth(NameColumn, qBound(kMinNameWidth, viewport()->width() - others, kNameWidth));
+}
+
+bool RZTaskListView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Resize)
+        FitNameColumn();
+    return QTreeWidget::viewportEvent(event);
+}
+
 void RZTaskListView::BuildHeaderRow()
 {
     auto* header = new QTreeWidgetItem(this);
+    // Not a task: it takes no selection, which would sit behind its link and stay once every
+    // task has gone.
+    header->setFlags(header->flags() & ~Qt::ItemIsSelectable);
     header->setText(NameColumn, QString::fromUtf8(kHeaderText));
     header->setForeground(NameColumn, QColor(0, 85, 255));
     SetHeaderWidgets(header);

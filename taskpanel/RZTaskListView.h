@@ -78,12 +78,15 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
     RZTaskViewWidget* Panel() const { return panel; }
     RZTaskPanelPane* Pane() const;
     RZTaskPanelWindow* MainWindow() const;
 
 private:
+    // The name column gives up width to a narrow list, so the links at its right stay in sight.
+    void FitNameColumn();
     void BuildHeaderRow();
     void SetHeaderWidgets(QTreeWidgetItem* header);
     QTreeWidgetItem* NewRow(const _TaskDispModelItem& item);

@@ -97,10 +97,17 @@ void RZTaskRowDelegate::PaintLink(QPainter* painter, const QStyleOptionViewItem&
                                   bool retry) const
 {
     const QTaskContrlLabel* look = LinkLook(retry);
+    QPalette colours = look->palette();
+    // On a selected row the link takes the selection's text colour: its own blue or red on the
+    // selection's blue could not be read.
+    if (option.state & QStyle::State_Selected) {
+        const QPalette::ColorGroup group = option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        colours.setColor(look->foregroundRole(), option.palette.color(group, QPalette::HighlightedText));
+    }
     painter->save();
     painter->setFont(look->font());
     look->style()->drawItemText(painter, LinkRect(option.rect), QStyle::visualAlignment(look->layoutDirection(), look->alignment()),
-                                look->palette(), true, text, look->foregroundRole());
+                                colours, true, text, look->foregroundRole());
     painter->restore();
 }
 

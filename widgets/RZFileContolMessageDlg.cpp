@@ -42,6 +42,8 @@ RZFileContolMessageDlg::RZFileContolMessageDlg(const QString& text, MessageIconT
         ui->label_Icon->setPixmap(QPixmap(RZLook::ConfirmBox::Question));
     }
     RZWindowDrag::ByTopRows(this, kDragStripHeight);
+    // Its buttons are labels: the box itself takes the keys.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 RZFileContolMessageDlg::~RZFileContolMessageDlg() = default;
@@ -80,6 +82,16 @@ RZFileContolMessageDlg* RZFileContolMessageDlg::ShowNotice(const QString& text, 
         new KeepAboveOwner(owner, notice);
     notice->show();
     return notice;
+}
+
+void RZFileContolMessageDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    raise();
+    activateWindow();  // Qt gives the focus once the window is mapped
+    // A field the caller gave the focus keeps it; otherwise the box itself takes the keys.
+    if (!focusWidget())
+        setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void RZFileContolMessageDlg::keyPressEvent(QKeyEvent* event)

@@ -22,6 +22,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Takes the keyboard: without a window manager nothing else gives a new window the focus,
+    // and Return would go on to the window under the box.
+    void showEvent(QShowEvent* event) override;
 
 private:
     std::unique_ptr<Ui_RZFileContolMessageDlg> ui;

@@ -1,5 +1,7 @@
 #include "RZLocalPicker.h"
 
+#include "RZPickerTexts.h"
+
 #include <QAbstractItemView>
 #include <QDir>
 #include <QEvent>
@@ -32,6 +34,7 @@ public:
     {
         setOption(QFileDialog::DontUseNativeDialog);
         setFileMode(QFileDialog::ExistingFiles);
+        RZPickerTexts::Apply(*this);
         list = findChild<QListView*>(QStringLiteral("listView"));
         // What was done last counts: a click or a key in the list makes it a selection again.
         nameField = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -191,7 +194,15 @@ QString ExistingFolder(QWidget* parent, const QString& caption, const QString& s
 {
     if (FolderPicker())
         return FolderPicker()(parent, caption, start);
-    return QFileDialog::getExistingDirectory(parent, caption, start, QFileDialog::ShowDirsOnly);
+    // The panel the upload picker is, so both speak the client's language.
+    QFileDialog dialog(parent, caption, start);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    RZPickerTexts::Apply(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 void SetPickFiles(PickFiles pick) { FilesPicker() = std::move(pick); }

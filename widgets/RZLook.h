@@ -187,6 +187,9 @@ inline constexpr char Button[] = "QLabel{border-image:url(:/RezmoDesk/image/setd
 inline constexpr char ButtonHover[] = "QLabel{border-image:url(:/RezmoDesk/image/setdlg/LibBtOver.png)}";
 inline constexpr char ButtonPressed[] = "QLabel{border-image:url(:/RezmoDesk/image/setdlg/LitBtPress.png)}";
 inline constexpr char ProxyTypeList[] = "font: 10pt";
+// A field that takes no input.
+inline constexpr char DisabledField[] = "border-image:none;background-color:rgb(232,232,232);"
+                                        "border:1px solid rgb(190,190,190)";
 // The close button's images: a name from setdlg/ after this.
 inline constexpr char ImageFolder[] = ":/RezmoDesk/image/setdlg/";
 }  // namespace Settings

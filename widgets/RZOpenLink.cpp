@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QUrl>
 
 namespace RZOpenLink {
@@ -34,6 +35,45 @@ const char* Reason(const QUrl& url)
     return QFileInfo(url.toLocalFile()).isDir() ? kNoFolderProgram : kNoFileProgram;
 }
 
+// Where the reason and the address stand: inside the box's panel, above its button.
+constexpr int kTextLeft = 80;
+constexpr int kTextTop = 53;
+constexpr int kReasonHeight = 41;
+constexpr int kPanelRightMargin = 10;
+constexpr int kButtonGap = 4;
+
+// The texts' right edge: inside the box's panel, clear of its border.
+int TextRight(const RZFileContolMessageDlg* notice, const QWidget* fallback)
+{
+    const QWidget* panel = notice->findChild<QWidget*>(QStringLiteral("label_Back"));
+    return panel ? panel->geometry().right() - kPanelRightMargin : fallback->geometry().right();
+}
+
+// The address whole, wrapped anywhere (an address has no blanks to wrap at), selectable by
+// mouse and keyboard so that it can be copied into a browser by hand; plain text, never markup.
+QPlainTextEdit* AddressField(RZFileContolMessageDlg* notice, const QLabel* reason, const QString& address)
+{
+    const QWidget* button = notice->findChild<QWidget*>(QStringLiteral("label_OK"));
+    const int right = TextRight(notice, reason);
+    const int top = reason->geometry().bottom() + kButtonGap;
+    const int bottom = button ? button->y() - kButtonGap : top + kReasonHeight;
+    auto* field = new QPlainTextEdit(notice);
+    field->setObjectName(QStringLiteral("text_Address"));
+    field->setGeometry(QRect(QPoint(kTextLeft, top), QPoint(right, bottom)));
+    field->setFont(reason->font());
+    field->setFrameShape(QFrame::NoFrame);
+    field->viewport()->setAutoFillBackground(false);
+    field->setStyleSheet(QStringLiteral("QPlainTextEdit{background:transparent}"));
+    field->setReadOnly(true);
+    field->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    field->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    field->document()->setDocumentMargin(0);
+    field->setPlainText(address);
+    field->setToolTip(address);
+    return field;
+}
+
 // Stands alone and blocks nothing: it may come from a menu, a dialog or a finished download.
 void ShowNotice(const QUrl& url)
 {
@@ -41,13 +81,14 @@ void ShowNotice(const QUrl& url)
     notice->setObjectName(QStringLiteral("CannotOpenNotice"));
     notice->setAttribute(Qt::WA_DeleteOnClose);
     if (auto* message = notice->findChild<QLabel*>(QStringLiteral("label_Message"))) {
-        // Addresses and file names are shown as they are, never as markup; a long one is cut in
-        // its middle to the box and shown whole in the tool tip.
-        const QString address = Address(url);
         message->setTextFormat(Qt::PlainText);
-        message->setText(QString::fromUtf8(Reason(url)) + QLatin1Char('\n') +
-                         message->fontMetrics().elidedText(address, Qt::ElideMiddle, message->width()));
-        message->setToolTip(address);
+        message->setWordWrap(true);
+        message->setText(QString::fromUtf8(Reason(url)));
+        // As high as the reason needs, so the address has the rest.
+        const int width = TextRight(notice, message) - kTextLeft + 1;
+        message->setGeometry(kTextLeft, kTextTop, width, qMin(kReasonHeight, message->heightForWidth(width)));
+        // The keys select and copy in it; Return and Escape still answer the box.
+        AddressField(notice, message, Address(url))->setFocus();
     }
     // Over a modal dialog (the login) a window of its own would take no clicks.
     if (QApplication::activeModalWidget())

@@ -6,6 +6,7 @@
 #include "QEditLabel.h"
 #include "QRZToolBarWidget.h"
 #include "RZAppStausInfoMgr.h"
+#include "RZFileContolMessageDlg.h"
 #include "RZFileTexts.h"
 #include "RZLocalPicker.h"
 #include "RZServiceConfig.h"
@@ -18,7 +19,6 @@
 
 #include <QComboBox>
 #include <QFile>
-#include <QMessageBox>
 
 using namespace rztest;
 
@@ -130,8 +130,8 @@ void SettingsInUseTest::proxyCarriesTheNextListingAndDownload()
     pickedFolder = target();  // the download asks for its folder: no default is set
 
     QStringList boxes;
-    rztest::ModalDriver<QMessageBox> boxCloser([&](QMessageBox* box) {
-        boxes << box->text();
+    rztest::ModalDriver<RZFileContolMessageDlg> boxCloser([&](RZFileContolMessageDlg* box) {
+        boxes << box->findChild<QLabel*>("label_Message")->text();
         box->accept();
     });
     rztest::ModalDriver<RZUserSetDlg> settings([&](RZUserSetDlg* dlg) {

@@ -4,6 +4,7 @@
 #include "UiDrivers.h"
 #include "rztest.h"
 
+#include <QAbstractProxyModel>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -126,8 +127,10 @@ private slots:
             }
             QRect item;
             if (!clicked.isEmpty()) {
-                QTRY_VERIFY_WITH_TIMEOUT(!list->visualRect(files->index(expand(clicked))).isEmpty(), kWaitMs);
-                item = list->visualRect(files->index(expand(clicked)));
+                // The list shows the model through the panel's proxy of the client's texts.
+                auto shown = [&] { return panel->proxyModel()->mapFromSource(files->index(expand(clicked))); };
+                QTRY_VERIFY_WITH_TIMEOUT(!list->visualRect(shown()).isEmpty(), kWaitMs);
+                item = list->visualRect(shown());
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
                 keys = list;
             }

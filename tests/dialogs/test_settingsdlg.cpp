@@ -94,6 +94,9 @@ private slots:
     void spaceOnTheTestButton();
     void proxyTest_data();
     void proxyTest();
+    void proxyAnswersInTheClientsBox_data();
+    void proxyAnswersInTheClientsBox();
+    void proxyFieldsLookDisabled();
 
 private:
     TestService service;
@@ -880,6 +883,70 @@ void TestSettingsDlg::proxyTest()
     ProxyInfo memory;
     RZAppStausInfoMgr::InitInstance()->GetProxyInfo(memory);
     QCOMPARE(memory.addr, previousProxy().addr);
+}
+
+void TestSettingsDlg::proxyAnswersInTheClientsBox_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no address") << "" << "Ip地址和端口不能为空.";
+    QTest::newRow("no proxy there") << "127.0.0.1" << "无法连接代理服务器";
+}
+
+// The answers of the proxy test come in the client's own box, as every other answer does.
+void TestSettingsDlg::proxyAnswersInTheClientsBox()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, message);
+    RZServiceConfig config = RZServiceConfig::FromFile(service.configPath());
+    config.guiRequestTimeout = 2;
+    RZServiceConfig::SetCurrent(config);
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+    dlg.LoadAllSet();
+    dlg.show();
+    chooseProxyType(dlg, "http代理");
+    child<QEditLabel>(dlg, "label_Addr")->SetEditText(address);
+    child<QEditLabel>(dlg, "label_Port")->SetEditText(QString::number(ClosedLoopbackPort()));
+    QStringList boxes;
+    rztest::ModalDriver<QDialog> answer([&](QDialog* box) {
+        const auto* label = box->findChild<QLabel*>("label_Message");
+        boxes << QString("%1: %2").arg(box->metaObject()->className(), label ? label->text() : QString());
+        box->close();
+    });
+    QTest::mouseClick(child<RZSetDlgContrlLabel>(dlg, "label_TestProxy"), Qt::LeftButton);
+    QTRY_COMPARE(boxes, QStringList{"RZFileContolMessageDlg: " + message});
+}
+
+// Under "不使用代理" the proxy fields take no input, and look so: grey, not white.
+void TestSettingsDlg::proxyFieldsLookDisabled()
+{
+    // Inside the field's frame, where an empty field shows its ground.
+    auto lightness = [](QWidget* field) {
+        const QImage shot = field->grab().toImage();
+        return double(shot.pixelColor(shot.width() / 2, shot.height() / 2).lightness());
+    };
+    RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+    dlg.LoadAllSet();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const char* const fields[] = {"label_Addr", "label_Port", "label_UserName", "label_PassWord"};
+    chooseProxyType(dlg, "http代理");
+    QHash<QString, double> taking;
+    for (const char* name : fields) {
+        QVERIFY(child<QLabel>(dlg, name)->isEnabled());
+        child<QLabel>(dlg, name)->findChild<QLineEdit*>()->clear();
+        taking[name] = lightness(child<QLabel>(dlg, name));
+    }
+    chooseProxyType(dlg, "不使用代理");
+    for (const char* name : fields) {
+        auto* field = child<QLabel>(dlg, name);
+        QVERIFY(!field->isEnabled());
+        const double greyed = lightness(field);
+        QVERIFY2(greyed < taking[name] - 12, qPrintable(QString("%1: %2 against %3").arg(name).arg(greyed).arg(taking[name])));
+    }
+    chooseProxyType(dlg, "http代理");
+    for (const char* name : fields)
+        QVERIFY2(qAbs(lightness(child<QLabel>(dlg, name)) - taking[name]) < 1, name);
 }
 
 RZ_TEST_MAIN(TestSettingsDlg)

@@ -98,6 +98,7 @@ private slots:
     void maximiseControlDoubleClick_data();
     void maximiseControlDoubleClick();
     void settingsControlOpensMenu();
+    void selectionTextIsShortened_data();
     void selectionTextIsShortened();
     void spaceTexts_data();
     void spaceTexts();
@@ -407,14 +408,34 @@ void TestMainWindow::settingsControlOpensMenu()
     QTRY_COMPARE(part(window, "label_Set")->pixmap().toImage(), rest.toImage());
 }
 
+void TestMainWindow::selectionTextIsShortened_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("several") << "您共选择了12个文件" << true;
+    QTest::newRow("a name of 85 narrow letters") << "文件名:" + QString(85, QChar('x')) + " 文件大小:1.00M " << true;
+    QTest::newRow("a long name") << "文件名:" + QString(120, QChar(0x540D)) + ".txt 文件大小:400.00M " << false;
+    QTest::newRow("a long folder name") << "文件夹名:" + QString(200, QChar('W')) + " " << false;
+}
+
+// A long name is cut in its middle to the line's width: the start of the name and the size at
+// the end of the line stay in sight.
 void TestMainWindow::selectionTextIsShortened()
 {
+    QFETCH(QString, text);
+    QFETCH(bool, whole);
     RZMyMainWindow window;
-    const QString longText(85, QChar('x'));
-    window.SetSelFileInfo(longText);
-    QCOMPARE(part(window, "label_FileSelInfo")->text(), QString(80, QChar('x')) + "...");
-    window.SetSelFileInfo("选中1个文件");
-    QCOMPARE(part(window, "label_FileSelInfo")->text(), QString("选中1个文件"));
+    window.SetSelFileInfo(text);
+    auto* line = part(window, "label_FileSelInfo");
+    const QString shown = line->text();
+    QVERIFY2(line->fontMetrics().horizontalAdvance(shown) <= line->width(), qPrintable(shown));
+    if (whole) {
+        QCOMPARE(shown, text);
+        return;
+    }
+    QVERIFY(shown.contains(QChar(0x2026)));
+    QVERIFY(shown.startsWith(text.left(8)));
+    QVERIFY(shown.endsWith(text.right(12)));
 }
 
 void TestMainWindow::spaceTexts_data()

@@ -16,6 +16,10 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <functional>
@@ -71,6 +75,8 @@ private slots:
     void anAddressTakenShowsNothing();
     void noticeOverTheLoginTakesClicks();
     void addressIsShownAsText();
+    void addressIsWholeWrappedAndSelectable_data();
+    void addressIsWholeWrappedAndSelectable();
 };
 
 void TestOpenLink::everyOpenerSaysWhenNothingOpens_data()
@@ -119,9 +125,11 @@ void TestOpenLink::everyOpenerSaysWhenNothingOpens()
 
     const QList<RZFileContolMessageDlg*> shown = Notices();
     QCOMPARE(shown.size(), 1);
-    QLabel* message = shown.first()->findChild<QLabel*>("label_Message");
-    QVERIFY(message->text().startsWith(reason + "\n"));
-    QCOMPARE(message->toolTip(), address);
+    QCOMPARE(shown.first()->findChild<QLabel*>("label_Message")->text(), reason);
+    auto* field = shown.first()->findChild<QPlainTextEdit*>("text_Address");
+    QVERIFY(field);
+    QCOMPARE(field->toPlainText(), address);
+    QCOMPARE(field->toolTip(), address);
     QCOMPARE(RZOpenLink::CannotOpenText(address.startsWith("/") ? QUrl::fromLocalFile(address) : QUrl(address)),
              reason + "\n" + address);
 }
@@ -170,6 +178,58 @@ void TestOpenLink::addressIsShownAsText()
     QVERIFY(!RZOpenLink::Open(QUrl::fromLocalFile(path)));
     QCOMPARE(Notices().size(), 1);
     QCOMPARE(Notices().first()->findChild<QLabel*>("label_Message")->textFormat(), Qt::PlainText);
+    // The address sits in a plain-text field, which shows markup as it is.
+    QCOMPARE(Notices().first()->findChild<QPlainTextEdit*>("text_Address")->toPlainText(), path);
+}
+
+void TestOpenLink::addressIsWholeWrappedAndSelectable_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("inSight");  // all its lines at once; else the field scrolls down
+    QTest::newRow("short") << "https://www.rezmo.test" << true;
+    QTest::newRow("password recovery") << "https://login.rezmo.test/member/getpwd/getpwd0.php?entry=sso" << true;
+    QTest::newRow("long, no blanks")
+        << "https://login.rezmo.test/member/getpwd/getpwd0.php?entry=sso&r=https%3A%2F%2Fwww.rezmo.test%2Fhome%2Findex.php"
+        << false;
+}
+
+void TestOpenLink::addressIsWholeWrappedAndSelectable()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, inSight);
+    QVERIFY(!RZOpenLink::Open(QUrl(address)));
+    QCOMPARE(Notices().size(), 1);
+    RZFileContolMessageDlg* notice = Notices().first();
+    QVERIFY(QTest::qWaitForWindowExposed(notice));
+    auto* field = notice->findChild<QPlainTextEdit*>("text_Address");
+    QVERIFY(field);
+    // Inside the box's panel, the reason above it, both whole.
+    const QRect panel = notice->findChild<QWidget*>("label_Back")->geometry();
+    QLabel* reason = notice->findChild<QLabel*>("label_Message");
+    QVERIFY(panel.contains(field->geometry()));
+    QVERIFY(panel.contains(reason->geometry()));
+    QVERIFY(reason->heightForWidth(reason->width()) <= reason->height());
+    QVERIFY(!field->geometry().intersects(reason->geometry()));
+    QVERIFY(!field->geometry().intersects(notice->findChild<QWidget*>("label_OK")->geometry()));
+    // Wrapped, not cut: every line within the field's width, and all lines in sight.
+    QCOMPARE(field->verticalScrollBar()->maximum() == 0, inSight);
+    QTextBlock block = field->document()->firstBlock();
+    QCOMPARE(field->document()->blockCount(), 1);
+    QVERIFY(block.layout()->lineCount() >= 1);
+    for (int i = 0; i < block.layout()->lineCount(); ++i)
+        QVERIFY2(block.layout()->lineAt(i).naturalTextWidth() <= field->viewport()->width(), qPrintable(QString::number(i)));
+    // Selectable by keyboard (it has the focus) and by mouse, and copied whole.
+    QVERIFY(field->isReadOnly());
+    QVERIFY(field->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(field->textCursor().selectedText(), address);
+    QTest::keyClick(field, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+    QCOMPARE(field->textCursor().selectedText(), address);
+    // Return still answers the box.
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_VERIFY(Notices().isEmpty());
 }
 
 RZ_TEST_MAIN(TestOpenLink)

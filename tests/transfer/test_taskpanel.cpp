@@ -15,6 +15,8 @@
 #include "rztest.h"
 
 #include <QEnterEvent>
+#include <QHash>
+#include <cmath>
 #include <QMouseEvent>
 
 using namespace rztest;
@@ -99,6 +101,40 @@ void Hover(QWidget* widget, bool enter)
     }
 }
 
+double Luminance(const QColor& c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// How well the text drawn in a rectangle of the list stands out: the contrast between the
+// rectangle's most common colour (its ground) and the colour that differs most from it.
+double DrawnContrast(QWidget* viewport, const QRect& rect)
+{
+    const QImage image = viewport->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = qMax(best, Contrast(QColor(it.key()), QColor(ground)));
+    return best;
+}
+
 }  // namespace
 
 class TaskPanelTest : public QObject {
@@ -126,6 +162,10 @@ private slots:
     void pointingHandOverLinks();
     void linksAreBold_data();
     void linksAreBold();
+    void linksReadableOnASelectedRow_data();
+    void linksReadableOnASelectedRow();
+    void headerRowTakesNoSelection_data();
+    void headerRowTakesNoSelection();
 };
 
 void TaskPanelTest::showTabs_data()
@@ -265,6 +305,8 @@ void TaskPanelTest::retryAfterFailure()
     QCOMPARE(StatusOf(key), TaskStatus_Waiting);
     QCOMPARE(LinkText(list, key), QString("取消"));
     QCOMPARE(LinkCtrl(list, key), QString(upload ? "取消上传" : "取消下载"));
+    // The press selected the row, which draws its link in the selection's text colour.
+    list->clearSelection();
     QVERIFY(LinkPixels(list, key, kLinkBlue) > 0);  // drawn blue again
     QCOMPARE(LinkPixels(list, key, kRetryRed), 0);
     CTaskDispModel::TaskDispMap map;
@@ -392,6 +434,70 @@ void TaskPanelTest::linksAreBold()
     QVERIFY2(drawn.weight() >= QFont::Bold, qPrintable(QString::number(drawn.weight())));
     QCOMPARE(drawn, link->font());
     QCOMPARE(list->RowDelegate()->LinkColor(retry), retry ? kRetryRed : kLinkBlue);
+}
+
+void TaskPanelTest::linksReadableOnASelectedRow_data() { linksAreBold_data(); }
+
+// A selected row keeps its link readable: bold link text wants a contrast of 3 to its ground.
+void TaskPanelTest::linksReadableOnASelectedRow()
+{
+    QFETCH(bool, upload);
+    QFETCH(bool, retry);
+    RZTaskViewWidget panel;
+    RZTaskListView* list = ShownList(panel, upload);
+    const QString key = Queue(upload ? TaskType_UpLoad : TaskType_DownLoad, "/tmp/selected.txt");
+    if (retry)
+        MarkFailed(key, upload);
+    list->FreshShowTask();
+    QTreeWidgetItem* row = list->RowOfKey(key);
+    QVERIFY(row);
+    QCOMPARE(LinkText(list, key), QString(retry ? "点击重试" : "取消"));
+    const QRect link = list->LinkRectOf(row);
+    const double unselected = DrawnContrast(list->viewport(), link);
+    QVERIFY2(unselected >= 3, qPrintable(QString::number(unselected)));
+    list->setCurrentItem(row);
+    QVERIFY(row->isSelected());
+    const double selected = DrawnContrast(list->viewport(), link);
+    QVERIFY2(selected >= 3, qPrintable(QString::number(selected)));
+}
+
+void TaskPanelTest::headerRowTakesNoSelection_data()
+{
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<QString>("end");  // how every task goes: "cancel all", "cancelled", "cleared"
+    QTest::newRow("uploads, cancel all") << true << "cancel all";
+    QTest::newRow("downloads, the last cancelled") << false << "cancelled";
+    QTest::newRow("uploads, cleared as at a switch") << true << "cleared";
+}
+
+// The header row is no task: a press on it selects nothing, and once every task has gone
+// nothing is left selected, least of all the header row behind its link.
+void TaskPanelTest::headerRowTakesNoSelection()
+{
+    QFETCH(bool, upload);
+    QFETCH(QString, end);
+    RZTaskViewWidget panel;
+    RZTaskListView* list = ShownList(panel, upload);
+    QTreeWidgetItem* header = list->topLevelItem(0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(header).topLeft() + QPoint(30, 4));
+    QVERIFY(list->selectedItems().isEmpty());
+
+    const QString key = Queue(upload ? TaskType_UpLoad : TaskType_DownLoad, "/tmp/only.txt");
+    list->FreshShowTask();
+    QTreeWidgetItem* row = list->RowOfKey(key);
+    QVERIFY(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(row).topLeft() + QPoint(30, 4));
+    QCOMPARE(list->selectedItems(), QList<QTreeWidgetItem*>{row});
+    if (end == "cancel all")
+        Click(list->LinkOf(header));
+    else if (end == "cancelled")
+        ClickLink(list, key);
+    else
+        ClearTasks();
+    list->FreshShowTask();
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QVERIFY(!header->isSelected());
+    QVERIFY(list->selectedItems().isEmpty());
 }
 
 RZ_TEST_MAIN(TaskPanelTest)
