@@ -194,9 +194,9 @@ QString ExistingFolder(QWidget* parent, const QString& caption, const QString& s
 {
     if (FolderPicker())
         return FolderPicker()(parent, caption, start);
-    // The panel the upload picker is, so both speak the client's language.
+    // The desktop's own panel where it has one; else Qt's, in the client's language as the
+    // upload picker is (the texts apply only to Qt's panel).
     QFileDialog dialog(parent, caption, start);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     RZPickerTexts::Apply(dialog);
