@@ -89,6 +89,10 @@ void CRZLogInDlg::PrefillRememberedAccount()
     settings->GetUserInfo(name, password);
     ui->label_UserName->SetEditText(name);
     prefilledName = name;
+    // The account signs in as the type it was remembered with: a disk account refused as a
+    // microblog one would fail as it was remembered.
+    if (!name.isEmpty())
+        ui->label_CheckBrixoAccount->SetCheck(settings->GetAccountType() == AccountType_Brixo);
     // The name shows at once; the password follows when the store answers, which may take as
     // long as the user needs to unlock the keyring.
     connect(ui->label_PassWord->Field(), &QLineEdit::textEdited, this, [this] { passwordTyped = true; });
