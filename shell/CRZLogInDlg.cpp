@@ -3,6 +3,7 @@
 #include "RZAppStausInfoMgr.h"
 #include "RZHelpers.h"
 #include "RZFileContolMessageDlg.h"
+#include "RZFocusFrame.h"
 #include "RZHttpMgr.h"
 #include "RZLook.h"
 #include "RZMyMainWindow.h"
@@ -73,6 +74,20 @@ CRZLogInDlg::CRZLogInDlg(QWidget* parent)
     setWindowIcon(QIcon(RZLook::App::Logo));
     ui->label_Title->setStyleSheet(RZLook::Text::Title);
     RZWindowDrag::ByStrip(this, ui->Top_label);
+    SetUpKeyboard();
+}
+
+void CRZLogInDlg::SetUpKeyboard()
+{
+    ui->label_CheckBrixoAccount->SetTextLabel(ui->label_3);
+    ui->label_CheckRecordPassWord->SetTextLabel(ui->label_4);
+    // Return on it signs in, as anywhere in the dialog; a click leaves the focus where it was.
+    ui->label_LogBt->setFocusPolicy(Qt::TabFocus);
+    const QList<QWidget*> order = {ui->label_UserName->Field(), ui->label_PassWord->Field(),
+                                   ui->label_CheckBrixoAccount, ui->label_CheckRecordPassWord, ui->label_LogBt};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    new RZFocusFrame(this);
 }
 
 CRZLogInDlg::~CRZLogInDlg() = default;
