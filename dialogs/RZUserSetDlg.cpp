@@ -3,6 +3,7 @@
 #include "CRZDataMgr.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZFileContolMessageDlg.h"
+#include "RZFocusFrame.h"
 #include "RZHttpMgr.h"
 #include "RZLocalPicker.h"
 #include "RZLook.h"
@@ -14,7 +15,6 @@
 #include "ui_RZUserSetDlg.h"
 
 #include <QApplication>
-#include <QFocusFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -108,11 +108,10 @@ RZUserSetDlg::RZUserSetDlg(EnumSetDlgType openedAs, QWidget* parent)
             control.label->setStyleSheet(control.style);
     }
 
+    ui->label_CheckUseDefaultPath->SetTextLabel(ui->label_UseDefaulPathTxt);
+    ui->label_CheckShowFloatIcon->SetTextLabel(ui->label_ShowFloatTxt);
     for (QWidget* watched : {static_cast<QWidget*>(ui->label_CheckUseDefaultPath),
-                             static_cast<QWidget*>(ui->label_UseDefaulPathTxt),
                              static_cast<QWidget*>(ui->label_SelectDefautPath),
-                             static_cast<QWidget*>(ui->label_CheckShowFloatIcon),
-                             static_cast<QWidget*>(ui->label_ShowFloatTxt),
                              static_cast<QWidget*>(ui->label_TestProxy)})
         watched->installEventFilter(this);
     ui->label_ProxyType->ConnextTxtChange(this);
@@ -120,11 +119,7 @@ RZUserSetDlg::RZUserSetDlg(EnumSetDlgType openedAs, QWidget* parent)
     SetUpKeyboard();
 }
 
-RZUserSetDlg::~RZUserSetDlg()
-{
-    // The controls go after this, and each hands its focus on as it goes.
-    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
-}
+RZUserSetDlg::~RZUserSetDlg() = default;
 
 void RZUserSetDlg::SetUpKeyboard()
 {
@@ -147,28 +142,12 @@ void RZUserSetDlg::SetUpKeyboard()
     for (QWidget* button : {ui->label_OK, ui->label_Cancel, ui->label_Apply})
         button->installEventFilter(this);
 
-    focusFrame = new QFocusFrame(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FrameFocus(now); });
-}
-
-// The frame goes round the whole control: a field's editor fills its input label exactly, so
-// a frame round the editor alone would be cut off by the label.
-void RZUserSetDlg::FrameFocus(QWidget* focused)
-{
-    QWidget* control = focused;
-    while (control && control->parentWidget() != this)
-        control = control->parentWidget();
-    focusFrame->setWidget(control);
+    new RZFocusFrame(this);
 }
 
 bool RZUserSetDlg::IsButton(const QObject* control) const
 {
     return qobject_cast<const RZSetDlgContrlLabel*>(control) && control != ui->label_Close;
-}
-
-bool RZUserSetDlg::IsClickable(const QObject* control) const
-{
-    return IsButton(control) || control == ui->label_CheckUseDefaultPath || control == ui->label_CheckShowFloatIcon;
 }
 
 void RZUserSetDlg::keyPressEvent(QKeyEvent* event)
@@ -413,7 +392,8 @@ void RZUserSetDlg::ShowTestAnswer(const QString& text)
 
 bool RZUserSetDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && IsClickable(watched)) {
+    // The checks take Space themselves.
+    if (event->type() == QEvent::KeyPress && IsButton(watched)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
             if (!key->isAutoRepeat())
@@ -421,14 +401,9 @@ bool RZUserSetDlg::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    // Its text and Space press the check too.
     if (IsPressOf(watched, event, ui->label_CheckUseDefaultPath)) {
         UseDefaultFolder(!ui->label_CheckUseDefaultPath->IsCheck());
-    } else if (IsPressOf(watched, event, ui->label_UseDefaulPathTxt)) {
-        const bool use = !ui->label_CheckUseDefaultPath->IsCheck();
-        UseDefaultFolder(use);
-        ui->label_CheckUseDefaultPath->SetCheck(use);
-    } else if (IsPressOf(watched, event, ui->label_ShowFloatTxt)) {
-        ui->label_CheckShowFloatIcon->SetCheck(!ui->label_CheckShowFloatIcon->IsCheck());
     } else if (IsPressOf(watched, event, ui->label_SelectDefautPath)) {
         if (ui->label_SelectDefautPath->IsEnabel()) {
             PickDefaultFolder();

@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <memory>
 
-class QFocusFrame;
 class Ui_RZUserSetDlg;
 
 class RZUserSetDlg : public QDialog {
@@ -50,13 +49,9 @@ private:
     bool IsHttpProxy() const;
     // Tab walks the controls in the order they stand, each showing the focus frame in turn.
     void SetUpKeyboard();
-    void FrameFocus(QWidget* focused);
-    // The buttons (the close control aside), which Return works when they have the focus.
+    // The buttons (the close control aside), which Return and Space work when they have the focus.
     bool IsButton(const QObject* control) const;
-    // The controls that a click works, buttons and checks: Space works them too.
-    bool IsClickable(const QObject* control) const;
 
     std::unique_ptr<Ui_RZUserSetDlg> ui;
     EnumSetDlgType type;
-    QFocusFrame* focusFrame = nullptr;
 };

@@ -30,6 +30,8 @@ const char kKeyUserId[] = "UserId";
 // Whether the credential store may hold a proxy password: false once it is known to hold none,
 // so that a later start without a reachable store knows there is nothing to remove.
 const char kKeyProxySecretStored[] = "ProxySecretStored";
+// The same for the account password.
+const char kKeyAccountSecretStored[] = "AccountSecretStored";
 
 // Keys of the status file.
 const char kKeyDefaultPath[] = "DefaultPath";
@@ -338,17 +340,26 @@ void RZAppStausInfoMgr::StoreAccountInfo(QObject* receiver, Done done)
     // Passwords go to the store only; a scrambled one from an earlier installation leaves the
     // file even when the store is out of reach, since scrambling is no protection.
     QSettings file(accountFileToWrite(), QSettings::IniFormat);
+    const bool heldNone = AccountStoreHoldsNone(file);
     file.setValue(kKeyUserName, user);
     file.setValue(kKeyAccountType, typeNow);
     const QString uid = QString::fromStdString(RZGatewayLink::Uid());
     if (!user.isEmpty() && IsSafeUid(uid))
         file.setValue(kKeyUserId, uid);
     file.remove(kKeyPassWord);
+    // Until the store answers, a write may have landed.
+    file.setValue(kKeyAccountSecretStored, !(heldNone && pass.isEmpty()));
     const bool fileKept = Flushed(file);
-    PutSecret(kKeyPassWord, pass, [this, fileKept, reply = Guarded(receiver, done)](bool secretKept) {
-        accountPasswordUnkept = !secretKept;
-        reply(Kept{fileKept, secretKept});
-    });
+    const int write = ++accountWrites;
+    PutSecret(kKeyPassWord, pass,
+              [this, fileKept, write, heldNone, removal = pass.isEmpty(),
+               reply = Guarded(receiver, done)](bool secretKept) {
+                  accountPasswordUnkept = !secretKept;
+                  // A write that failed where the store held none leaves it holding none.
+                  if (write == accountWrites && (secretKept ? removal : heldNone))
+                      MarkAccountStoreHoldsNone();
+                  reply(Kept{fileKept, secretKept});
+              });
 }
 
 void RZAppStausInfoMgr::ForgetAccountInfo(QObject* receiver, Done done)
@@ -359,20 +370,44 @@ void RZAppStausInfoMgr::ForgetAccountInfo(QObject* receiver, Done done)
         typeNow = accountType;
     }
     QSettings file(accountFileToWrite(), QSettings::IniFormat);
-    const bool remembered = !textOrNone(file.value(kKeyUserName, kMissingText)).isEmpty();
+    const bool heldNone = AccountStoreHoldsNone(file);
     file.setValue(kKeyUserName, QString());
     file.setValue(kKeyAccountType, typeNow);
     file.remove(kKeyUserId);
     file.remove(kKeyPassWord);
+    file.setValue(kKeyAccountSecretStored, !heldNone);
     const bool fileKept = Flushed(file);
+    const int write = ++accountWrites;
     const Done reply = Guarded(receiver, done);
-    // Only a file that remembered an account can have a password in the store.
-    if (!remembered && !knownSecrets.count(QLatin1String(kKeyPassWord)) && !accountPasswordUnkept)
+    // Nothing to remove: a desktop without a keyring is not asked, nor the user told of it.
+    if (heldNone)
         return reply(Kept{fileKept, true});
-    PutSecret(kKeyPassWord, QString(), [this, fileKept, reply](bool secretGone) {
+    PutSecret(kKeyPassWord, QString(), [this, fileKept, write, reply](bool secretGone) {
         accountPasswordUnkept = !secretGone;
+        if (secretGone && write == accountWrites)
+            MarkAccountStoreHoldsNone();
         reply(Kept{fileKept, secretGone});
     });
+}
+
+bool RZAppStausInfoMgr::AccountStoreHoldsNone(const QSettings& file) const
+{
+    const auto known = knownSecrets.find(QLatin1String(kKeyPassWord));
+    if (known != knownSecrets.end())
+        return known->second.isEmpty();
+    if (!file.value(kKeyAccountSecretStored, true).toBool())
+        return true;
+    // A failed write may have left an older one; else only a remembered account has one.
+    return !accountPasswordUnkept && textOrNone(file.value(kKeyUserName, kMissingText)).isEmpty();
+}
+
+void RZAppStausInfoMgr::MarkAccountStoreHoldsNone()
+{
+    // A deleted file stays deleted.
+    if (!QFile::exists(accountFilePath()))
+        return;
+    QSettings file(accountFileToWrite(), QSettings::IniFormat);
+    file.setValue(kKeyAccountSecretStored, false);
 }
 
 void RZAppStausInfoMgr::StoreProxyInfo(QObject* receiver, Done done)
@@ -440,9 +475,13 @@ bool RZAppStausInfoMgr::LoadUserInfo()
         accountType = unsignedOrZero(file.value(kKeyAccountType, 0));
         proxy = loaded;
     }
-    const bool askForPassword = (!name.isEmpty() || file.contains(kKeyPassWord)) && !accountPasswordUnkept;
+    const bool passwordStored = file.value(kKeyAccountSecretStored, true).toBool();
+    const bool askForPassword =
+        (!name.isEmpty() || file.contains(kKeyPassWord)) && !accountPasswordUnkept && passwordStored;
     ReadSecret(kKeyPassWord, askForPassword, legacySecret(file, kKeyPassWord),
                [this](const QString& secret) { password = secret; });
+    if (!passwordStored)
+        knownSecrets[QLatin1String(kKeyPassWord)] = QString();
     const bool proxyRemembered = (loaded.type != 0 || file.contains(kKeyProxyPassWord)) &&
                                  file.value(kKeyProxySecretStored, true).toBool();
     ReadSecret(kKeyProxyPassWord, proxyRemembered, legacySecret(file, kKeyProxyPassWord),

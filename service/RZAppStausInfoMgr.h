@@ -91,6 +91,9 @@ private:
                     std::function<void(const QString&)> assign);
     void ReadAnswered();
     void PutSecret(const char* key, const QString& secret, std::function<void(bool ok)> done);
+    // Whether the store is known to hold no account password, by memory or by the file.
+    bool AccountStoreHoldsNone(const QSettings& file) const;
+    void MarkAccountStoreHoldsNone();
 
     qint64 usedSpace = 0;
     qint64 totalSpace = 0;
@@ -120,4 +123,6 @@ private:
     std::set<QString> unreadSecrets;
     // Proxy saves so far, so that only the latest one's answer marks the store as holding none.
     int proxyWrites = 0;
+    // The same for the account password.
+    int accountWrites = 0;
 };

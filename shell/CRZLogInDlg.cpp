@@ -3,6 +3,7 @@
 #include "RZAppStausInfoMgr.h"
 #include "RZHelpers.h"
 #include "RZFileContolMessageDlg.h"
+#include "RZFocusFrame.h"
 #include "RZHttpMgr.h"
 #include "RZLook.h"
 #include "RZMyMainWindow.h"
@@ -76,6 +77,20 @@ CRZLogInDlg::CRZLogInDlg(QWidget* parent)
     setWindowIcon(QIcon(RZLook::App::Logo));
     ui->label_Title->setStyleSheet(RZLook::Text::Title);
     RZWindowDrag::ByStrip(this, ui->Top_label);
+    SetUpKeyboard();
+}
+
+void CRZLogInDlg::SetUpKeyboard()
+{
+    ui->label_CheckBrixoAccount->SetTextLabel(ui->label_3);
+    ui->label_CheckRecordPassWord->SetTextLabel(ui->label_4);
+    // Return on it signs in, as anywhere in the dialog; a click leaves the focus where it was.
+    ui->label_LogBt->setFocusPolicy(Qt::TabFocus);
+    const QList<QWidget*> order = {ui->label_UserName->Field(), ui->label_PassWord->Field(),
+                                   ui->label_CheckBrixoAccount, ui->label_CheckRecordPassWord, ui->label_LogBt};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    new RZFocusFrame(this);
 }
 
 CRZLogInDlg::~CRZLogInDlg() = default;
@@ -92,6 +107,10 @@ void CRZLogInDlg::PrefillRememberedAccount()
     settings->GetUserInfo(name, password);
     ui->label_UserName->SetEditText(name);
     prefilledName = name;
+    // The account signs in as the type it was remembered with: a disk account refused as a
+    // microblog one would fail as it was remembered.
+    if (!name.isEmpty())
+        ui->label_CheckBrixoAccount->SetCheck(settings->GetAccountType() == AccountType_Brixo);
     // The name shows at once; the password follows when the store answers, which may take as
     // long as the user needs to unlock the keyring.
     connect(ui->label_PassWord->Field(), &QLineEdit::textEdited, this, [this] { passwordTyped = true; });

@@ -34,6 +34,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Tab walks the fields, the checks and "登录" in the order they stand, the focus framed.
+    void SetUpKeyboard();
     void PrefillRememberedAccount();
     void PrefillRememberedPassword();
     void LogInOnceSecretsRead();

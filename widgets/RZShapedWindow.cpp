@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPlatformSurfaceEvent>
 #include <QWidget>
+#include <QWindow>
 
 #ifdef RZ_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
@@ -41,7 +43,9 @@ bool X11HasCompositor()
 }
 #endif
 
-// Recomputes the mask from what the window draws whenever it is shown or resized.
+// Keeps the window cut to its artwork: the outline is taken from what the window draws at each
+// show and each resize, and the shape is put back wherever it has gone, on every show, every
+// repaint and every new native window.
 class MaskKeeper : public QObject {
 public:
     explicit MaskKeeper(QWidget* window) : QObject(window), window(window) { window->installEventFilter(this); }
@@ -49,8 +53,28 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == window && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+        if (watched != window)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Resize:
             CutToArtwork();
+            PushToNativeWindow();
+            break;
+        case QEvent::WinIdChange:
+            PushToNativeWindow();
+            break;
+        case QEvent::PlatformSurface:
+            if (static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+                QPlatformSurfaceEvent::SurfaceCreated)
+                PushToNativeWindow();
+            break;
+        case QEvent::UpdateRequest:
+            KeepShape();
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
@@ -59,13 +83,37 @@ private:
     {
         QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
-        window->clearMask();
+        // The mask in place would clip what is drawn; the window stays cut meanwhile.
         window->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        const QBitmap mask = QBitmap::fromImage(image.createAlphaMask());
-        window->setMask(mask);
+        outline = QRegion(QBitmap::fromImage(image.createAlphaMask()));
+        window->setMask(outline);
+    }
+
+    // The widget keeps its mask, and its native window the same shape.
+    void KeepShape()
+    {
+        if (outline.isEmpty())
+            return;
+        if (window->mask() != outline)
+            window->setMask(outline);
+        QWindow* native = window->windowHandle();
+        if (native && native->mask() != outline)
+            native->setMask(outline);
+    }
+
+    // A native window made again, or mapped again, gets the shape afresh: setting the widget's
+    // unchanged mask would not reach it.
+    void PushToNativeWindow()
+    {
+        if (outline.isEmpty())
+            return;
+        window->setMask(outline);
+        if (QWindow* native = window->windowHandle())
+            native->setMask(outline);
     }
 
     QWidget* window;
+    QRegion outline;
 };
 
 }  // namespace

@@ -77,7 +77,9 @@ private slots:
     {
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QStringList>("chain");
-        QTest::newRow("login") << "login" << QStringList{"label_UserName", "label_PassWord"};
+        QTest::newRow("login") << "login"
+                               << QStringList{"label_UserName", "label_PassWord", "label_CheckBrixoAccount",
+                                              "label_CheckRecordPassWord", "label_LogBt"};
         // Every control the form holds, the title bar's close control aside ("..." is disabled
         // without a default folder).
         QTest::newRow("settings") << "settings"

@@ -1,9 +1,10 @@
 // The keychain store against a real Secret Service: a private session bus and a
-// gnome-keyring-daemon of our own, both started here and stopped at the end.
+// gnome-keyring-daemon of our own (SecretService), stopped at the end.
 #include "RZAppStausInfoMgr.h"
 #include "RZCredentialStoreKeychain.h"
 #include "RZCredentialStoreMemory.h"
 #include "RZHelpers.h"
+#include "SecretService.h"
 #include "SettingsWait.h"
 #include "rztest.h"
 
@@ -13,32 +14,15 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
-#include <QTemporaryDir>
+#include <QStandardPaths>
 #include <QTimer>
 #include <memory>
 
-#include <csignal>
-#include <sys/types.h>
 
 namespace {
 
-constexpr int kStartTimeoutMs = 15000;
 constexpr int kStoreTimeoutMs = 10000;
 const char kSecretsName[] = "org.freedesktop.secrets";
-
-// A bus without service files: nothing is started behind our back, so "no Secret Service"
-// really means none until our daemon claims the name.
-const char kBusConfig[] =
-    "<busconfig>\n"
-    "  <type>session</type>\n"
-    "  <listen>unix:dir=%1</listen>\n"
-    "  <auth>EXTERNAL</auth>\n"
-    "  <policy context=\"default\">\n"
-    "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-    "    <allow eavesdrop=\"true\"/>\n"
-    "    <allow own=\"*\"/>\n"
-    "  </policy>\n"
-    "</busconfig>\n";
 
 // One call's answer, shared with the call's callback so that an answer after the bound writes
 // into nothing that has gone.
@@ -120,7 +104,6 @@ class TestCredentials : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void unreachableWithoutService();
     void storeRoundTrip();
     void settingsKeepPasswordsInTheStore();
@@ -128,64 +111,18 @@ private slots:
     void lockedKeyringFailsInBoundedTime();
 
 private:
-    bool nameHasOwner();
-    QString findTool(const char* name);
+    bool nameHasOwner() const { return secrets.Reachable(); }
 
-    QTemporaryDir dir;
-    QString busAddress;
-    pid_t busPid = 0;
-    QProcess keyring;
+    SecretService secrets;
 };
-
-QString TestCredentials::findTool(const char* name)
-{
-    return QStandardPaths::findExecutable(QString::fromLatin1(name));
-}
-
-bool TestCredentials::nameHasOwner()
-{
-    QProcess ask;
-    ask.start(findTool("dbus-send"),
-              {"--bus=" + busAddress, "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-               "org.freedesktop.DBus.NameHasOwner", QString("string:") + kSecretsName});
-    return ask.waitForFinished(kStoreTimeoutMs) && ask.readAllStandardOutput().contains("boolean true");
-}
 
 void TestCredentials::initTestCase()
 {
-    for (const char* tool : {"dbus-daemon", "dbus-send", "gnome-keyring-daemon"})
-        if (findTool(tool).isEmpty())
-            QSKIP(qPrintable(QString("%1 is not installed").arg(tool)));
-    QVERIFY(dir.isValid());
-
-    QFile config(dir.filePath("bus.conf"));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write(QString::fromLatin1(kBusConfig).arg(dir.path()).toUtf8());
-    config.close();
-
-    QProcess bus;
-    bus.start(findTool("dbus-daemon"),
-              {"--config-file=" + config.fileName(), "--fork", "--print-address=1", "--print-pid=1"});
-    QVERIFY(bus.waitForFinished(kStartTimeoutMs));
-    const QList<QByteArray> lines = bus.readAllStandardOutput().trimmed().split('\n');
-    QCOMPARE(lines.size(), 2);
-    busAddress = QString::fromLatin1(lines[0].trimmed());
-    busPid = pid_t(lines[1].trimmed().toLongLong());
-    QVERIFY(!busAddress.isEmpty() && busPid > 0);
+    QString missing;
+    if (!SecretService::ToolsInstalled(&missing))
+        QSKIP(qPrintable(QString("%1 is not installed").arg(missing)));
     // Before the keychain is first used, so its connection goes to our bus.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", busAddress.toUtf8());
-}
-
-void TestCredentials::cleanupTestCase()
-{
-    if (keyring.state() != QProcess::NotRunning) {
-        keyring.terminate();
-        if (!keyring.waitForFinished(kStartTimeoutMs))
-            keyring.kill();
-        keyring.waitForFinished(kStartTimeoutMs);
-    }
-    if (busPid > 0)
-        ::kill(busPid, SIGTERM);
+    QVERIFY(secrets.StartBus());
 }
 
 // First with the bus up but no Secret Service on it: reads say so, writes fail, and no answer
@@ -205,19 +142,7 @@ void TestCredentials::unreachableWithoutService()
 
 void TestCredentials::storeRoundTrip()
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
-    const QString runtime = dir.filePath("runtime");
-    QVERIFY(QDir().mkpath(runtime));
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    env.insert("XDG_RUNTIME_DIR", runtime);
-    env.insert("XDG_DATA_HOME", dir.filePath("data"));  // a new login keyring on every run
-    keyring.setProcessEnvironment(env);
-    keyring.start(findTool("gnome-keyring-daemon"), {"--foreground", "--unlock", "--components=secrets"});
-    QVERIFY(keyring.waitForStarted(kStartTimeoutMs));
-    keyring.write("\n");  // the empty password of a new login keyring
-    keyring.closeWriteChannel();
-    QTRY_VERIFY_WITH_TIMEOUT(nameHasOwner(), kStartTimeoutMs);
+    QVERIFY(secrets.StartKeyring());
 
     RZCredentialStoreKeychain store("RezmoDesk", kStoreTimeoutMs);
     QString secret;
@@ -361,13 +286,13 @@ void TestCredentials::lockedKeyringFailsInBoundedTime()
     RZCredentialStoreKeychain open("RezmoDesk", kStoreTimeoutMs);
     QVERIFY(writeNow(open, "PassWord", "before-lock"));
     QProcess lock;
-    lock.start(findTool("dbus-send"),
-               {"--bus=" + busAddress, "--print-reply", "--dest=" + QString(kSecretsName), "/org/freedesktop/secrets",
+    lock.start(QStandardPaths::findExecutable("dbus-send"),
+               {"--bus=" + secrets.BusAddress(), "--print-reply", "--dest=" + QString(kSecretsName), "/org/freedesktop/secrets",
                 "org.freedesktop.Secret.Service.Lock", "array:objpath:/org/freedesktop/secrets/collection/login"});
     QVERIFY(lock.waitForFinished(kStoreTimeoutMs));
     QVERIFY2(lock.exitCode() == 0, lock.readAllStandardError().constData());
 
-    QDBusConnection prompterBus = QDBusConnection::connectToBus(busAddress, "prompter");
+    QDBusConnection prompterBus = QDBusConnection::connectToBus(secrets.BusAddress(), "prompter");
     QVERIFY(prompterBus.isConnected());
     UnansweredPrompter prompter;
     QVERIFY(prompterBus.registerVirtualObject(kPrompterPath, &prompter, QDBusConnection::SubPath));

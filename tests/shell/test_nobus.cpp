@@ -4,10 +4,18 @@
 // client. Runs on an X server of its own, since offscreen Qt asks for no bus at all.
 #include "CRZLogInDlg.h"
 #include "ChildProcesses.h"
+#include "QEditLabel.h"
+#include "QLogWindowContrlLabel.h"
+#include "QPassWordLabel.h"
+#include "RZAppStausInfoMgr.h"
+#include "RZCheckLabel.h"
+#include "RZCredentialStoreKeychain.h"
 #include "RZStartUp.h"
+#include "TestService.h"
 #include "XvfbServer.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -21,6 +29,43 @@ std::set<pid_t> childrenBefore;
 QStringList AutolaunchedBuses()
 {
     return QDir(QDir::homePath() + "/.dbus/session-bus").entryList(QDir::Files);
+}
+
+// The password notices shown after a sign-in, by text; read ones are closed.
+QStringList NoticesShown()
+{
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "NotRememberedNotice" && w->isVisible()) {
+            texts << w->findChild<QLabel*>("label_Message")->text();
+            w->close();
+        }
+    return texts;
+}
+
+// Every store answer asked for so far is in: they come queued, in order, before this one's.
+void StoreAnswersIn()
+{
+    RZCredentialStoreKeychain probe(QStringLiteral("RezmoDesk"));
+    bool answered = false;
+    probe.Read(QStringLiteral("PassWord"), [&answered](RZCredentialStore::ReadResult, const QString&) {
+        answered = true;
+    });
+    QTRY_VERIFY(answered);
+}
+
+// Signs in by the dialog's own controls, "记住密码" as given.
+void SignInBy(CRZLogInDlg& login, const TestService& service, bool remember)
+{
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    login.findChild<QEditLabel*>("label_UserName")->SetEditText(service.account());
+    QTest::keyClicks(login.findChild<QPassWordLabel*>("label_PassWord")->Field(), service.password());
+    auto* box = login.findChild<RZCheckLabel*>("label_CheckRecordPassWord");
+    if (box->IsCheck() != remember)
+        QTest::mouseClick(box, Qt::LeftButton);
+    QTest::mouseClick(login.findChild<QLogWindowContrlLabel*>("label_LogBt"), Qt::LeftButton);
+    QCOMPARE(login.result(), int(QDialog::Accepted));
 }
 }  // namespace
 
@@ -50,6 +95,39 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(AutolaunchedBuses(), QStringList());
         QCOMPARE(rztest::Children(), childrenBefore);
+    }
+
+    // The first start cannot keep the password and says so; the next one, signing in without
+    // "记住密码", knows that the store holds none: it asks no store and tells of no removal.
+    void passwordNeverKeptIsNotRemoved()
+    {
+        TestService service;
+        QVERIFY2(service.isValid(), qPrintable(service.error()));
+        RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
+        {
+            CRZLogInDlg first(nullptr);
+            SignInBy(first, service, true);
+        }
+        StoreAnswersIn();
+        QCOMPARE(NoticesShown(), QStringList{QStringLiteral("密码未能保存,下次登录请重新输入.")});
+        settings->StoreMacAddr();
+
+        // A new process knows of the store only what the file says.
+        settings->SetCredentialStore(std::make_unique<RZCredentialStoreKeychain>(QStringLiteral("RezmoDesk")));
+        CRZLogInDlg second(nullptr);
+        QCOMPARE(second.findChild<QEditLabel*>("label_UserName")->GetText(), service.account());
+        QTRY_VERIFY(!settings->SecretsPending());
+        QVERIFY(!second.findChild<RZCheckLabel*>("label_CheckRecordPassWord")->IsCheck());
+        SignInBy(second, service, false);
+        StoreAnswersIn();
+        QCOMPARE(NoticesShown(), QStringList());
+
+        // And so does the start after it.
+        settings->SetCredentialStore(std::make_unique<RZCredentialStoreKeychain>(QStringLiteral("RezmoDesk")));
+        CRZLogInDlg third(nullptr);
+        SignInBy(third, service, false);
+        StoreAnswersIn();
+        QCOMPARE(NoticesShown(), QStringList());
     }
 };
 

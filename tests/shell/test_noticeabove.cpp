@@ -9,6 +9,7 @@
 #include "RZAppStausInfoMgr.h"
 #include "RZCheckLabel.h"
 #include "RZCredentialStoreMemory.h"
+#include "RZHelpers.h"
 #include "RZMyMainWindow.h"
 #include "SignedIn.h"
 #include "TestService.h"
@@ -16,6 +17,7 @@
 #include "XvfbServer.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -71,6 +73,12 @@ private slots:
         auto memory = std::make_unique<RZCredentialStoreMemory>();
         RZCredentialStoreMemory* store = memory.get();
         store->Put("PassWord", "remembered before");
+        {
+            // As a sign-in with "记住密码" left the account file.
+            QSettings file(GetAppStorePath() + "/AutoAccount.Ini", QSettings::IniFormat);
+            file.setValue("UserName", service.account());
+            file.remove("AccountSecretStored");
+        }
         RZAppStausInfoMgr::InitInstance()->SetCredentialStore(std::move(memory));
         store->SetReachable(false);
 
