@@ -10,6 +10,7 @@
 #include "RZAppStausInfoMgr.h"
 #include "RZCheckLabel.h"
 #include "RZCredentialStoreKeychain.h"
+#include "RZServiceConfig.h"
 #include "RZStartUp.h"
 #include "TestService.h"
 #include "XvfbServer.h"
@@ -103,6 +104,8 @@ private slots:
     {
         TestService service;
         QVERIFY2(service.isValid(), qPrintable(service.error()));
+        // The first case's dialog read the configuration before this service named its own.
+        RZServiceConfig::SetCurrent(RZServiceConfig::FromFile(service.configPath()));
         RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
         {
             CRZLogInDlg first(nullptr);
