@@ -129,7 +129,10 @@ private:
     {
         Batch batch = std::move(waiting.front());
         waiting.pop_front();
-        const std::vector<RZLocalCompare::Result> found = running->Results();
+        // Called from the comparison's own signal: it goes once that has returned.
+        RZLocalCompare* done = running.release();
+        done->deleteLater();
+        const std::vector<RZLocalCompare::Result> found = done->Results();
         // Only an identical file is left alone: without a sha1 nothing proves it.
         for (size_t k = 0; k < batch.sameLength.size(); ++k) {
             _ActionInfo& request = batch.requests[batch.sameLength[k]];
