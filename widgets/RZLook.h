@@ -130,7 +130,8 @@ inline constexpr char KeepBoth[] = ":/RezmoDesk/image/MessageDlg/KeepBoth.png";
 // The small box over the window while local files are compared before downloads.
 namespace CompareBox {
 inline constexpr char Frame[] =
-    "QFrame#RZCompareProgressBox{background: white; border: 1px solid rgb(153,153,153); border-radius:5px;}";
+    "QFrame#RZCompareProgressBox{background: white; border: 1px solid rgb(153,153,153); border-radius:5px;}"
+    "QFrame#RZCompareProgressBox QLabel{background: transparent; border:0px}";
 }  // namespace CompareBox
 
 // The message dialog.
