@@ -127,6 +127,7 @@ private slots:
     void unsafeNamesAreNotLookedAt();
     void comparisonLeavesTheWindowUsable_data();
     void comparisonLeavesTheWindowUsable();
+    void endedWhileAskingQueuesNothing();
     void folderDownloadKeepsEditedFiles_data();
     void folderDownloadKeepsEditedFiles();
     void doubleClickOpensTheFileWritten();
@@ -611,6 +612,29 @@ void PaneDownloadTest::comparisonLeavesTheWindowUsable()
         QCOMPARE(read.Total(), count);
     }
     QCOMPARE(user.asked, QStringList());
+}
+
+void PaneDownloadTest::endedWhileAskingQueuesNothing()
+{
+    // The account's work ends while the question after a comparison is up: whatever the answer
+    // then, nothing of the batch is queued.
+    FileInfo record = rztest::File("f", "0", "f.txt", "7");
+    record.sha1 = QCryptographicHash::hash("remote!", QCryptographicHash::Sha1).toHex();
+    seed({record}, "0");
+    RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
+    QVERIFY(!f.service->makeFile(QString("target%1/f.txt").arg(f.caseNumber), "mine!!!").isEmpty());
+    select({"f.txt"});
+    int asked = 0;
+    rztest::ModalDriver<RZReplaceOrKeepDlg> user([&](RZReplaceOrKeepDlg* dlg) {
+        ++asked;
+        RZDownloadBatch::CancelAll();
+        QTest::mouseClick(dlg->findChild<QLabel*>("label_OK"), Qt::LeftButton);
+    });
+    const int mark = TaskQueue()->NextTaskId();
+    f.pane()->DownLoadFiles();
+    settle();
+    QCOMPARE(asked, 1);
+    QVERIFY(TasksSince(mark).empty());
 }
 
 void PaneDownloadTest::folderDownloadKeepsEditedFiles_data()
