@@ -5,16 +5,23 @@
 
 #include <vector>
 
+class QWidget;
+
 namespace RZDownloadBatch {
 
-// The requests whose local target is a file that is not known to be the remote one, in the
-// batch's order: its length differs or is unknown, or, at the same length, its content is not
-// the record's sha1 (or the record has none). The content of a file of the remote length is read
-// on a thread of its own while the window goes on; input waits until the reading is done.
-std::vector<size_t> Differing(const std::vector<_ActionInfo>& batch);
+// Queues the batch in its order. A local file is looked at only under a name the download
+// worker accepts; one of the remote length is read on a thread of its own while window shows
+// the count and takes input, and its batch (with every batch queued after it) waits until it
+// is done. When any request's target differs, the user is asked once whether to replace; only
+// the requests counted in that question are marked to replace, and those found identical carry
+// what was found, so that the worker need not read them again.
+void Queue(std::vector<_ActionInfo>&& batch, QWidget* window);
 
-// Queues the batch in its order. When any request's target differs, the user is asked once
-// whether to replace; only the requests counted in that question are marked to replace.
-void Queue(std::vector<_ActionInfo>&& batch);
+// Whether batches wait for a comparison of local files (or its question).
+bool Waiting();
+
+// Ends the comparison and drops every batch waiting: none of it is queued. Its thread is stopped
+// and awaited (bounded). For a cancel, the end of an account's work and the exit.
+void CancelAll();
 
 }  // namespace RZDownloadBatch

@@ -94,7 +94,7 @@ void RZFileView::DownLoadFiles(bool bOepn)
             std::vector<_ActionInfo> batch;
             for (const QString& id : ids)
                 CollectDownload(id, target, bOepn, batch);
-            RZDownloadBatch::Queue(std::move(batch));
+            RZDownloadBatch::Queue(std::move(batch), window());
         }
     }
     ShowTaskTabs("下载");
@@ -148,5 +148,5 @@ void RZFileView::CollectDownload(const QString& id, const QString& localDir, boo
 
 void RZFileView::ParseDownDirs(const QString& qsDirID, const QString& qsRealParentPath)
 {
-    RZFolderDownload::QueueContents(qsDirID, qsRealParentPath, RZFolderDownload::Queued::Skip);
+    RZFolderDownload::QueueContents(qsDirID, qsRealParentPath, RZFolderDownload::Queued::Skip, window());
 }

@@ -19,11 +19,11 @@ QString MakeLocalFolder(const QString& parentDir, const QString& name)
     return parentDir + QLatin1Char('/') + name;
 }
 
-void QueueContents(const QString& dirId, const QString& localDir, Queued queued)
+void QueueContents(const QString& dirId, const QString& localDir, Queued queued, QWidget* window)
 {
     std::vector<_ActionInfo> batch;
     CollectContents(dirId, localDir, queued, batch);
-    RZDownloadBatch::Queue(std::move(batch));
+    RZDownloadBatch::Queue(std::move(batch), window);
 }
 
 void CollectContents(const QString& dirId, const QString& localDir, Queued queued, std::vector<_ActionInfo>& batch)

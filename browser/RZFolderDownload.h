@@ -7,6 +7,8 @@
 #include <QString>
 #include <vector>
 
+class QWidget;
+
 namespace RZFolderDownload {
 
 // What becomes of a file that already waits in the download queue.
@@ -22,7 +24,7 @@ QString MakeLocalFolder(const QString& parentDir, const QString& name);
 // entered once; unsafe names are left out.
 void CollectContents(const QString& dirId, const QString& localDir, Queued queued, std::vector<_ActionInfo>& batch);
 
-// The same, queued at once as one batch.
-void QueueContents(const QString& dirId, const QString& localDir, Queued queued);
+// The same, queued as one batch; a comparison of local files shows over window.
+void QueueContents(const QString& dirId, const QString& localDir, Queued queued, QWidget* window);
 
 }  // namespace RZFolderDownload

@@ -268,5 +268,5 @@ void RZFolderTree::Slot_MenuDownFolder()
 void RZFolderTree::ParseDownDirs(const QString& qsDirID, const QString& qsRealParentPath)
 {
     // Files already waiting are queued again, as a second download of the folder asks.
-    RZFolderDownload::QueueContents(qsDirID, qsRealParentPath, RZFolderDownload::Queued::Again);
+    RZFolderDownload::QueueContents(qsDirID, qsRealParentPath, RZFolderDownload::Queued::Again, window());
 }

@@ -10,6 +10,7 @@
 #include "RZAboutWidget.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZBrowserKeys.h"
+#include "RZDownloadBatch.h"
 #include "RZFileContolMessageDlg.h"
 #include "RZFileView.h"
 #include "RZFloatWidget.h"
@@ -250,6 +251,7 @@ void RZMyMainWindow::EndAccountWork()
     // Nothing of this account may go on, least of all under the next one's token.
     if (fileView)
         fileView->CancelPendingUploads();
+    RZDownloadBatch::CancelAll();
     QRZWorkingThreadMgr::InitStatnce()->AbortTransfers();
     CRZTaskQueMgr::InitInstance()->ClearAllMoveTask();
     RZHttpMgr::InitInstance()->AbortRunningRequests();

@@ -100,10 +100,15 @@ void QDownLoadThread::run()
     }
 
     RZHttpMgr* http = RZHttpMgr::InitInstance();
-    // The file that is there already is the one asked for: nothing to transfer. Its content is
-    // read here, on the pool thread, and a cancel stops the reading.
+    // The file that is there already is the one asked for: nothing to transfer. Unless the
+    // comparison before queuing found it so and it has not changed since, its content is read
+    // here, on the pool thread, and a cancel stops the reading.
     const QString key = TaskKeyText();
-    switch (RZDownloadTarget::Compare(target, file, [http, &key] { return http->TakeDownLoadStop(key); })) {
+    const RZDownloadTarget::Same same =
+        RZDownloadTarget::StillIdentical(target, file, taskInfo.action.identical)
+            ? RZDownloadTarget::Same::Yes
+            : RZDownloadTarget::Compare(target, file, [http, &key] { return http->TakeDownLoadStop(key); });
+    switch (same) {
     case RZDownloadTarget::Same::Yes:
         Done();
         if (taskInfo.action.openWhenDone && threadMgr)

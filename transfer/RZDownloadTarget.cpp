@@ -3,8 +3,10 @@
 #include "RZSha1.h"
 
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <mutex>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -15,6 +17,24 @@ namespace RZDownloadTarget {
 namespace {
 
 constexpr qint64 kHashChunk = 1024 * 1024;
+// A file changed this shortly before it was read may change again within the same tick of the
+// file system's clock (coarse, 2 s on FAT) without its time moving: its size and time prove
+// nothing then, and the file is read again later.
+constexpr qint64 kSettledMs = 2000;
+
+std::mutex readHookLock;
+ReadHook readHook;
+
+ReadHook CurrentReadHook()
+{
+    std::lock_guard<std::mutex> lock(readHookLock);
+    return readHook;
+}
+
+qint64 ModifiedMs(const QFileInfo& info)
+{
+    return info.lastModified().toMSecsSinceEpoch();
+}
 
 QString Extension(const QString& name)
 {
@@ -58,27 +78,51 @@ QString CopyName(const QString& name, int n)
     return name.left(name.size() - ext.size() - 1) + number + QLatin1Char('.') + ext;
 }
 
-Same Compare(const QString& path, const _FileInfo& remote, const std::function<bool()>& stopped)
+Same Compare(const QString& path, const _FileInfo& remote, const std::function<bool()>& stopped, RZLocalMatch* found)
 {
     bool known = false;
     const qint64 length = remote.length.toLongLong(&known);
     const QFileInfo info(path);
     if (!known || remote.sha1.isEmpty() || !info.isFile() || info.size() != length)
         return Same::No;
+    // Taken before the reading: a change made meanwhile shows as a later time.
+    const qint64 modified = ModifiedMs(info);
+    const qint64 started = QDateTime::currentMSecsSinceEpoch();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Same::No;
+    const ReadHook hook = CurrentReadHook();
     RZSha1 hash;
     QByteArray chunk;
     while (!file.atEnd()) {
         if (stopped && stopped())
             return Same::Stopped;
+        if (hook)
+            hook(path, stopped);
         chunk = file.read(kHashChunk);
         if (chunk.isEmpty())
             return Same::No;
         hash.Add(chunk.constData(), size_t(chunk.size()));
     }
-    return hash.Hex() == remote.sha1.toLower() ? Same::Yes : Same::No;
+    if (hash.Hex() != remote.sha1.toLower())
+        return Same::No;
+    if (found && modified <= started - kSettledMs)
+        *found = RZLocalMatch{remote.sha1.toLower(), length, modified};
+    return Same::Yes;
+}
+
+bool StillIdentical(const QString& path, const _FileInfo& remote, const RZLocalMatch& match)
+{
+    if (match.sha1.isEmpty() || match.sha1 != remote.sha1.toLower())
+        return false;
+    const QFileInfo info(path);
+    return info.isFile() && info.size() == match.size && ModifiedMs(info) == match.modified;
+}
+
+void SetReadHook(ReadHook hook)
+{
+    std::lock_guard<std::mutex> lock(readHookLock);
+    readHook = std::move(hook);
 }
 
 bool Replace(const QString& tempPath, const QString& target)

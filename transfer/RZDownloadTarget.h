@@ -4,6 +4,7 @@
 // otherwise the download is kept beside it under the next free copy name, as desktop file
 // managers name copies.
 #include "RZRecords.h"
+#include "RZTaskRecords.h"
 
 #include <QString>
 #include <functional>
@@ -21,8 +22,21 @@ QString CopyName(const QString& name, int n);
 enum class Same { Yes, No, Stopped };
 // Whether the local file at path is the remote file: a plain file of the record's length whose
 // sha1 is the record's. The content is read only after the length matched, in chunks;
-// `stopped`, asked between chunks, ends the reading early with Stopped.
-Same Compare(const QString& path, const _FileInfo& remote, const std::function<bool()>& stopped);
+// `stopped`, asked between chunks, ends the reading early with Stopped. On Yes, `found` (when
+// given) holds the file's size and modification time from before the reading, unless the file
+// changed too shortly before for them to prove anything later (then it stays empty).
+Same Compare(const QString& path, const _FileInfo& remote, const std::function<bool()>& stopped,
+             RZLocalMatch* found = nullptr);
+
+// Whether a match found earlier still proves the file at path to be the remote file without
+// reading it: the match is of the record's sha1, and the file's size and modification time are
+// those it had then.
+bool StillIdentical(const QString& path, const _FileInfo& remote, const RZLocalMatch& match);
+
+// Test seam: called on the reading thread before each chunk Compare reads, with the file's path
+// and the reading's stop question (a slow read can be made to end on a stop).
+using ReadHook = std::function<void(const QString& path, const std::function<bool()>& stopped)>;
+void SetReadHook(ReadHook hook);
 
 // The finished temporary file renamed over target in one step; false leaves target as it was.
 bool Replace(const QString& tempPath, const QString& target);

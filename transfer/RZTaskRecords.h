@@ -6,6 +6,15 @@
 #include <QMetaType>
 #include <QString>
 
+// A local file that a download's comparison found to be the remote file of sha1, with its size
+// and modification time (ms since the epoch) as they were before it was read. An empty sha1:
+// nothing was found.
+struct RZLocalMatch {
+    QString sha1;
+    qint64 size = -1;
+    qint64 modified = 0;
+};
+
 struct _ActionInfo {
     QString path;          // local path of an upload or folder to create; item name otherwise
     QString localDir;      // downloads: the local folder that receives the file
@@ -15,6 +24,8 @@ struct _ActionInfo {
     // Downloads: the user chose to replace a differing local file of the same name; without it
     // the download is kept beside that file.
     bool replaceExisting = false;
+    // Downloads: the local file of the name was found identical when the download was queued.
+    RZLocalMatch identical;
     bool isFolder = false;      // uploads: create a folder; moves: the item is a folder
     EnumTaskType type = TaskType_UpLoad;
     _FileInfo file;

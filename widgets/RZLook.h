@@ -127,6 +127,13 @@ inline constexpr char Replace[] = ":/RezmoDesk/image/MessageDlg/Replace.png";
 inline constexpr char KeepBoth[] = ":/RezmoDesk/image/MessageDlg/KeepBoth.png";
 }  // namespace ConfirmBox
 
+// The small box over the window while local files are compared before downloads.
+namespace CompareBox {
+inline constexpr char Frame[] =
+    "QFrame#RZCompareProgressBox{background: white; border: 1px solid rgb(153,153,153); border-radius:5px;}"
+    "QFrame#RZCompareProgressBox QLabel{background: transparent; border:0px}";
+}  // namespace CompareBox
+
 // The message dialog.
 namespace MessageBox {
 inline constexpr char Top[] = "border-image:url(:/RezmoDesk/image/MessageDlg/Top.png);border:1px";

@@ -1,10 +1,14 @@
 // The file pane's download: the target folder (default or picked), selected files and whole
 // folders recreated locally, the open form of a double click, local files of the same name
-// (asked about once per batch, never replaced silently), and what arrives locally.
+// (asked about once per batch, never replaced silently, compared while the window goes on),
+// and what arrives locally.
 #include "DiskSeed.h"
+#include "LocalReads.h"
 #include "QRZTaskTabWidget.h"
 #include "QRZToolBarWidget.h"
 #include "RZAppStausInfoMgr.h"
+#include "RZCompareProgressBox.h"
+#include "RZDownloadBatch.h"
 #include "RZFileTexts.h"
 #include "RZLocalPicker.h"
 #include "RZReplaceOrKeepDlg.h"
@@ -15,10 +19,12 @@
 
 #include <QCryptographicHash>
 #include <QDesktopServices>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
@@ -44,6 +50,11 @@ class PaneDownloadTest : public QObject {
     QStringList panelStarts;
 
     QString target() const { return f.service->localDir() + QString("/target%1").arg(f.caseNumber); }
+
+    // Waits until the comparisons of local files have ended and their batches are queued.
+    static void settle() { QTRY_VERIFY_WITH_TIMEOUT(!RZDownloadBatch::Waiting(), 30000); }
+
+    RZCompareProgressBox* compareBox() const { return f.window->findChild<RZCompareProgressBox*>(); }
 
     void select(const QStringList& names)
     {
@@ -93,6 +104,7 @@ private slots:
     }
     void cleanup()
     {
+        RZDownloadBatch::CancelAll();
         f.EndTransferCase();
         RZAppStausInfoMgr::InitInstance()->SetDefaultPath(QString());
     }
@@ -111,6 +123,11 @@ private slots:
     void sameSizeIsComparedByContent_data();
     void sameSizeIsComparedByContent();
     void largeFileIsComparedWhileTheWindowRuns();
+    void unsafeNamesAreNotLookedAt_data();
+    void unsafeNamesAreNotLookedAt();
+    void comparisonLeavesTheWindowUsable_data();
+    void comparisonLeavesTheWindowUsable();
+    void endedWhileAskingQueuesNothing();
     void folderDownloadKeepsEditedFiles_data();
     void folderDownloadKeepsEditedFiles();
     void doubleClickOpensTheFileWritten();
@@ -136,6 +153,14 @@ struct Answerer {
     }};
     explicit Answerer(QString how) : how(std::move(how)) {}
 };
+
+// A local file as one downloaded an hour ago: its time proves it unchanged since it was compared.
+bool Aged(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+}
 
 QByteArray Read(const QString& path)
 {
@@ -349,6 +374,7 @@ void PaneDownloadTest::differingFilesAskOnce()
     const int mark = TaskQueue()->NextTaskId();
     Answerer user(answer);
     f.pane()->DownLoadFiles();
+    settle();
 
     QCOMPARE(user.asked, QStringList({"已有5个同名文件与下载的不同，\n替换还是保留两者？"}));
     QStringList marked;
@@ -367,6 +393,7 @@ void PaneDownloadTest::differingFilesAskOnce()
     ClearTasks();
     select({"e.txt", "g.txt"});
     f.pane()->DownLoadFiles();
+    settle();
     QCOMPARE(user.asked.size(), 1);
     QCOMPARE(int(TasksSince(mark).size()), 2);
 }
@@ -380,14 +407,19 @@ void PaneDownloadTest::sameSizeIsComparedByContent_data()
     QTest::addColumn<bool>("asked");
     QTest::addColumn<QByteArray>("after");
     QTest::addColumn<QByteArray>("beside");
-    QTest::newRow("identical: untouched") << QByteArray("remote!") << "" << false << QByteArray("remote!") << QByteArray();
+    // How often the local f1.txt is read in all: an identical file by the comparison alone, a
+    // differing one of the same size again by the worker, which cannot know it unchanged.
+    QTest::addColumn<int>("reads");
+    QTest::newRow("identical: untouched")
+        << QByteArray("remote!") << "" << false << QByteArray("remote!") << QByteArray() << 1;
     QTest::newRow("same size, other content, keep both")
-        << QByteArray("mine!!!") << "keep both" << true << QByteArray("mine!!!") << QByteArray("remote!");
+        << QByteArray("mine!!!") << "keep both" << true << QByteArray("mine!!!") << QByteArray("remote!") << 2;
     QTest::newRow("same size, other content, replace")
-        << QByteArray("mine!!!") << "replace" << true << QByteArray("remote!") << QByteArray();
+        << QByteArray("mine!!!") << "replace" << true << QByteArray("remote!") << QByteArray() << 2;
     QTest::newRow("other size, keep both") << QByteArray("mine") << "keep both" << true << QByteArray("mine")
-                                           << QByteArray("remote!");
-    QTest::newRow("other size, replace") << QByteArray("mine") << "replace" << true << QByteArray("remote!") << QByteArray();
+                                           << QByteArray("remote!") << 0;
+    QTest::newRow("other size, replace")
+        << QByteArray("mine") << "replace" << true << QByteArray("remote!") << QByteArray() << 0;
 }
 
 void PaneDownloadTest::sameSizeIsComparedByContent()
@@ -397,14 +429,17 @@ void PaneDownloadTest::sameSizeIsComparedByContent()
     QFETCH(bool, asked);
     QFETCH(QByteArray, after);
     QFETCH(QByteArray, beside);
+    QFETCH(int, reads);
     f.server().addFile(f.uid, f.caseFolder.toStdString(), "f1.txt", "remote!");
     f.Relist();
     RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
-    f.service->makeFile(QString("target%1/f1.txt").arg(f.caseNumber), local);
+    QVERIFY(Aged(f.service->makeFile(QString("target%1/f1.txt").arg(f.caseNumber), local)));
     f.server().clearLog();
     select({"f1.txt"});
     Answerer user(answer.isEmpty() ? "closed" : answer);
+    rztest::LocalReads read;
     f.pane()->DownLoadFiles();
+    settle();
     QCOMPARE(user.asked, asked ? QStringList({RZReplaceOrKeepDlg::Text(1)}) : QStringList());
     PauseDispatcher(false);
     QTRY_VERIFY_WITH_TIMEOUT(TaskQueue()->DownLoadTaskCount() == 0, 30000);
@@ -414,8 +449,9 @@ void PaneDownloadTest::sameSizeIsComparedByContent()
     if (!beside.isEmpty())
         QCOMPARE(Read(target() + "/f1 (1).txt"), beside);
     QCOMPARE(LocalTree(target()).size(), beside.isEmpty() ? 1 : 2);
-    // An identical file is not fetched again.
+    // An identical file is not fetched again, nor read again.
     QCOMPARE(f.server().requestCount(rzdev::endpoint::StorageDownload), asked ? 1 : 0);
+    QCOMPARE(read.Count(target() + "/f1.txt"), reads);
 }
 
 void PaneDownloadTest::largeFileIsComparedWhileTheWindowRuns()
@@ -440,10 +476,165 @@ void PaneDownloadTest::largeFileIsComparedWhileTheWindowRuns()
     ticker.start(0);
     const int mark = TaskQueue()->NextTaskId();
     f.pane()->DownLoadFiles();
+    settle();
     ticker.stop();
     QCOMPARE(user.asked, QStringList({RZReplaceOrKeepDlg::Text(1)}));
     QCOMPARE(int(TasksSince(mark).size()), 1);
     QVERIFY2(ticks > 0, qPrintable(QString::number(ticks)));
+}
+
+void PaneDownloadTest::unsafeNamesAreNotLookedAt_data()
+{
+    // A listing's name that the worker refuses, with a file of the remote length where the name
+    // points (relative to the download folder, which is target()/down).
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("local");
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray other("secret!");
+    const QByteArray same("remote!");
+    QTest::newRow("climbing, other content") << "../secret.txt" << "../secret.txt" << other;
+    QTest::newRow("climbing, the remote content") << "../secret.txt" << "../secret.txt" << same;
+    QTest::newRow("climbing through a folder") << "in/../../secret.txt" << "../secret.txt" << other;
+    QTest::newRow("backslash") << "a\\b.txt" << "a\\b.txt" << other;
+    QTest::newRow("newline") << "a\nb.txt" << "a\nb.txt" << other;
+    QTest::newRow("escape") << "a\x1b[0mb.txt" << "a\x1b[0mb.txt" << other;
+}
+
+void PaneDownloadTest::unsafeNamesAreNotLookedAt()
+{
+    // Nothing under the name is looked at, read or counted in the question: the task goes
+    // straight to the worker, which refuses it without a request.
+    QFETCH(QString, name);
+    QFETCH(QString, local);
+    QFETCH(QByteArray, content);
+    FileInfo record = rztest::File("x", "0", name, "7");
+    record.sha1 = QCryptographicHash::hash("remote!", QCryptographicHash::Sha1).toHex();
+    seed({record}, "0");
+    const QString down = target() + "/down";
+    QVERIFY(QDir().mkpath(down + "/in"));
+    RZAppStausInfoMgr::InitInstance()->SetDefaultPath(down);
+    const QString outside = QDir::cleanPath(down + "/" + local);
+    {
+        QFile file(outside);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    }
+    select({name});
+    Answerer user("replace");
+    rztest::LocalReads read;
+    f.server().clearLog();
+    const int mark = TaskQueue()->NextTaskId();
+    f.pane()->DownLoadFiles();
+    settle();
+
+    QCOMPARE(user.asked, QStringList());
+    QCOMPARE(read.Total(), 0);
+    const std::vector<_TaskInfo> tasks = TasksSince(mark);
+    QCOMPARE(int(tasks.size()), 1);
+    QVERIFY(!tasks[0].action.replaceExisting);
+    QVERIFY(tasks[0].action.identical.sha1.isEmpty());
+    PauseDispatcher(false);
+    QTRY_COMPARE_WITH_TIMEOUT(State(tasks[0].id), QString("failed"), 30000);
+    QCOMPARE(read.Total(), 0);
+    QCOMPARE(Read(outside), content);
+    QCOMPARE(f.server().requestCount(rzdev::endpoint::StorageDownload), 0);
+}
+
+void PaneDownloadTest::comparisonLeavesTheWindowUsable_data()
+{
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("compared to the end") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+void PaneDownloadTest::comparisonLeavesTheWindowUsable()
+{
+    // A folder downloaded again whose local files all have their remote lengths, on a disk that
+    // reads only as the test allows: while they are compared the window shows the count, runs its
+    // timers and takes clicks, and a download started meanwhile waits its turn. A cancel queues
+    // nothing; a comparison to the end asks nothing and queues all, in order.
+    QFETCH(bool, cancelled);
+    const int count = 30;
+    const QByteArray body(64 * 1024, 'b');
+    std::vector<FileInfo> records = {rztest::Folder("big", "0", "Big"), rztest::File("o", "0", "other.txt", "5")};
+    for (int i = 0; i < count; ++i) {
+        FileInfo file = rztest::File(QString("f%1").arg(i), "big", QString("file%1.bin").arg(i), QString::number(body.size()));
+        file.sha1 = QCryptographicHash::hash(body, QCryptographicHash::Sha1).toHex();
+        records.push_back(file);
+        QVERIFY(Aged(f.service->makeFile(QString("target%1/Big/file%2.bin").arg(f.caseNumber).arg(i), body)));
+    }
+    seed(records, "0");
+    RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
+    Answerer user("replace");
+    rztest::LocalReads read;
+    read.Hold();
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+    const int mark = TaskQueue()->NextTaskId();
+    select({"Big"});
+    f.pane()->DownLoadFiles();
+    QVERIFY(RZDownloadBatch::Waiting());
+
+    QTRY_VERIFY(compareBox() && compareBox()->isVisible());
+    QCOMPARE(compareBox()->findChild<QLabel*>("label_Message")->text(), QString("正在比较本地文件..."));
+    auto* bar = compareBox()->findChild<QProgressBar*>();
+    read.Allow(3);
+    QTRY_COMPARE(bar->text(), QString("3/%1").arg(count));
+    QTRY_VERIFY(ticks > 0);
+    // A click reaches the rows, and a download started now waits behind the one compared.
+    RZTreeView* rows = f.rows();
+    const QModelIndex other = rows->model()->index(rztest::RowOf(rows->model(), "other.txt"), 0);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->visualRect(other).center());
+    QCOMPARE(rows->selectionModel()->selectedRows(), QModelIndexList({other}));
+    f.pane()->DownLoadFiles();
+    QVERIFY(TasksSince(mark).empty());
+    QVERIFY(RZDownloadBatch::Waiting());
+
+    if (cancelled) {
+        read.Release();  // the rest would now go quickly: the cancel still comes first
+        QTest::mouseClick(compareBox()->findChild<QLabel*>("label_Cancel"), Qt::LeftButton);
+        QVERIFY(!RZDownloadBatch::Waiting());
+        QTRY_VERIFY(!compareBox());
+        QVERIFY(TasksSince(mark).empty());
+        QVERIFY(read.Total() < count);
+    } else {
+        read.Release();
+        settle();
+        QVERIFY(!compareBox() || !compareBox()->isVisible());
+        const std::vector<_TaskInfo> tasks = TasksSince(mark);
+        QCOMPARE(int(tasks.size()), count + 1);
+        QCOMPARE(tasks.back().action.path, QString("other.txt"));
+        for (int i = 0; i < count; ++i) {
+            QCOMPARE(tasks[i].action.path, QString("file%1.bin").arg(i));
+            QCOMPARE(tasks[i].action.identical.size, qint64(body.size()));
+        }
+        QCOMPARE(read.Total(), count);
+    }
+    QCOMPARE(user.asked, QStringList());
+}
+
+void PaneDownloadTest::endedWhileAskingQueuesNothing()
+{
+    // The account's work ends while the question after a comparison is up: whatever the answer
+    // then, nothing of the batch is queued.
+    FileInfo record = rztest::File("f", "0", "f.txt", "7");
+    record.sha1 = QCryptographicHash::hash("remote!", QCryptographicHash::Sha1).toHex();
+    seed({record}, "0");
+    RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
+    QVERIFY(!f.service->makeFile(QString("target%1/f.txt").arg(f.caseNumber), "mine!!!").isEmpty());
+    select({"f.txt"});
+    int asked = 0;
+    rztest::ModalDriver<RZReplaceOrKeepDlg> user([&](RZReplaceOrKeepDlg* dlg) {
+        ++asked;
+        RZDownloadBatch::CancelAll();
+        QTest::mouseClick(dlg->findChild<QLabel*>("label_OK"), Qt::LeftButton);
+    });
+    const int mark = TaskQueue()->NextTaskId();
+    f.pane()->DownLoadFiles();
+    settle();
+    QCOMPARE(asked, 1);
+    QVERIFY(TasksSince(mark).empty());
 }
 
 void PaneDownloadTest::folderDownloadKeepsEditedFiles_data()
@@ -486,6 +677,7 @@ void PaneDownloadTest::folderDownloadKeepsEditedFiles()
     select({"Album"});
     Answerer user(answer);
     f.pane()->DownLoadFiles();
+    settle();
     QCOMPARE(user.asked, QStringList({"已有3个同名文件与下载的不同，\n替换还是保留两者？"}));
     PauseDispatcher(false);
     QTRY_VERIFY_WITH_TIMEOUT(TaskQueue()->DownLoadTaskCount() == 0, 30000);

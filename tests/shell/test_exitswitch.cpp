@@ -4,11 +4,13 @@
 #include "TaskQueue.h"
 
 #include "CRZLogInDlg.h"
+#include "LocalReads.h"
 #include "QEditLabel.h"
 #include "QPassWordLabel.h"
 #include "QRZWorkingThreadMgr.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZCredentialStoreMemory.h"
+#include "RZDownloadBatch.h"
 #include "RZHttpMgr.h"
 #include "RZMyMainWindow.h"
 #include "RZUserSetDlg.h"
@@ -72,6 +74,7 @@ struct Ending {
     QStringList leftInDownloadDir;
     qint64 elapsedMs = -1;
     int transfersSent = -1;  // storage transfers and moves that reached the service
+    bool comparing = true;   // downloads still wait for their local files to be compared
 };
 
 }  // namespace
@@ -107,6 +110,8 @@ private slots:
 
     void cleanup()
     {
+        RZDownloadBatch::CancelAll();
+        localReads.reset();
         window.reset();
         service->releaseGate();
         service->clearFaults();
@@ -152,6 +157,7 @@ private:
     QString downloadDir;
     int caseNumber = 0;
     bool heldUpload = false;
+    std::unique_ptr<rztest::LocalReads> localReads;
 };
 
 void ExitSwitchTest::work_data()
@@ -167,6 +173,8 @@ void ExitSwitchTest::work_data()
     QTest::newRow("queued folder move") << "queued move" << true;
     QTest::newRow("queued folder creation") << "queued folder" << true;
     QTest::newRow("move stalled at the service") << "move stalled" << true;
+    // A download whose local file of the same length is still being read, slowly, beforehand.
+    QTest::newRow("download comparing its local file") << "comparing" << false;
 }
 
 _FileInfo ExitSwitchTest::RemoteFile(const QString& name, int size)
@@ -224,6 +232,16 @@ void ExitSwitchTest::SetUpWork(const QString& work)
             mgr->DueTask();
             QVERIFY(service->waitGateReached(kWaitMs));
         }
+    } else if (work == "comparing") {
+        const QString dir = service.localDir() + "/compare" + tag;
+        _FileInfo record = RemoteFile("c" + tag + ".bin", 100);
+        record.sha1 = "0123456789abcdef0123456789abcdef01234567";
+        QVERIFY(!service.makeFile("compare" + tag + "/" + record.name, QByteArray(100, 'q')).isEmpty());
+        localReads = std::make_unique<rztest::LocalReads>();
+        localReads->Hold();
+        RZDownloadBatch::Queue({DownloadRequest(record, dir, false)}, window.get());
+        QTRY_COMPARE_WITH_TIMEOUT(localReads->Total(), 1, kWaitMs);
+        QVERIFY(RZDownloadBatch::Waiting());
     } else if (work == "queued folder") {
         rztest::QueueFolder(service.makeTree({"f" + tag + "/"}) + "/f" + tag, "0");
     }
@@ -241,6 +259,7 @@ Ending ExitSwitchTest::Observe(const QElapsedTimer& since)
     ended.running = mgr->activeThreadCount();
     ended.leftInDownloadDir = QDir(downloadDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     ended.transfersSent = TransfersSent();
+    ended.comparing = RZDownloadBatch::Waiting();
     return ended;
 }
 
@@ -248,6 +267,7 @@ void ExitSwitchTest::VerifyEnded(const Ending& ended, const QString& work)
 {
     QVERIFY(ended.queueEmpty);
     QVERIFY(ended.rowsEmpty);
+    QVERIFY(!ended.comparing);
     QCOMPARE(ended.running, 0);  // awaited, though the service still holds the transfer
     QCOMPARE(ended.leftInDownloadDir, QStringList());
     QVERIFY2(ended.elapsedMs < kBoundMs, qPrintable(QString::number(ended.elapsedMs)));

@@ -1,6 +1,7 @@
 // The download worker against the stand-in: complete transfers, empty files, failures that
 // must leave an existing file alone, a local file of the same name (identical, replaced or kept
 // beside), a failed rename, hostile names, cancel and retry.
+#include "LocalReads.h"
 #include "QRZWorkingThreadMgr.h"
 #include "RZDownloadTarget.h"
 #include "RZHttpMgr.h"
@@ -9,6 +10,7 @@
 #include "rztest.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -21,6 +23,12 @@ namespace {
 const char* const kAddress = "file/get_file_info";
 const char* const kPublicAddress = "file/get_file_info_anon";
 const char* const kStorage = rzdev::endpoint::StorageDownload;
+
+bool SetModified(const QString& path, const QDateTime& when)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(when, QFileDevice::FileModificationTime);
+}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -250,6 +258,69 @@ private slots:
         QCOMPARE(Leftovers(dir, {"late.bin", "late (1).bin", "late (2).bin"}), QStringList());
         QTRY_COMPARE_WITH_TIMEOUT(opens.count(), 1, 10000);
         QCOMPARE(opens.at(0).at(0).toString(), dir + "/late (2).bin");
+    }
+
+    void identicalFoundEarlier_data()
+    {
+        // The comparison before queuing found file.bin identical; then `change` happened.
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("reads");          // chunks the worker read of file.bin
+        QTest::addColumn<bool>("transferred");
+        QTest::newRow("unchanged: trusted, not read") << "none" << 0 << false;
+        QTest::newRow("touched since: read again") << "touched" << 1 << false;
+        QTest::newRow("edited since, same size: read, kept beside") << "edited" << 1 << true;
+        QTest::newRow("the record's sha1 is another: read again") << "record" << 1 << false;
+        QTest::newRow("nothing found before: read") << "nothing" << 1 << false;
+    }
+
+    void identicalFoundEarlier()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, reads);
+        QFETCH(bool, transferred);
+        const QString path = service.makeFile(QStringLiteral("row%1/file.bin").arg(row), Body());
+        QVERIFY(!path.isEmpty());
+        const _FileInfo record = Seed("file.bin", Body());
+        const QDateTime earlier = QDateTime::currentDateTime().addSecs(-3600);
+        QVERIFY(SetModified(path, earlier));
+        _ActionInfo action = DownloadRequest(record, dir, false);
+        QCOMPARE(RZDownloadTarget::Compare(path, record, {}, &action.identical), RZDownloadTarget::Same::Yes);
+        QCOMPARE(action.identical.size, qint64(Body().size()));
+        if (change == "touched" || change == "edited") {
+            if (change == "edited") {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadWrite) && file.write("B") == 1);
+            }
+            QVERIFY(SetModified(path, earlier.addSecs(5)));
+        } else if (change == "record") {
+            action.identical.sha1 = QString(40, '0');
+        } else if (change == "nothing") {
+            action.identical = RZLocalMatch();
+        }
+
+        rztest::LocalReads read;
+        const int id = Queue(action);
+        QCOMPARE(RunOne<QDownLoadThread>(mgr), id);
+        QCOMPARE(State(id), QString("done"));
+        QCOMPARE(read.Count(path), reads);
+        QCOMPARE(service->requestCount(kStorage), transferred ? 1 : 0);
+        QCOMPARE(Leftovers(dir, {"file.bin"}), transferred ? QStringList{"file (1).bin"} : QStringList());
+    }
+
+    void justChangedIsNotTrusted()
+    {
+        // A file written a moment before it was compared may change again unseen within the
+        // file system's clock tick: nothing is carried to prove it, and the worker reads it.
+        const QString path = service.makeFile(QStringLiteral("row%1/file.bin").arg(row), Body());
+        const _FileInfo record = Seed("file.bin", Body());
+        _ActionInfo action = DownloadRequest(record, dir, false);
+        QCOMPARE(RZDownloadTarget::Compare(path, record, {}, &action.identical), RZDownloadTarget::Same::Yes);
+        QVERIFY(action.identical.sha1.isEmpty());
+        rztest::LocalReads read;
+        const int id = Queue(action);
+        QCOMPARE(RunOne<QDownLoadThread>(mgr), id);
+        QCOMPARE(State(id), QString("done"));
+        QCOMPARE(read.Count(path), 1);
     }
 
     void cancelWhileComparing()
