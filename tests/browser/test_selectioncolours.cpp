@@ -1,6 +1,7 @@
 // Selected rows, tree items and menu entries: their text stays readable on the selection images.
 #include "RZFolderTree.h"
 #include "RZLook.h"
+#include "Contrast.h"
 #include "rztest.h"
 
 #include <QAction>
@@ -10,17 +11,7 @@
 
 namespace {
 
-double Luminance(const QColor& c)
-{
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double Contrast(const QColor& a, const QColor& b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-}
+using rztest::Contrast;
 
 // The colour the text sits on: the image's visible pixels over the white of the views.
 QColor Backdrop(const QString& path)

@@ -6,17 +6,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <sys/stat.h>
+#include "FileMode.h"
 
 namespace {
-// The permission bits as `ls -l` counts them, in octal: "700", "644".
-QString Mode(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return QStringLiteral("missing");
-    return QString::number(st.st_mode & 07777, 8);
-}
+using rztest::Mode;
 
 ino_t Inode(const QString& path)
 {

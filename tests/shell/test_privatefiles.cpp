@@ -17,18 +17,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <sys/stat.h>
+#include "FileMode.h"
 
 namespace {
 
-// The permission bits in octal, as `ls -l` shows them.
-QString Mode(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return QStringLiteral("missing");
-    return QString::number(st.st_mode & 07777, 8);
-}
+using rztest::Mode;
 
 constexpr QFile::Permissions kWideFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                            QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |

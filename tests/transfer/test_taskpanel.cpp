@@ -12,6 +12,7 @@
 #include "RZUpLoadTaskView.h"
 #include "Singletons.h"
 #include "TaskRows.h"
+#include "Contrast.h"
 #include "rztest.h"
 
 #include <QEnterEvent>
@@ -101,17 +102,7 @@ void Hover(QWidget* widget, bool enter)
     }
 }
 
-double Luminance(const QColor& c)
-{
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double Contrast(const QColor& a, const QColor& b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-}
+using rztest::Contrast;
 
 // How well the text drawn in a rectangle of the list stands out: the contrast between the
 // rectangle's most common colour (its ground) and the colour that differs most from it.
