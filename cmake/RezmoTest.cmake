@@ -69,7 +69,10 @@ function(rz_add_test source)
     "REZMO_SERVICE_CONFIG="
     "REZMO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     "REZMO_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
-    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1"
+    # intercept_tls_get_addr=0: GCC 12's leak checker, on Debian 12's C library, reads a bogus
+    # dynamic TLS range of the main thread at exit and its tracer dies (no leak report, a failed
+    # test); without the hook it does not track dynamic TLS, which can only add reports.
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:intercept_tls_get_addr=0"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp:ignore_noninstrumented_modules=1:second_deadlock_stack=1:history_size=4")

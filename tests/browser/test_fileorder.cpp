@@ -3,6 +3,7 @@
 // actions after a sort act on the record of the row the user chose.
 #include "MenuTexts.h"
 #include "RZAppStausInfoMgr.h"
+#include "RZDownloadBatch.h"
 #include "RZListView.h"
 #include "SignedInWindow.h"
 #include "rztest.h"
@@ -250,6 +251,8 @@ private slots:
         SelectRow(view, second);
         const int mark = TaskQueue()->NextTaskId();
         f.pane()->DownLoadFiles();
+        // The first row's download may have left c.txt there: its comparison runs off the window.
+        QTRY_VERIFY_WITH_TIMEOUT(!RZDownloadBatch::Waiting(), 30000);
         const std::vector<_TaskInfo> tasks = TasksSince(mark);
         QCOMPARE(int(tasks.size()), 1);
         QCOMPARE(tasks[0].action.file.id, ids["c.txt"]);

@@ -592,12 +592,16 @@ void PaneDownloadTest::comparisonLeavesTheWindowUsable()
     QVERIFY(RZDownloadBatch::Waiting());
 
     if (cancelled) {
-        read.Release();  // the rest would now go quickly: the cancel still comes first
+        // Cancelled while the disk still holds the reads: a released disk could let the rest
+        // through before the click is taken, on a busy machine.
         QTest::mouseClick(compareBox()->findChild<QLabel*>("label_Cancel"), Qt::LeftButton);
         QVERIFY(!RZDownloadBatch::Waiting());
         QTRY_VERIFY(!compareBox());
+        const int readBeforeTheCancel = read.Total();
+        read.Release();
         QVERIFY(TasksSince(mark).empty());
-        QVERIFY(read.Total() < count);
+        QVERIFY(readBeforeTheCancel < count);
+        QCOMPARE(read.Total(), readBeforeTheCancel);
     } else {
         read.Release();
         settle();
