@@ -28,7 +28,8 @@ const char* const kTreeStyle = RZLook::Items::FolderTree;
 QIcon NormalIcon(const char* path)
 {
     QIcon icon;
-    icon.addPixmap(QPixmap(QString::fromUtf8(path)), QIcon::Normal, QIcon::Off);
+    // From the file, so that a double-size "@2x" image beside it serves a screen of ratio 2.
+    icon.addFile(QString::fromUtf8(path), QSize(), QIcon::Normal, QIcon::Off);
     return icon;
 }
 

@@ -47,9 +47,10 @@ bool AnyTaskLeft(RZFileView* pane)
     CTaskDispModel::TaskDispMap uploads, downloads;
     CTaskDispModel::Instance()->GetDownLoadTaskDispMap(downloads);
     CTaskDispModel::Instance()->GetUpLoadTaskDispMap(uploads);
-    // Folder creations and moves have no row, and a folder walk still queueing has none yet.
+    // Folder creations and moves have no row, and a folder walk still queueing or downloads
+    // still compared with their local files have none yet.
     return !uploads.empty() || !downloads.empty() || !CRZTaskQueMgr::InitInstance()->IsEmpty() ||
-           (pane && pane->GetUploadIntake()->IsBusy());
+           (pane && pane->GetUploadIntake()->IsBusy()) || RZDownloadBatch::Waiting();
 }
 
 // A host from the configuration may carry its scheme; a bare host is reached over HTTPS.

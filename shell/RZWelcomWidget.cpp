@@ -1,6 +1,7 @@
 #include "RZWelcomWidget.h"
 
 #include "RZLook.h"
+#include "RZPicture.h"
 #include "RZShapedWindow.h"
 #include "ui_RZWelcomWidget.h"
 
@@ -31,7 +32,7 @@ RZWelcomWidget::RZWelcomWidget()
     setWindowIcon(QIcon(RZLook::App::Logo));
     ui->label_Top->setPixmap(QPixmap(RZLook::Welcome::Top));
     ui->label_Back->setPixmap(QPixmap(RZLook::Welcome::Back));
-    ui->label_Logo->setPixmap(QPixmap(RZLook::Welcome::Logo));
+    ui->label_Logo->setPixmap(RZPicture::ForScreen(RZLook::Welcome::Logo));
     ui->label_Process_Txt->setAlignment(Qt::AlignCenter);
     ui->label_Process_Txt->setStyleSheet(RZLook::Text::PaleBlue);
     ui->label_Process_Txt_2->setStyleSheet(RZLook::Text::White);

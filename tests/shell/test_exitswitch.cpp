@@ -173,8 +173,9 @@ void ExitSwitchTest::work_data()
     QTest::newRow("queued folder move") << "queued move" << true;
     QTest::newRow("queued folder creation") << "queued folder" << true;
     QTest::newRow("move stalled at the service") << "move stalled" << true;
-    // A download whose local file of the same length is still being read, slowly, beforehand.
-    QTest::newRow("download comparing its local file") << "comparing" << false;
+    // A download whose local file of the same length is still being read, slowly, beforehand:
+    // not queued yet, but asked for.
+    QTest::newRow("download comparing its local file") << "comparing" << true;
 }
 
 _FileInfo ExitSwitchTest::RemoteFile(const QString& name, int size)
