@@ -145,8 +145,11 @@ int RZStartUp::Run(std::function<int()> runEventLoop)
         signedIn = login.IsLogSuc();
     }
     QObject::disconnect(signalDuringLogin);
+    // Ended from outside: nothing more is made, so the end takes no longer than it must.
+    if (endAsked)
+        return 0;
     auto window = std::make_unique<RZMyMainWindow>(nullptr);
-    if (!signedIn || endAsked) {
+    if (!signedIn) {
         window->close();
         QCoreApplication::exit(0);
         return 0;

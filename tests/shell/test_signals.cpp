@@ -18,8 +18,9 @@ using rzdev::Fault;
 namespace {
 
 constexpr int kReadyMs = 30000;
-// A clean end takes the aborted transfers' second at most, far inside this.
-constexpr int kEndMs = 5000;
+// A clean end takes the aborted transfers' second at most, far inside this; a sanitized build
+// checks its whole heap at exit, slowly on a busy machine.
+int EndMs() { return qEnvironmentVariableIsSet("REZMO_SANITIZED") ? 15000 : 5000; }
 // What "at once" allows a loaded machine.
 constexpr int kAtOnceMs = 2000;
 constexpr int kRemoteSize = 4 << 20;
@@ -75,7 +76,7 @@ private slots:
         service->clearFaults();
         if (client.state() != QProcess::NotRunning) {
             client.kill();
-            client.waitForFinished(kEndMs);
+            client.waitForFinished(EndMs());
         }
     }
 
@@ -103,11 +104,11 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(SendSignal(client, signalNumber), 0);
-        QVERIFY2(client.waitForFinished(kEndMs), "still running");
+        QVERIFY2(client.waitForFinished(EndMs()), "still running");
         const qint64 tookMs = clock.elapsed();
         QCOMPARE(client.exitStatus(), QProcess::NormalExit);
         QVERIFY2(client.exitCode() == 0, client.readAllStandardError().constData());
-        QVERIFY2(tookMs < kEndMs, qPrintable(QString::number(tookMs)));
+        QVERIFY2(tookMs < EndMs(), qPrintable(QString::number(tookMs)));
         QCOMPARE(Entries(downloadDir->path()), QStringList());
     }
 
@@ -119,7 +120,7 @@ private slots:
         clock.start();
         QCOMPARE(SendSignal(client, SIGTERM), 0);
         QCOMPARE(SendSignal(client, SIGINT), 0);
-        QVERIFY(client.waitForFinished(kEndMs));
+        QVERIFY(client.waitForFinished(EndMs()));
         QCOMPARE(client.exitStatus(), QProcess::NormalExit);
         const int code = client.exitCode();
         QVERIFY2(code == 128 + SIGTERM || code == 128 + SIGINT, qPrintable(QString::number(code)));
@@ -156,7 +157,7 @@ private slots:
         QVERIFY2(client.state() == QProcess::Running, client.readAllStandardError().constData());
 
         QCOMPARE(SendSignal(client, signalNumber), 0);
-        QVERIFY2(client.waitForFinished(kEndMs), "still running");
+        QVERIFY2(client.waitForFinished(EndMs()), "still running");
         QCOMPARE(client.exitStatus(), QProcess::NormalExit);
         QCOMPARE(client.exitCode(), 0);
     }
