@@ -157,18 +157,17 @@ RZServiceConfig RZServiceConfig::FromFile(const QString& path)
         }
         target = value;
     };
-    auto host = [](const QString& v) { return IsHostAddress(v); };
     auto key = [](const QString& v) { return IsDigits(v, kAppKeyDigits); };
     auto secret = [](const QString& v) { return IsHex(v, kAppSecretChars); };
     const char* hostForm = "a host name or address";
-    required("ApiHost", c.apiHost, host, hostForm);
-    required("BrixoProxyHost", c.brixoProxyHost, host, hostForm);
+    required("ApiHost", c.apiHost, IsHostAddress, hostForm);
+    required("BrixoProxyHost", c.brixoProxyHost, IsHostAddress, hostForm);
     required("AppKey", c.appKey, key, "10 decimal digits");
     required("AppSecret", c.appSecret, secret, "32 hexadecimal characters", true);
     required("BrixoAppKey", c.brixoAppKey, key, "10 decimal digits");
-    required("WebSiteHost", c.webSiteHost, host, hostForm);
-    required("SignUpHost", c.signUpHost, host, hostForm);
-    required("RecoveryHost", c.recoveryHost, host, hostForm);
+    required("WebSiteHost", c.webSiteHost, IsHostAddress, hostForm);
+    required("SignUpHost", c.signUpHost, IsHostAddress, hostForm);
+    required("RecoveryHost", c.recoveryHost, IsHostAddress, hostForm);
     auto text = [&ini](const char* key, QString& target) {
         target = ini.value(QLatin1String(key), target).toString();
     };
@@ -202,7 +201,7 @@ QStringList RZServiceConfig::SearchPath()
     QStringList files;
     if (QCoreApplication::instance())
         files << QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kConfigFileName));
-    // As the XDG base directory specification reads them: unset, empty or relative means the default.
+    // As the XDG base directory rules read them: unset, empty or relative means the default.
     QString configHome = qEnvironmentVariable(kXdgConfigHomeEnv);
     if (!QDir::isAbsolutePath(configHome))
         configHome = QDir::homePath() + QLatin1String(kXdgConfigHomeDefault);

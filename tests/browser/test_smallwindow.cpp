@@ -9,6 +9,7 @@
 #include "RZTaskViewWidget.h"
 #include "RZUpLoadTaskView.h"
 #include "SignedInWindow.h"
+#include "TaskRows.h"
 #include "rztest.h"
 
 #include <QScrollBar>
@@ -16,20 +17,6 @@
 using namespace rztest;
 
 namespace {
-
-QString QueueTask(EnumTaskType type, const QString& name)
-{
-    _ActionInfo action;
-    action.type = type;
-    action.path = name;
-    action.localDir = "/tmp";
-    action.file.name = name;
-    action.file.id = "id-" + name;
-    action.file.length = "100";
-    const int id = CRZTaskQueMgr::InitInstance()->NextTaskId();
-    CRZTaskQueMgr::InitInstance()->AddTaskToDuelingListLast(action);
-    return QString::number(id);
-}
 
 QString Describe(const QRect& r) { return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
 
@@ -83,7 +70,7 @@ private slots:
         panel->ShowTabs(upload ? "上传" : "下载");
         RZTaskListView* list = upload ? static_cast<RZTaskListView*>(panel->TabWidget()->UpLoadList())
                                       : static_cast<RZTaskListView*>(panel->TabWidget()->DownLoadList());
-        const QString key = QueueTask(upload ? TaskType_UpLoad : TaskType_DownLoad, "/tmp/small.txt");
+        const QString key = QueueTaskRow(upload ? TaskType_UpLoad : TaskType_DownLoad, "/tmp/small.txt");
         list->FreshShowTask();
         QTRY_VERIFY(list->isVisible());
         QCoreApplication::processEvents();

@@ -1,6 +1,7 @@
 #pragma once
-// The rows a task list shows, what their links and bars show and draw, and presses on the
-// links where the rows draw them.
+// The rows a task list shows, what their links and bars show and draw, presses on the links
+// where the rows draw them, and requests queued by hand to fill them.
+#include "CRZTaskQueMgr.h"
 #include "QTaskContrlLabel.h"
 #include "RZTaskListView.h"
 #include "RZTaskViewWidget.h"
@@ -10,6 +11,24 @@
 #include <QTest>
 
 namespace rztest {
+
+// Queues a request of a made-up file or folder in /tmp and returns its task key.
+inline QString QueueTaskRow(EnumTaskType type, const QString& name, bool isFolder = false)
+{
+    _ActionInfo action;
+    action.type = type;
+    action.isFolder = isFolder;
+    action.path = name;
+    action.localDir = "/tmp";
+    action.file.name = name;
+    action.file.id = "id-" + name;
+    action.file.length = "100";
+    action.file.isDir = isFolder;
+    CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+    const int id = queue->NextTaskId();
+    queue->AddTaskToDuelingListLast(action);
+    return QString::number(id);
+}
 
 // Column-0 texts of the task rows, header row left out.
 inline QStringList RowNames(const RZTaskListView* list)

@@ -26,23 +26,6 @@ namespace {
 
 CRZTaskQueMgr* Queue() { return CRZTaskQueMgr::InitInstance(); }
 
-// Queues a request and returns its task key.
-QString Queue(EnumTaskType type, const QString& name, bool isFolder = false)
-{
-    _ActionInfo action;
-    action.type = type;
-    action.isFolder = isFolder;
-    action.path = name;
-    action.localDir = "/tmp";
-    action.file.name = name;
-    action.file.id = "id-" + name;
-    action.file.length = "100";
-    action.file.isDir = isFolder;
-    const int id = Queue()->NextTaskId();
-    Queue()->AddTaskToDuelingListLast(action);
-    return QString::number(id);
-}
-
 bool Queued(const QString& key)
 {
     _TaskInfo task;
@@ -231,8 +214,8 @@ void TaskPanelTest::cancelOneTask()
     RZTaskViewWidget panel;
     RZTaskListView* list = ShownList(panel, upload);
     const EnumTaskType type = upload ? TaskType_UpLoad : TaskType_DownLoad;
-    const QString first = Queue(type, "/tmp/same.txt");
-    const QString second = Queue(type, "/tmp/same.txt");
+    const QString first = QueueTaskRow(type, "/tmp/same.txt");
+    const QString second = QueueTaskRow(type, "/tmp/same.txt");
     list->FreshShowTask();
     QCOMPARE(RowKeys(list), QStringList({first, second}));
 
@@ -251,14 +234,14 @@ void TaskPanelTest::cancelAll()
     RZTaskViewWidget panel;
     RZTaskListView* uploads = panel.TabWidget()->UpLoadList();
     RZTaskListView* downloads = panel.TabWidget()->DownLoadList();
-    const QString folder = Queue(TaskType_UpLoad, "/tmp/dir", true);
-    const QString upload = Queue(TaskType_UpLoad, "/tmp/u.txt");
-    const QString failed = Queue(TaskType_UpLoad, "/tmp/f.txt");
+    const QString folder = QueueTaskRow(TaskType_UpLoad, "/tmp/dir", true);
+    const QString upload = QueueTaskRow(TaskType_UpLoad, "/tmp/u.txt");
+    const QString failed = QueueTaskRow(TaskType_UpLoad, "/tmp/f.txt");
     _TaskInfo task;
     task.id = failed.toInt();
     Queue()->SetTaskDueStatus(task, TaskStatus_UpLoadFailed);
-    const QString download = Queue(TaskType_DownLoad, "d.txt");
-    const QString move = Queue(TaskType_Move, "m", true);
+    const QString download = QueueTaskRow(TaskType_DownLoad, "d.txt");
+    const QString move = QueueTaskRow(TaskType_Move, "m", true);
     uploads->FreshShowTask();
     downloads->FreshShowTask();
 
@@ -286,8 +269,8 @@ void TaskPanelTest::retryAfterFailure()
     RZTaskViewWidget panel;
     RZTaskListView* list = ShownList(panel, upload);
     const EnumTaskType type = upload ? TaskType_UpLoad : TaskType_DownLoad;
-    const QString before = Queue(type, "/tmp/before.txt");
-    const QString key = Queue(type, "/tmp/r.txt");
+    const QString before = QueueTaskRow(type, "/tmp/before.txt");
+    const QString key = QueueTaskRow(type, "/tmp/r.txt");
     MarkFailed(key, upload);
     list->FreshShowTask();
     QCOMPARE(LinkCtrl(list, key), QString("重试"));
@@ -341,7 +324,7 @@ void TaskPanelTest::linkClicksActOnTheirRow()
     RZTaskListView* list = ShownList(panel, upload);
     const EnumTaskType type = upload ? TaskType_UpLoad : TaskType_DownLoad;
     for (int i = 0; i < rows; ++i) {
-        const QString key = Queue(type, QString("/tmp/row%1.txt").arg(i));
+        const QString key = QueueTaskRow(type, QString("/tmp/row%1.txt").arg(i));
         if (failed)
             MarkFailed(key, upload);
     }
@@ -376,7 +359,7 @@ void TaskPanelTest::pointingHandOverLinks()
 {
     RZTaskViewWidget panel;
     RZTaskListView* list = ShownList(panel, true);
-    const QString key = Queue(TaskType_UpLoad, "/tmp/h.txt");
+    const QString key = QueueTaskRow(TaskType_UpLoad, "/tmp/h.txt");
     list->FreshShowTask();
     QTreeWidgetItem* row = list->RowOfKey(key);
     QVERIFY(row);
@@ -436,7 +419,7 @@ void TaskPanelTest::linksReadableOnASelectedRow()
     QFETCH(bool, retry);
     RZTaskViewWidget panel;
     RZTaskListView* list = ShownList(panel, upload);
-    const QString key = Queue(upload ? TaskType_UpLoad : TaskType_DownLoad, "/tmp/selected.txt");
+    const QString key = QueueTaskRow(upload ? TaskType_UpLoad : TaskType_DownLoad, "/tmp/selected.txt");
     if (retry)
         MarkFailed(key, upload);
     list->FreshShowTask();
@@ -473,7 +456,7 @@ void TaskPanelTest::headerRowTakesNoSelection()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(header).topLeft() + QPoint(30, 4));
     QVERIFY(list->selectedItems().isEmpty());
 
-    const QString key = Queue(upload ? TaskType_UpLoad : TaskType_DownLoad, "/tmp/only.txt");
+    const QString key = QueueTaskRow(upload ? TaskType_UpLoad : TaskType_DownLoad, "/tmp/only.txt");
     list->FreshShowTask();
     QTreeWidgetItem* row = list->RowOfKey(key);
     QVERIFY(row);
