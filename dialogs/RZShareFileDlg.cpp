@@ -6,7 +6,7 @@
 #include "RZHttpMgr.h"
 #include "RZLook.h"
 #include "RZMessageDlg.h"
-#include "RZOffGuiCall.h"
+#include "RZGuiWait.h"
 #include "RZResultCodes.h"
 #include "RZShapedWindow.h"
 #include "RZShareUrlCopyWidget.h"
@@ -129,7 +129,7 @@ int RZShareFileDlg::SendOnce(const std::function<int()>& request)
 {
     sending = true;
     setEnabled(false);
-    const int result = RunOffGuiThread(request);
+    const int result = RZGuiWait::Run(this, request);
     setEnabled(true);
     sending = false;
     return result;

@@ -7,7 +7,7 @@
 #include "RZHttpMgr.h"
 #include "RZLocalPicker.h"
 #include "RZLook.h"
-#include "RZOffGuiCall.h"
+#include "RZGuiWait.h"
 #include "RZShapedWindow.h"
 #include "RZServiceConfig.h"
 #include "RZSetDlgContrlLabel.h"
@@ -374,7 +374,7 @@ void RZUserSetDlg::TestProxy()
         const QString user = ui->label_UserName->GetText();
         const QString password = ui->label_PassWord->GetText();
         setEnabled(false);
-        result = RunOffGuiThread(
+        result = RZGuiWait::Run(this,
             [=] { return RZHttpMgr::InitInstance()->TestProxy(url, addr, port, user, password); });
         setEnabled(true);
     }

@@ -25,6 +25,9 @@ AbortWatches& Watches()
     return watches;
 }
 
+// Set by WindowWaitsScope on the thread that runs a window's call.
+thread_local bool threadWindowWaits = false;
+
 bool OnGuiThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -194,6 +197,17 @@ void RZRequest::SetWindowWaits()
     windowWaits = true;
 }
 
+RZRequest::WindowWaitsScope::WindowWaitsScope()
+    : outer(threadWindowWaits)
+{
+    threadWindowWaits = true;
+}
+
+RZRequest::WindowWaitsScope::~WindowWaitsScope()
+{
+    threadWindowWaits = outer;
+}
+
 void RZRequest::SetConnectLimit(long secs)
 {
     if (curl && secs > 0 && secs < connectSecs)
@@ -304,7 +318,7 @@ CURLcode RZRequest::Prepare(const std::string& url, Method method)
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
     }
     long limit = overallSecs;
-    if (!stoppable && (windowWaits || OnGuiThread()) && (limit == 0 || limit > guiTimeoutSecs))
+    if (!stoppable && (windowWaits || threadWindowWaits || OnGuiThread()) && (limit == 0 || limit > guiTimeoutSecs))
         limit = guiTimeoutSecs;
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, limit);
     appliedLimitSecs = limit;

@@ -38,6 +38,18 @@ public:
     void SetLongTimeout();
     // The overall limit of a request a window waits for off the GUI thread: the GUI requests' one.
     void SetWindowWaits();
+    // While one lives, every request made on its thread is one a window waits for (SetWindowWaits):
+    // the thread that runs a window's call for it holds one.
+    class WindowWaitsScope {
+    public:
+        WindowWaitsScope();
+        ~WindowWaitsScope();
+        WindowWaitsScope(const WindowWaitsScope&) = delete;
+        WindowWaitsScope& operator=(const WindowWaitsScope&) = delete;
+
+    private:
+        const bool outer;
+    };
     // A connect limit below the configured one for this request; the shorter of the two holds.
     void SetConnectLimit(long secs);
     // Type 1: through the HTTP proxy "http://" + addr + ":" + port, never its credentials; without

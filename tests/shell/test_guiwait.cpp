@@ -1,0 +1,186 @@
+// A call a window waits for: the GUI thread keeps running, the user's input to the waiting window
+// is dropped (not replayed afterwards), live controls still answer, results come back, and what
+// waits for the end of every call runs only then.
+#include "RZGuiWait.h"
+#include "RZRequest.h"
+#include "rztest.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <atomic>
+#include <thread>
+
+namespace {
+// A job that holds its thread until the test lets it go.
+struct Held {
+    std::atomic<bool> released{false};
+    std::atomic<bool> started{false};
+    void Wait()
+    {
+        started = true;
+        while (!released)
+            QThread::msleep(2);
+    }
+};
+
+struct Window {
+    QWidget top;
+    QLineEdit* edit = new QLineEdit;
+    QPushButton* button = new QPushButton(QStringLiteral("go"));
+    QPushButton* close = new QPushButton(QStringLiteral("×"));
+    Window()
+    {
+        auto* layout = new QVBoxLayout(&top);
+        layout->addWidget(edit);
+        layout->addWidget(button);
+        layout->addWidget(close);
+        top.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&top));
+        top.activateWindow();
+        edit->setFocus();
+    }
+};
+}  // namespace
+
+class TestGuiWait : public QObject {
+    Q_OBJECT
+
+private slots:
+    void resultComesBackAndTimersRun();
+    void inputDuringTheWaitIsDroppedNotReplayed();
+    void liveControlsAndOtherWindowsAnswer();
+    void stepsAfterWaitsRunOnlyOnceNoneWaits();
+    void nestedWaitsAndOffThreadCalls();
+};
+
+void TestGuiWait::resultComesBackAndTimersRun()
+{
+    Window w;
+    Held held;
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] {
+        if (++ticks == 5)
+            held.released = true;
+    });
+    ticker.start(10);
+    bool onOtherThread = false;
+    const int result = RZGuiWait::Run(&w.top, [&] {
+        onOtherThread = QThread::currentThread() != qApp->thread();
+        held.Wait();
+        return 42;
+    });
+    QCOMPARE(result, 42);
+    QVERIFY(onOtherThread);
+    QVERIFY(ticks >= 5);
+    QVERIFY(!RZGuiWait::Waiting());
+    const QString text = RZGuiWait::Run(&w.top, [] { return QStringLiteral("文本"); });
+    QCOMPARE(text, QStringLiteral("文本"));
+}
+
+void TestGuiWait::inputDuringTheWaitIsDroppedNotReplayed()
+{
+    Window w;
+    Held held;
+    int clicks = 0;
+    connect(w.button, &QPushButton::clicked, [&] { ++clicks; });
+    bool busyCursor = false;
+    QTimer::singleShot(20, [&] {
+        QVERIFY(RZGuiWait::Waiting());
+        busyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+        QTest::keyClicks(w.edit, QStringLiteral("zz"));
+        QTest::keyClick(w.edit, Qt::Key_Return);
+        QTest::mouseClick(w.button, Qt::LeftButton);
+        QTest::mouseDClick(w.button, Qt::LeftButton);
+        held.released = true;
+    });
+    RZGuiWait::Run(&w.top, [&] { held.Wait(); });
+    QVERIFY(busyCursor);
+    QVERIFY(!QApplication::overrideCursor());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(w.edit->text(), QString());
+    QCOMPARE(clicks, 0);
+    // Input reaches the window again once the call is back.
+    QTest::keyClicks(w.edit, QStringLiteral("ok"));
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    QCOMPARE(w.edit->text(), QStringLiteral("ok"));
+    QCOMPARE(clicks, 1);
+}
+
+void TestGuiWait::liveControlsAndOtherWindowsAnswer()
+{
+    Window w;
+    QLineEdit other;
+    other.show();
+    Held held;
+    bool closeClicked = false;
+    connect(w.close, &QPushButton::clicked, [&] {
+        closeClicked = true;
+        held.released = true;
+    });
+    QTimer::singleShot(20, [&] {
+        QTest::keyClicks(&other, QStringLiteral("ab"));
+        QTest::mouseClick(w.close, Qt::LeftButton);
+    });
+    // Nothing else would release the job: a close control eaten would hang the test.
+    QTimer::singleShot(5000, [&] { held.released = true; });
+    RZGuiWait::Run(&w.top, [&] { held.Wait(); }, {w.close});
+    QVERIFY(closeClicked);
+    QCOMPARE(other.text(), QStringLiteral("ab"));
+}
+
+void TestGuiWait::stepsAfterWaitsRunOnlyOnceNoneWaits()
+{
+    Window w;
+    Held held;
+    QStringList order;
+    QTimer::singleShot(20, [&] {
+        RZGuiWait::AfterWaits(&w.top, [&] { order << QStringLiteral("after"); });
+        auto* gone = new QObject;
+        RZGuiWait::AfterWaits(gone, [&] { order << QStringLiteral("gone"); });
+        delete gone;
+        QTimer::singleShot(30, [&] {
+            order << QStringLiteral("still waiting");
+            held.released = true;
+        });
+    });
+    RZGuiWait::Run(&w.top, [&] { held.Wait(); });
+    order << QStringLiteral("returned");
+    QTRY_COMPARE(order, (QStringList{"still waiting", "returned", "after"}));
+    // With no wait the step is queued, not run inside the caller.
+    bool ran = false;
+    RZGuiWait::AfterWaits(&w.top, [&] { ran = true; });
+    QVERIFY(!ran);
+    QTRY_VERIFY(ran);
+}
+
+void TestGuiWait::nestedWaitsAndOffThreadCalls()
+{
+    Window w;
+    Held outer;
+    int inner = 0;
+    QTimer::singleShot(20, [&] {
+        inner = RZGuiWait::Run(&w.top, [] { return 7; });
+        QVERIFY(RZGuiWait::Waiting());
+        outer.released = true;
+    });
+    RZGuiWait::Run(&w.top, [&] { outer.Wait(); });
+    QCOMPARE(inner, 7);
+    QVERIFY(!RZGuiWait::Waiting());
+    QVERIFY(!QApplication::overrideCursor());
+    // From a pool thread the call just runs there.
+    bool sameThread = false;
+    std::thread([&] {
+        const auto self = QThread::currentThread();
+        RZGuiWait::Run(nullptr, [&] { sameThread = QThread::currentThread() == self; });
+    }).join();
+    QVERIFY(sameThread);
+}
+
+RZ_TEST_MAIN(TestGuiWait)
+#include "test_guiwait.moc"

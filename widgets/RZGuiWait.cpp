@@ -1,0 +1,159 @@
+#include "RZGuiWait.h"
+
+#include "RZRequest.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+#include <QWidget>
+#include <thread>
+#include <vector>
+
+namespace {
+
+bool IsUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Eats the user's input to the windows that wait, for as long as one does.
+class InputDrop : public QObject {
+public:
+    struct Wait {
+        QPointer<QWidget> window;
+        QList<QPointer<QWidget>> live;
+    };
+    std::vector<Wait> waits;  // innermost last
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        // A shortcut goes to its action or its widget, wherever the keys were typed.
+        if (event->type() == QEvent::Shortcut)
+            return true;
+        if (!IsUserInput(event->type()) || !receiver->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(receiver);
+        QWidget* top = widget->window();
+        bool blocked = false;
+        for (const Wait& wait : waits) {
+            if (wait.window != top)
+                continue;
+            for (const QPointer<QWidget>& keep : wait.live) {
+                if (keep && (keep == widget || keep->isAncestorOf(widget)))
+                    return false;
+            }
+            blocked = true;
+        }
+        return blocked;
+    }
+};
+
+InputDrop* inputDrop = nullptr;
+
+struct PendingStep {
+    QPointer<QObject> context;
+    std::function<void()> step;
+};
+std::vector<PendingStep>& Pending()
+{
+    static std::vector<PendingStep> pending;
+    return pending;
+}
+
+void RunPending()
+{
+    std::vector<PendingStep> steps;
+    steps.swap(Pending());
+    for (PendingStep& pending : steps) {
+        if (!pending.context)
+            continue;
+        QMetaObject::invokeMethod(pending.context, std::move(pending.step), Qt::QueuedConnection);
+    }
+}
+
+}  // namespace
+
+namespace RZGuiWait {
+
+void RunBlocking(QWidget* window, const std::function<void()>& work, const QList<QWidget*>& live)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        work();
+        return;
+    }
+    if (!inputDrop) {
+        inputDrop = new InputDrop;
+        inputDrop->setParent(QCoreApplication::instance());
+    }
+    if (inputDrop->waits.empty()) {
+        QCoreApplication::instance()->installEventFilter(inputDrop);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    InputDrop::Wait wait;
+    wait.window = window ? window->window() : nullptr;
+    for (QWidget* keep : live)
+        wait.live.append(keep);
+    inputDrop->waits.push_back(wait);
+
+    QEventLoop loop;
+    std::thread worker([&] {
+        {
+            RZRequest::WindowWaitsScope waits;
+            work();
+        }
+        // Queued, so a quit that comes before exec() starts still ends it.
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+
+    inputDrop->waits.pop_back();
+    if (inputDrop->waits.empty()) {
+        QApplication::restoreOverrideCursor();
+        QCoreApplication::instance()->removeEventFilter(inputDrop);
+        RunPending();
+    }
+}
+
+bool Waiting()
+{
+    return inputDrop && !inputDrop->waits.empty();
+}
+
+void AfterWaits(QObject* context, std::function<void()> step)
+{
+    Pending().push_back({context, std::move(step)});
+    if (!Waiting())
+        RunPending();
+}
+
+}  // namespace RZGuiWait
