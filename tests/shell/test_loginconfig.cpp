@@ -20,17 +20,19 @@ namespace {
 
 QLabel* errorLine(CRZLogInDlg& d) { return d.findChild<QLabel*>("label_ErroTxt"); }
 
-// The stand-in's own file with one line changed (removed when `with` is empty). Whatever the
-// fault, its connect-to entries still lead a sign-in to the stand-in, which would log it.
-QByteArray StandInFileWith(const QString& path, const QByteArray& key, const QByteArray& with)
+// The stand-in's own file with lines changed: each key's line replaced by its line (removed
+// when that is empty). Whatever the fault, its connect-to entries still lead a sign-in to the
+// stand-in, which would log it.
+QByteArray StandInFileWith(const QString& path, const QList<QPair<QByteArray, QByteArray>>& changes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QList<QByteArray> lines = file.readAll().split('\n');
     for (QByteArray& line : lines)
-        if (line.startsWith(key + "="))
-            line = with;
+        for (const auto& [key, with] : changes)
+            if (line.startsWith(key + "="))
+                line = with;
     lines.removeAll(QByteArray());
     return lines.join('\n') + '\n';
 }
@@ -76,30 +78,42 @@ private slots:
 
     void toldAndNoSignIn_data()
     {
-        QTest::addColumn<QByteArray>("key");   // of the stand-in's file; empty: the file is named but missing
-        QTest::addColumn<QByteArray>("with");  // the line that replaces it, empty: removed
-        QTest::addColumn<QString>("text");     // the error line; empty: none, and the sign-in works
-        QTest::addColumn<QString>("fault");    // in the tool tip
-        QTest::newRow("the named file is missing") << QByteArray() << QByteArray() << "未找到服务配置." << "not found";
-        QTest::newRow("a key missing") << QByteArray("AppKey") << QByteArray() << "服务配置有误." << "AppKey is missing";
-        QTest::newRow("a host not valid") << QByteArray("ApiHost") << QByteArray("ApiHost=api.rezmo.test/x")
-                                          << "服务配置有误."
-                                          << "ApiHost \"api.rezmo.test/x\" is not a host name or address";
-        QTest::newRow("a link host not valid") << QByteArray("SignUpHost") << QByteArray("SignUpHost=")
-                                               << "服务配置有误." << "SignUpHost \"\" is not a host name or address";
-        QTest::newRow("the secret not valid") << QByteArray("AppSecret") << QByteArray("AppSecret=secret")
-                                              << "服务配置有误." << "AppSecret is not 32 hexadecimal characters";
-        QTest::newRow("a good file") << QByteArray("Trace") << QByteArray("Trace=false") << "" << "";
+        QTest::addColumn<QByteArray>("content");  // the file; null: the file is named but missing
+        QTest::addColumn<QString>("text");        // the error line; empty: none, and the sign-in works
+        QTest::addColumn<QString>("fault");       // in the tool tip
+        const QString standIn = service->configPath();
+        auto with = [&standIn](const QByteArray& key, const QByteArray& line) {
+            return StandInFileWith(standIn, {{key, line}});
+        };
+        QTest::newRow("the named file is missing") << QByteArray() << "未找到服务配置." << "未找到";
+        QTest::newRow("empty") << QByteArray("") << "服务配置有误." << "为空";
+        QTest::newRow("too large") << with("Trace", "Trace=false\n;" + QByteArray(1 << 20, 'x')) << "服务配置有误."
+                                   << "过大 (超过 1 MiB)";
+        QTest::newRow("not an INI file") << QByteArray("[Service\n") << "服务配置有误." << "不是 INI 文件";
+        QTest::newRow("no [Service] section") << with("Trace", "Trace=false").replace("[Service]", "[Rezmo]")
+                                              << "服务配置有误." << "没有 [Service] 节";
+        QTest::newRow("a key missing") << with("AppKey", "") << "服务配置有误." << "缺少 AppKey";
+        QTest::newRow("a host not valid") << with("ApiHost", "ApiHost=api.rezmo.test/x") << "服务配置有误."
+                                          << "ApiHost 的值 \"api.rezmo.test/x\" 不是主机名或地址";
+        QTest::newRow("a link host not valid") << with("SignUpHost", "SignUpHost=") << "服务配置有误."
+                                               << "SignUpHost 的值 \"\" 不是主机名或地址";
+        QTest::newRow("the secret not valid") << with("AppSecret", "AppSecret=secret") << "服务配置有误."
+                                              << "AppSecret 的值不是32 位小写十六进制字符";
+        QTest::newRow("a good file") << with("Trace", "Trace=false") << "" << "";
+        // The connect-to entries spell the absolute name as the value does; TLS still verifies
+        // the stand-in's certificate for the name.
+        QFile file(standIn);
+        QByteArray absolute = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        absolute.replace("rezmo.test", "rezmo.test.");
+        QTest::newRow("absolute host names") << absolute << "" << "";
     }
 
     void toldAndNoSignIn()
     {
-        QFETCH(QByteArray, key);
-        QFETCH(QByteArray, with);
+        QFETCH(QByteArray, content);
         QFETCH(QString, text);
         QFETCH(QString, fault);
-        const QString path = key.isEmpty() ? dir.filePath("missing.ini")
-                                           : Written(StandInFileWith(service->configPath(), key, with));
+        const QString path = content.isNull() ? dir.filePath("missing.ini") : Written(content);
         QVERIFY(!path.isEmpty());
         qputenv("REZMO_SERVICE_CONFIG", QFile::encodeName(path));
         RZServiceConfig::SetCurrent(RZServiceConfig::Load());
@@ -108,9 +122,10 @@ private slots:
 
         CRZLogInDlg dlg(nullptr);
         QCOMPARE(errorLine(dlg)->text(), text);
-        if (!fault.isEmpty())
-            QCOMPARE(errorLine(dlg)->toolTip(),
-                     Qt::convertFromPlainText("service configuration " + path + ": " + fault, Qt::WhiteSpaceNormal));
+        // In the client's language, with the file's path and the key's name as they are.
+        QCOMPARE(errorLine(dlg)->toolTip(),
+                 fault.isEmpty() ? QString()
+                                 : Qt::convertFromPlainText("服务配置 " + path + ": " + fault, Qt::WhiteSpaceNormal));
         dlg.findChild<QEditLabel*>("label_UserName")->SetEditText(service->account());
         dlg.findChild<QPassWordLabel*>("label_PassWord")->SetEditText(service->password());
         errorLine(dlg)->clear();
