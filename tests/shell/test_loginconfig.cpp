@@ -1,11 +1,13 @@
 // A service configuration that cannot serve is told where the user looks, the login dialog's
 // error line with the file and the fault in its tool tip, and on standard error at start; no
-// sign-in goes out under it.
+// sign-in goes out under it and no page link opens.
 #include "CRZLogInDlg.h"
 #include "QEditLabel.h"
+#include "QLogWindowContrlLabel.h"
 #include "QPassWordLabel.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZCredentialStoreMemory.h"
+#include "RZOpenLink.h"
 #include "RZResultCodes.h"
 #include "RZServiceConfig.h"
 #include "StderrCapture.h"
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QUrl>
 
 namespace {
 
@@ -133,6 +136,61 @@ private slots:
         QCOMPARE(errorLine(dlg)->text(), text);  // said again at the press
         QCOMPARE(dlg.IsLogSuc(), text.isEmpty());
         QCOMPARE((*service)->requestCount(rzdev::endpoint::Token) > 0, text.isEmpty());
+    }
+
+    // The page links open their pages on the configured hosts, as bare hosts; without a usable
+    // configuration they open nothing and say why in the error line, as the sign-in does.
+    void pageLinks_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("page");  // empty: none opens
+        const QString signUp = "/signup/signup.php?topnav=1";
+        const QString recovery = "/member/getpwd/getpwd0.php?entry=sso";
+        QTest::newRow("sign-up") << "Label_Regist" << QByteArray("SignUpHost") << QByteArray("SignUpHost=su.rezmo.test")
+                                 << "https://su.rezmo.test" + signUp;
+        QTest::newRow("recovery, absolute host with a port")
+            << "Label_FindPassWord" << QByteArray("RecoveryHost") << QByteArray("RecoveryHost=rc.rezmo.test.:8443")
+            << "https://rc.rezmo.test.:8443" + recovery;
+        QTest::newRow("sign-up, another value faulty")
+            << "Label_Regist" << QByteArray("AppKey") << QByteArray("AppKey=1") << "";
+        QTest::newRow("recovery, its host faulty")
+            << "Label_FindPassWord" << QByteArray("RecoveryHost") << QByteArray("RecoveryHost=https://rc.rezmo.test")
+            << "";
+        QTest::newRow("recovery, no file") << "Label_FindPassWord" << QByteArray() << QByteArray() << "";
+    }
+
+    void pageLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, page);
+        const QString path = key.isEmpty() ? dir.filePath("missing.ini")
+                                           : Written(StandInFileWith(service->configPath(), {{key, line}}));
+        QVERIFY(!path.isEmpty());
+        qputenv("REZMO_SERVICE_CONFIG", QFile::encodeName(path));
+        RZServiceConfig::SetCurrent(RZServiceConfig::Load());
+        qputenv("REZMO_SERVICE_CONFIG", QFile::encodeName(service->configPath()));
+        QList<QUrl> opened;
+        RZOpenLink::SetOpener([&opened](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+
+        CRZLogInDlg dlg(nullptr);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        // What an earlier press left there; the link puts the fault back.
+        errorLine(dlg)->setText("用户名密码不能为空.");
+        QTest::mouseClick(dlg.findChild<QLogWindowContrlLabel*>(link), Qt::LeftButton);
+        RZOpenLink::SetOpener({});
+        QCOMPARE(opened, page.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(page)});
+        QCOMPARE(errorLine(dlg)->text(), page.isEmpty() ? QString(key.isEmpty() ? "未找到服务配置." : "服务配置有误.")
+                                                        : QString("用户名密码不能为空."));
+        if (page.isEmpty())
+            QVERIFY(errorLine(dlg)->toolTip().contains(path));
     }
 };
 
