@@ -378,15 +378,17 @@ void RZUserSetDlg::TestProxy()
             [=] { return RZHttpMgr::InitInstance()->TestProxy(url, addr, port, user, password); });
         setEnabled(true);
     }
-    ShowTestAnswer(result != 99 ? QStringLiteral("成功连接代理服务器") : QStringLiteral("无法连接代理服务器"));
+    ShowTestAnswer(result != 99 ? QStringLiteral("成功连接代理服务器") : QStringLiteral("无法连接代理服务器"), true);
 }
 
-void RZUserSetDlg::ShowTestAnswer(const QString& text)
+void RZUserSetDlg::ShowTestAnswer(const QString& text, bool tested)
 {
-    // In the client's own box, as every other answer.
+    // In the client's own box, as every other answer; the test's own answers carry its title,
+    // which the frameless box shows as a line, and the logo.
     RZFileContolMessageDlg box(text, MessageIcon_Notice);
     box.setObjectName(QStringLiteral("ProxyTestAnswer"));
-    box.setWindowTitle(QStringLiteral("连接测试"));
+    if (tested)
+        box.ShowTitled(QStringLiteral("连接测试"), QString::fromLatin1(RZLook::App::Logo));
     box.exec();
 }
 

@@ -45,7 +45,8 @@ private:
     void UseDefaultFolder(bool use);
     void PickDefaultFolder();
     void TestProxy();
-    void ShowTestAnswer(const QString& text);
+    // `tested`: the answer of a test that ran, not of fields it could not run with.
+    void ShowTestAnswer(const QString& text, bool tested = false);
     bool IsHttpProxy() const;
     // Tab walks the controls in the order they stand, each showing the focus frame in turn.
     void SetUpKeyboard();

@@ -64,12 +64,12 @@ QString Quoted(const QString& value)
     return QLatin1Char('"') + shown + (value.size() > kQuotedMax ? QStringLiteral("...\"") : QStringLiteral("\""));
 }
 
-// A host name or address, with a port or without, and nothing else of a URL: the requests
-// put it between "http://" and their path.
+// A host name (an absolute one ends in a dot) or address, with a port or without, and nothing
+// else of a URL: the requests put it between their scheme and their path.
 bool IsHostAddress(const QString& text)
 {
     static const QRegularExpression kHostName(QStringLiteral(
-        "^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
+        "^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*\\.?$"));
     static const QRegularExpression kUrlOnly(QStringLiteral("[/?#@\\\\\\s]"));
     if (text.isEmpty() || text.contains(kUrlOnly))
         return false;
@@ -78,7 +78,8 @@ bool IsHostAddress(const QString& text)
         return false;
     const QString host = url.host(QUrl::FullyEncoded);
     // The reserved top-level name that the placeholders use never resolves.
-    if (host.endsWith(QLatin1String(".invalid"), Qt::CaseInsensitive))
+    if (host.endsWith(QLatin1String(".invalid"), Qt::CaseInsensitive) ||
+        host.endsWith(QLatin1String(".invalid."), Qt::CaseInsensitive))
         return false;
     return host.contains(QLatin1Char(':')) || kHostName.match(host).hasMatch();  // IPv6 or a name
 }
@@ -89,85 +90,112 @@ bool IsDigits(const QString& text, int count)
     return text.size() == count && kDigits.match(text).hasMatch();
 }
 
-bool IsHex(const QString& text, int count)
+// Lower case only: the characters themselves are the signature's key, so "AB" is not "ab".
+bool IsLowerHex(const QString& text, int count)
 {
-    static const QRegularExpression kHex(QStringLiteral("^[0-9A-Fa-f]+$"));
+    static const QRegularExpression kHex(QStringLiteral("^[0-9a-f]+$"));
     return text.size() == count && kHex.match(text).hasMatch();
 }
 
-// Why the file cannot be read as a configuration at all; empty when it can.
-QString Unreadable(const QString& path)
+// Why the file cannot be read as a configuration at all, in English and in the client's
+// language; empty when it can. Its size is taken from the opened file, before anything is read.
+struct Unreadable {
+    QString english;
+    QString local;
+};
+
+Unreadable WhyUnreadable(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return QStringLiteral("not found");
+        return {QStringLiteral("not found"), QStringLiteral("未找到")};
     if (!info.isFile())
-        return QStringLiteral("not a file");
+        return {QStringLiteral("not a file"), QStringLiteral("不是文件")};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot be read (%1)").arg(file.errorString());
+        return {QStringLiteral("cannot be read (%1)").arg(file.errorString()), QStringLiteral("无法读取")};
     if (file.size() == 0)
-        return QStringLiteral("empty");
-    return QString();
+        return {QStringLiteral("empty"), QStringLiteral("为空")};
+    if (file.size() > RZServiceConfig::kMaxFileBytes)
+        return {QStringLiteral("too large (over 1 MiB)"), QStringLiteral("过大 (超过 1 MiB)")};
+    return {};
+}
+
+QString Told(const QString& file, const QString& where, const QStringList& problems)
+{
+    return (file.isEmpty() ? where : where + QLatin1Char(' ') + file) + QStringLiteral(": ") +
+           problems.join(QStringLiteral("; "));
 }
 
 }  // namespace
 
-QString RZServiceConfig::Report() const
+void RZServiceConfig::AddProblem(const QString& english, const QString& local)
 {
-    const QString where = file.isEmpty() ? QStringLiteral("service configuration")
-                                         : QStringLiteral("service configuration %1").arg(file);
-    return where + QStringLiteral(": ") + problems.join(QStringLiteral("; "));
+    problems << english;
+    localProblems << local;
 }
+
+QString RZServiceConfig::Report() const { return Told(file, QStringLiteral("service configuration"), problems); }
+
+QString RZServiceConfig::LocalReport() const { return Told(file, QStringLiteral("服务配置"), localProblems); }
 
 RZServiceConfig RZServiceConfig::FromFile(const QString& path)
 {
     RZServiceConfig c = Placeholders();
     c.file = path;
     c.found = QFileInfo::exists(path);
-    const QString unreadable = Unreadable(path);
-    if (!unreadable.isEmpty()) {
-        c.problems << unreadable;
+    const Unreadable unreadable = WhyUnreadable(path);
+    if (!unreadable.english.isEmpty()) {
+        c.AddProblem(unreadable.english, unreadable.local);
         return c;
     }
     QSettings ini(path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError) {
-        c.problems << QStringLiteral("not an INI file");
+        c.AddProblem(QStringLiteral("not an INI file"), QStringLiteral("不是 INI 文件"));
         return c;
     }
     if (!ini.childGroups().contains(QLatin1String(kGroup))) {
-        c.problems << QStringLiteral("no [%1] section").arg(QLatin1String(kGroup));
+        c.AddProblem(QStringLiteral("no [%1] section").arg(QLatin1String(kGroup)),
+                     QStringLiteral("没有 [%1] 节").arg(QLatin1String(kGroup)));
         return c;
     }
     ini.beginGroup(QLatin1String(kGroup));
+    struct Form {
+        bool (*valid)(const QString&);
+        const char* english;
+        const char* local;
+    };
     // A deployment value: kept when it is there and has its form, told otherwise.
-    auto required = [&ini, &c](const char* key, QString& target, bool (*valid)(const QString&),
-                               const char* form, bool secret = false) {
+    auto required = [&ini, &c](const char* key, QString& target, const Form& form, bool secret = false) {
         const QString name = QLatin1String(key);
         if (!ini.contains(name)) {
-            c.problems << QStringLiteral("%1 is missing").arg(name);
+            c.AddProblem(QStringLiteral("%1 is missing").arg(name), QStringLiteral("缺少 %1").arg(name));
             return;
         }
         const QString value = ini.value(name).toString().trimmed();
-        if (!valid(value)) {
+        if (!form.valid(value)) {
             // The secret itself never goes to a terminal or a log.
-            c.problems << QStringLiteral("%1 %2is not %3").arg(name, secret ? QString() : Quoted(value) + QLatin1Char(' '),
-                                                              QLatin1String(form));
+            const QString shown = secret ? QString() : QLatin1Char(' ') + Quoted(value);
+            c.AddProblem(QStringLiteral("%1%2 is not %3").arg(name, shown, QLatin1String(form.english)),
+                         QStringLiteral("%1 的值%2不是%3")
+                             .arg(name, secret ? QString() : shown + QLatin1Char(' '), QString::fromUtf8(form.local)));
             return;
         }
         target = value;
     };
-    auto key = [](const QString& v) { return IsDigits(v, kAppKeyDigits); };
-    auto secret = [](const QString& v) { return IsHex(v, kAppSecretChars); };
-    const char* hostForm = "a host name or address";
-    required("ApiHost", c.apiHost, IsHostAddress, hostForm);
-    required("BrixoProxyHost", c.brixoProxyHost, IsHostAddress, hostForm);
-    required("AppKey", c.appKey, key, "10 decimal digits");
-    required("AppSecret", c.appSecret, secret, "32 hexadecimal characters", true);
-    required("BrixoAppKey", c.brixoAppKey, key, "10 decimal digits");
-    required("WebSiteHost", c.webSiteHost, IsHostAddress, hostForm);
-    required("SignUpHost", c.signUpHost, IsHostAddress, hostForm);
-    required("RecoveryHost", c.recoveryHost, IsHostAddress, hostForm);
+    const Form host{IsHostAddress, "a host name or address", "主机名或地址"};
+    const Form key{[](const QString& v) { return IsDigits(v, kAppKeyDigits); }, "10 decimal digits",
+                   "10 位十进制数字"};
+    const Form secret{[](const QString& v) { return IsLowerHex(v, kAppSecretChars); },
+                      "32 lower-case hexadecimal characters", "32 位小写十六进制字符"};
+    required("ApiHost", c.apiHost, host);
+    required("BrixoProxyHost", c.brixoProxyHost, host);
+    required("AppKey", c.appKey, key);
+    required("AppSecret", c.appSecret, secret, true);
+    required("BrixoAppKey", c.brixoAppKey, key);
+    required("WebSiteHost", c.webSiteHost, host);
+    required("SignUpHost", c.signUpHost, host);
+    required("RecoveryHost", c.recoveryHost, host);
     auto text = [&ini](const char* key, QString& target) {
         target = ini.value(QLatin1String(key), target).toString();
     };
@@ -227,7 +255,8 @@ RZServiceConfig RZServiceConfig::Load()
         if (QFileInfo::exists(path))
             return FromFile(path);
     RZServiceConfig c = Placeholders();
-    c.problems << QStringLiteral("not found; looked for %1").arg(files.join(QStringLiteral(", ")));
+    c.AddProblem(QStringLiteral("not found; looked for %1").arg(files.join(QStringLiteral(", "))),
+                 QStringLiteral("未找到; 查找过 %1").arg(files.join(QStringLiteral(", "))));
     return c;
 }
 

@@ -15,17 +15,23 @@ struct RZServiceConfig {
     static constexpr int kDefaultStallTimeoutSecs = 60;
     // Requests on the GUI thread, whole: the window must never wait minutes for a service.
     static constexpr int kDefaultGuiRequestTimeoutSecs = 20;
+    // A deployment's file is a few hundred bytes; a larger one is refused unread.
+    static constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
+    // Hosts: a host name (a trailing dot allowed) or address, with an optional port; never a
+    // scheme or a path, which the requests and links add themselves.
     QString apiHost;
     QString brixoProxyHost;
     QString appKey;       // 10 decimal digits
-    QString appSecret;    // 32 hexadecimal characters, used as they are as the HMAC key
-    QString brixoAppKey;  // "source" of the microblog requests
+    QString appSecret;    // 32 lower-case hexadecimal characters, used as they are as the HMAC key
+    QString brixoAppKey;  // 10 decimal digits, "source" of the microblog requests
     QString webSiteHost;
     QString signUpHost;
     QString recoveryHost;
     QString caFile;          // empty: the system's trust store
-    QStringList connectTo;   // libcurl connect-to entries HOST:PORT:CONNECT-HOST:CONNECT-PORT
+    // libcurl connect-to entries HOST:PORT:CONNECT-HOST:CONNECT-PORT, HOST spelled as the host
+    // value is (with its trailing dot, if it has one)
+    QStringList connectTo;
     bool trace = false;      // libcurl's verbose trace (headers only, never bodies)
     int transferTimeout = kDefaultTransferTimeoutSecs;  // seconds, for the long requests
     int connectTimeout = kDefaultConnectTimeoutSecs;    // seconds
@@ -33,15 +39,20 @@ struct RZServiceConfig {
     int guiRequestTimeout = kDefaultGuiRequestTimeoutSecs;  // seconds, whole request
 
     // Where the values came from and what is wrong with them: the file read or named (empty
-    // when the search found none), whether it was there, and one sentence per fault.
+    // when the search found none), whether it was there, and one sentence per fault, in English
+    // for standard error and in the client's language for its dialogs, at the same index.
     QString file;
     bool found = false;
     QStringList problems;
+    QStringList localProblems;
+    void AddProblem(const QString& english, const QString& local);
     // Every deployment value is there and well formed: a sign-in may go out. (A configuration
     // put together in code is taken as it is.)
     bool IsUsable() const { return problems.isEmpty(); }
     // One line for standard error: the file and its faults.
     QString Report() const;
+    // The same in the client's language.
+    QString LocalReport() const;
 
     // Placeholders only: a client built from these reaches no service.
     static RZServiceConfig Placeholders();

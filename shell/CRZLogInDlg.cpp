@@ -245,6 +245,8 @@ void CRZLogInDlg::SetAppConfig()
     dlg.exec();
 }
 
+bool CRZLogInDlg::CheckServiceConfig() { return RZServiceConfigNotice::Tell(ui->label_ErroTxt); }
+
 void CRZLogInDlg::SlotUserNameChange(QString typed)
 {
     QString remembered, password;

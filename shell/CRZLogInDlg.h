@@ -20,6 +20,8 @@ public:
     static constexpr int kWaitingForStore = -1;
     bool IsLogSuc() const { return logSuccess; }
     void SetAppConfig();
+    // Whether the service configuration can serve; when not, the fault line says why.
+    bool CheckServiceConfig();
 
     // The results of the token request that mean a wrong account or password.
     static bool IsCredentialError(int code);

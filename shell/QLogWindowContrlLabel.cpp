@@ -15,11 +15,10 @@ const char* const kSignUpPath = "/signup/signup.php?topnav=1";
 const char* const kRecoveryPath = "/member/getpwd/getpwd0.php?entry=sso";
 const char* const kImageFolder = RZLook::Login::ImageFolder;
 
-// A configured host may carry its own scheme; a bare host name is reached over HTTPS.
+// A configured host is a bare host (or address and port): the pages are reached over HTTPS.
 QUrl PageOnHost(const QString& host, const char* path)
 {
-    const QString base = host.contains(QLatin1String("://")) ? host : QStringLiteral("https://") + host;
-    return QUrl(base + QLatin1String(path));
+    return QUrl(QStringLiteral("https://") + host + QLatin1String(path));
 }
 
 void OpenSettings(CRZLogInDlg* dlg)
@@ -44,11 +43,21 @@ void TryLogIn(CRZLogInDlg* dlg)
     }
 }
 
-void OpenSignUp(CRZLogInDlg*) { RZOpenLink::Open(PageOnHost(RZServiceConfig::Current().signUpHost, kSignUpPath)); }
-void OpenRecovery(CRZLogInDlg*)
+// Without a usable configuration the hosts are placeholders: no page opens, and the dialog's
+// fault line says why, as at a sign-in.
+void OpenPage(CRZLogInDlg* dlg, QString RZServiceConfig::*host, const char* path)
 {
-    RZOpenLink::Open(PageOnHost(RZServiceConfig::Current().recoveryHost, kRecoveryPath));
+    const RZServiceConfig config = RZServiceConfig::Current();
+    if (!config.IsUsable()) {
+        if (dlg)
+            dlg->CheckServiceConfig();
+        return;
+    }
+    RZOpenLink::Open(PageOnHost(config.*host, path));
 }
+
+void OpenSignUp(CRZLogInDlg* dlg) { OpenPage(dlg, &RZServiceConfig::signUpHost, kSignUpPath); }
+void OpenRecovery(CRZLogInDlg* dlg) { OpenPage(dlg, &RZServiceConfig::recoveryHost, kRecoveryPath); }
 
 struct ControlSpec {
     const char* key;
@@ -115,8 +124,9 @@ void QLogWindowContrlLabel::mouseReleaseEvent(QMouseEvent* event)
     if (!control)
         return;
     ShowLook(control->styled, control->released);
+    // The links are not given the dialog: they act on the one they stand in.
     if (control->onRelease)
-        control->onRelease(parentDlg);
+        control->onRelease(parentDlg ? parentDlg : qobject_cast<CRZLogInDlg*>(window()));
 }
 
 void QLogWindowContrlLabel::enterEvent(QEnterEvent* event)

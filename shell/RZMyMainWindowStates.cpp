@@ -53,11 +53,8 @@ bool AnyTaskLeft(RZFileView* pane)
            (pane && pane->GetUploadIntake()->IsBusy()) || RZDownloadBatch::Waiting();
 }
 
-// A host from the configuration may carry its scheme; a bare host is reached over HTTPS.
-QUrl SiteUrl(const QString& host)
-{
-    return QUrl(host.contains(QLatin1String("://")) ? host : QStringLiteral("https://") + host);
-}
+// A host from the configuration is a bare host (or address and port), reached over HTTPS.
+QUrl SiteUrl(const QString& host) { return QUrl(QStringLiteral("https://") + host); }
 } // namespace
 
 void RZMyMainWindow::ClearAll()

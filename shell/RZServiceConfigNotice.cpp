@@ -17,6 +17,6 @@ bool RZServiceConfigNotice::Tell(QLabel* line)
         return true;
     line->setText(config.found ? kTextFaulty : kTextNotFound);
     // A path may look like markup; a long one wraps.
-    line->setToolTip(Qt::convertFromPlainText(config.Report(), Qt::WhiteSpaceNormal));
+    line->setToolTip(Qt::convertFromPlainText(config.LocalReport(), Qt::WhiteSpaceNormal));
     return false;
 }

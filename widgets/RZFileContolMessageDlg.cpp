@@ -5,7 +5,9 @@
 #include "RZWindowDrag.h"
 #include "ui_RZFileContolMessageDlg.h"
 
+#include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTimer>
 
 namespace {
@@ -14,6 +16,10 @@ constexpr int kDialogHeight = 289;
 constexpr int kDragStripHeight = 25;
 // A notice's single button sits this far right of the panel's centre line.
 constexpr int kNoticeButtonShift = 10;
+// The title line within the panel's top strip, as the login dialog places its title.
+constexpr int kTitleLeft = 12;
+constexpr int kTitleTop = 6;
+constexpr int kTitleHeight = 16;
 }
 
 RZFileContolMessageDlg::RZFileContolMessageDlg(const QString& text, MessageIconType type, QWidget* parent)
@@ -47,6 +53,20 @@ RZFileContolMessageDlg::RZFileContolMessageDlg(const QString& text, MessageIconT
 }
 
 RZFileContolMessageDlg::~RZFileContolMessageDlg() = default;
+
+void RZFileContolMessageDlg::ShowTitled(const QString& title, const QString& picture)
+{
+    setWindowTitle(title);
+    setWindowIcon(QIcon(picture));
+    auto* line = new QLabel(title, this);
+    line->setObjectName(QStringLiteral("label_Title"));
+    line->setTextFormat(Qt::PlainText);
+    line->setStyleSheet(RZLook::Text::Title);
+    const QRect panel = ui->label_Back->geometry();
+    line->setGeometry(panel.x() + kTitleLeft, panel.y() + kTitleTop, panel.width() - 2 * kTitleLeft, kTitleHeight);
+    line->setVisible(true);
+    ui->label_Icon->setPixmap(QPixmap(picture));
+}
 
 namespace {
 // Raises the notice each time its owner shows. Without a window manager a window stands above

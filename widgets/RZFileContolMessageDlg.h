@@ -20,6 +20,11 @@ public:
     // with its owner.
     static RZFileContolMessageDlg* ShowNotice(const QString& text, QWidget* owner);
 
+    // A box with a title of its own: the title shows as a line in the panel's top strip (a
+    // frameless window has no title bar), and `picture` is the window icon and stands in for
+    // the notice or question sign.
+    void ShowTitled(const QString& title, const QString& picture);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     // Takes the keyboard: without a window manager nothing else gives a new window the focus,

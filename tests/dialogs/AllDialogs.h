@@ -46,6 +46,12 @@ inline std::vector<Maker> All()
         {"notice, password", [] { return std::make_unique<RZFileContolMessageDlg>("密码未能保存,下次登录请重新输入.", MessageIcon_Notice); }},
         {"notice, proxy password", [] { return std::make_unique<RZFileContolMessageDlg>("代理密码未能保存,下次请重新输入.", MessageIcon_Notice); }},
         {"notice, proxy password not removed", [] { return std::make_unique<RZFileContolMessageDlg>("代理密码未能从密钥环删除.", MessageIcon_Notice); }},
+        // The proxy test's answer, titled.
+        {"notice, proxy test", [] {
+             auto dlg = std::make_unique<RZFileContolMessageDlg>("无法连接代理服务器", MessageIcon_Notice);
+             dlg->ShowTitled("连接测试", ":/RezmoDesk/image/RezmoLogo.png");
+             return dlg;
+         }},
         {"replace-or-keep", [] { return std::make_unique<RZReplaceOrKeepDlg>(100000); }},
         {"settings", [] {
              auto dlg = std::make_unique<RZUserSetDlg>(RZUserSetDlg::SetDlgType_MainWindow);

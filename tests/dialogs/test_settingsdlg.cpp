@@ -13,6 +13,7 @@
 #include "RZServiceConfig.h"
 #include "RZSetDlgContrlLabel.h"
 #include "RZUserSetDlg.h"
+#include "Contrast.h"
 #include "SettingsWait.h"
 #include "SignedIn.h"
 #include "TestService.h"
@@ -47,6 +48,32 @@ void chooseProxyType(RZUserSetDlg& dlg, const QString& text)
     QComboBox* list = child<QComboxLabel>(dlg, "label_ProxyType")->List();
     list->setCurrentIndex(list->findText(text));
     emit list->textActivated(text);
+}
+
+// How an answer box of the proxy test reads: its message, and, when it shows a title line, the
+// line's text and whether it stands out from the strip under it; and which picture the box
+// shows beside its text (and as its window icon).
+QString DescribeAnswerBox(QDialog* box)
+{
+    const auto* message = box->findChild<QLabel*>("label_Message");
+    QStringList said{message ? message->text() : QString("no message")};
+    if (const auto* line = box->findChild<QLabel*>("label_Title"); line && line->isVisible()) {
+        // Off the text's glyphs, at the line's right end: the strip the text stands on.
+        const QImage shot = box->grab().toImage();
+        const QRect at = line->geometry();
+        const QColor strip = shot.pixelColor(at.right() - 2, at.center().y());
+        const QColor ink = line->palette().color(line->foregroundRole());
+        const bool onThePanelsStrip = QRect(3, 3, 308, 28).contains(at);
+        said << QString("title line \"%1\"%2").arg(line->text(),
+                                                  onThePanelsStrip && rztest::Contrast(ink, strip) >= 3 ? "" : " unseen");
+    }
+    const QImage sign = box->findChild<QLabel*>("label_Icon")->pixmap().toImage();
+    const QImage logo = QImage(":/RezmoDesk/image/RezmoLogo.png").convertToFormat(sign.format());
+    const QImage notice = QImage(":/RezmoDesk/image/MessageDlg/Oh.png").convertToFormat(sign.format());
+    said << (sign == logo ? "logo" : sign == notice ? "notice sign" : "another sign");
+    if (sign == logo && box->windowIcon().isNull())
+        said << "no window icon";
+    return said.join(", ");
 }
 
 ProxyInfo previousProxy()
@@ -829,10 +856,13 @@ void TestSettingsDlg::proxyTest_data()
 {
     QTest::addColumn<QString>("proxy");  // "tinyproxy", "closed", "silent", "empty"
     QTest::addColumn<QString>("message");
-    QTest::newRow("proxy up") << "tinyproxy" << "成功连接代理服务器";
-    QTest::newRow("closed port") << "closed" << "无法连接代理服务器";
-    QTest::newRow("proxy never answers") << "silent" << "无法连接代理服务器";
-    QTest::newRow("no address") << "empty" << "Ip地址和端口不能为空.";
+    // Both answers of a test that ran come titled "连接测试" with the logo; the frameless box
+    // shows the title as a line of its own. The fields' notice is a plain notice.
+    const QString titled = ", title line \"连接测试\", logo";
+    QTest::newRow("proxy up") << "tinyproxy" << "成功连接代理服务器" + titled;
+    QTest::newRow("closed port") << "closed" << "无法连接代理服务器" + titled;
+    QTest::newRow("proxy never answers") << "silent" << "无法连接代理服务器" + titled;
+    QTest::newRow("no address") << "empty" << "Ip地址和端口不能为空., notice sign";
 }
 
 void TestSettingsDlg::proxyTest()
@@ -866,11 +896,15 @@ void TestSettingsDlg::proxyTest()
     child<QEditLabel>(dlg, "label_Addr")->SetEditText(proxy == "empty" ? QString() : "127.0.0.1");
     child<QEditLabel>(dlg, "label_Port")->SetEditText(port);
     child<QPassWordLabel>(dlg, "label_PassWord")->SetEditText("proxy-secret");
-    rztest::ModalBoxCloser boxes;
+    QStringList boxes;
+    rztest::ModalDriver<QDialog> answer([&](QDialog* box) {
+        boxes << DescribeAnswerBox(box);
+        box->close();
+    });
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(child<RZSetDlgContrlLabel>(dlg, "label_TestProxy"), Qt::LeftButton);
-    QTRY_COMPARE(boxes.texts, QStringList{message});
+    QTRY_COMPARE(boxes, QStringList{message});
     QVERIFY2(clock.elapsed() < 15000, "the test is bounded by the interactive limit");
     QCOMPARE(service->requestCount(rzdev::endpoint::Report), proxy == "tinyproxy" ? 1 : 0);
     if (proxy == "tinyproxy")

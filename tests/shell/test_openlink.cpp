@@ -54,7 +54,8 @@ private slots:
     {
         QVERIFY(scratch.isValid());
         RZAppStausInfoMgr::InitInstance()->SetCredentialStore(std::make_unique<RZCredentialStoreMemory>());
-        RZServiceConfig config = RZServiceConfig::Current();
+        // Put together here, and so taken as usable: the links open only under a usable one.
+        RZServiceConfig config = RZServiceConfig::Placeholders();
         config.signUpHost = "signup.rezmo.test";
         config.recoveryHost = "login.rezmo.test";
         config.webSiteHost = "www.rezmo.test";
