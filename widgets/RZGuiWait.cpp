@@ -88,15 +88,23 @@ std::vector<PendingStep>& Pending()
     return pending;
 }
 
-void RunPending()
+// Queued, not run where the last wait ends: a caller may start its next wait before it returns
+// to the event loop, and a step must not run inside that one either.
+void PostPending()
 {
-    std::vector<PendingStep> steps;
-    steps.swap(Pending());
-    for (PendingStep& pending : steps) {
-        if (!pending.context)
-            continue;
-        QMetaObject::invokeMethod(pending.context, std::move(pending.step), Qt::QueuedConnection);
-    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            if (RZGuiWait::Waiting())
+                return;  // the end of that wait posts again
+            std::vector<PendingStep> steps;
+            steps.swap(Pending());
+            for (PendingStep& pending : steps) {
+                if (pending.context)
+                    pending.step();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -140,7 +148,8 @@ void RunBlocking(QWidget* window, const std::function<void()>& work, const QList
     if (inputDrop->waits.empty()) {
         QApplication::restoreOverrideCursor();
         QCoreApplication::instance()->removeEventFilter(inputDrop);
-        RunPending();
+        if (!Pending().empty())
+            PostPending();
     }
 }
 
@@ -153,7 +162,7 @@ void AfterWaits(QObject* context, std::function<void()> step)
 {
     Pending().push_back({context, std::move(step)});
     if (!Waiting())
-        RunPending();
+        PostPending();
 }
 
 }  // namespace RZGuiWait

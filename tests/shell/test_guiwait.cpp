@@ -54,6 +54,7 @@ private slots:
     void inputDuringTheWaitIsDroppedNotReplayed();
     void liveControlsAndOtherWindowsAnswer();
     void stepsAfterWaitsRunOnlyOnceNoneWaits();
+    void stepsWaitOutTheNextWaitOfTheSameCaller();
     void nestedWaitsAndOffThreadCalls();
 };
 
@@ -157,6 +158,28 @@ void TestGuiWait::stepsAfterWaitsRunOnlyOnceNoneWaits()
     RZGuiWait::AfterWaits(&w.top, [&] { ran = true; });
     QVERIFY(!ran);
     QTRY_VERIFY(ran);
+}
+
+void TestGuiWait::stepsWaitOutTheNextWaitOfTheSameCaller()
+{
+    // A caller that waits twice in a row never returns to the event loop in between: a step
+    // asked for during the first wait must not run inside the second.
+    Window w;
+    Held first;
+    Held second;
+    QStringList order;
+    QTimer::singleShot(20, [&] {
+        RZGuiWait::AfterWaits(&w.top, [&] { order << QStringLiteral("after"); });
+        first.released = true;
+    });
+    RZGuiWait::Run(&w.top, [&] { first.Wait(); });
+    QTimer::singleShot(20, [&] {
+        order << QStringLiteral("second waits");
+        second.released = true;
+    });
+    RZGuiWait::Run(&w.top, [&] { second.Wait(); });
+    order << QStringLiteral("returned");
+    QTRY_COMPARE(order, (QStringList{"second waits", "returned", "after"}));
 }
 
 void TestGuiWait::nestedWaitsAndOffThreadCalls()
