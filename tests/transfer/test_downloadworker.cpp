@@ -310,15 +310,19 @@ private slots:
             // which a user's edit a moment later would also be.
             const QFile::Permissions mode = QFile::permissions(path);
             bool flip = false;
-            QTRY_VERIFY([&] {
+            auto changeIt = [&] {
                 if (change == "mode") {
                     flip = !flip;
                     return QFile::setPermissions(path, flip ? mode | QFile::ReadOther : mode);
                 }
-                QFile file(path);
-                return file.open(QIODevice::ReadWrite) && file.write("B") == 1 && (file.close(), true) &&
-                       SetModified(path, earlier);
-            }() && ChangeTime(path) != action.identical.changed);
+                {
+                    QFile file(path);
+                    if (!file.open(QIODevice::ReadWrite) || file.write("B") != 1)
+                        return false;
+                }
+                return SetModified(path, earlier);
+            };
+            QTRY_VERIFY(changeIt() && ChangeTime(path) != action.identical.changed);
             QCOMPARE(QFileInfo(path).lastModified(), earlier);
             QCOMPARE(QFileInfo(path).size(), action.identical.size);
         } else if (change == "record") {
