@@ -12,9 +12,10 @@ const int kRandomNameDigits = 10;
 const int kNameAttempts = 16;
 }  // namespace
 
-RZFileSink::RZFileSink(const QString& folder, std::uint64_t maxBytes)
+RZFileSink::RZFileSink(const QString& folder, std::uint64_t maxBytes, unsigned mode)
     : folder(folder)
     , maxBytes(maxBytes)
+    , mode(mode)
 {
     PickName();
 }
@@ -33,7 +34,7 @@ bool RZFileSink::Open()
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         // Exclusive: never truncates or follows an existing file or link of that name.
-        fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
         if (fd >= 0) {
             created = true;
             return true;

@@ -10,8 +10,13 @@ class RZFileSink {
 public:
     static constexpr std::uint64_t kNoLimit = ~std::uint64_t(0);
 
-    // maxBytes: a body beyond it fails the write (and so the transfer).
-    explicit RZFileSink(const QString& folder, std::uint64_t maxBytes = kNoLimit);
+    // The mode a download's file is created with, as any program's new file (less the umask).
+    static constexpr unsigned kUsersMode = 0666;
+    // For a file of the client's own.
+    static constexpr unsigned kPrivateMode = 0600;
+
+    // maxBytes: a body beyond it fails the write (and so the transfer); mode: the new file's.
+    explicit RZFileSink(const QString& folder, std::uint64_t maxBytes = kNoLimit, unsigned mode = kUsersMode);
     ~RZFileSink();  // closes, never removes
     RZFileSink(const RZFileSink&) = delete;
     RZFileSink& operator=(const RZFileSink&) = delete;
@@ -34,6 +39,7 @@ private:
 
     QString folder;
     std::uint64_t maxBytes;
+    unsigned mode;
     QString path;
     int fd = -1;
     bool created = false;

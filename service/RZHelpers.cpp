@@ -55,6 +55,17 @@ void Tighten(const QString& path, QFile::Permissions to)
         QFile::setPermissions(path, to);
 }
 
+// The files directly in a folder of the client's own, as an earlier run may have left them
+// (0644 before its files were made private). Links are left alone: chmod would follow them.
+void TightenFilesIn(const QString& folder)
+{
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& file : files) {
+        if (!file.isSymLink())
+            Tighten(file.filePath(), file.permissions() & ~kGroupOrOther);
+    }
+}
+
 }  // namespace
 
 QString GetAppStorePath()
@@ -76,8 +87,10 @@ bool MakePrivateFolder(const QString& path)
             break;
         level = up;
     }
-    if (missing.isEmpty())
+    if (missing.isEmpty()) {
         Tighten(folder, kPrivateFolder);
+        TightenFilesIn(folder);
+    }
     // Another process may make a level at the same moment: a folder there is as good.
     for (const QString& level : missing)
         if (!QDir().mkdir(level, kPrivateFolder) && !QFileInfo(level).isDir())

@@ -6,7 +6,8 @@
 // The data folder; made private (0700) with every level the call creates.
 QString GetAppStorePath();
 // Creates the folder and each missing level above it 0700; a folder of the client's own that
-// already exists is tightened to 0700, the levels above it that existed are left as they are.
+// already exists is tightened to 0700 and the files directly in it to their owner's access
+// alone; the levels above it that existed are left as they are.
 bool MakePrivateFolder(const QString& path);
 // Before a write of the client's own file: creates it empty 0600, or tightens an existing one,
 // so that a write through QSettings (whose save file keeps the target's mode) is never readable

@@ -81,8 +81,9 @@ void RZHttpMgr::GetUserPicFile(const QString& url, QString& path)
     RZRequest request(RZServiceConfig::Current());
     if (!request.IsValid())
         return;
-    // Written beside the avatar first, so a failed or refused download leaves the old one.
-    RZFileSink sink(QFileInfo(path).absolutePath(), kMaxAvatarBytes);
+    // Written beside the avatar first, so a failed or refused download leaves the old one; the
+    // client's own file, so the user's alone (the rename keeps the mode).
+    RZFileSink sink(QFileInfo(path).absolutePath(), kMaxAvatarBytes, RZFileSink::kPrivateMode);
     request.RestrictToHttp();
     request.EnableTrace();
     request.SetWriter(&RZHttpMgr::writefunc, &sink);

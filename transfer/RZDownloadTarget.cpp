@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace RZDownloadTarget {
@@ -34,6 +35,16 @@ ReadHook CurrentReadHook()
 qint64 ModifiedMs(const QFileInfo& info)
 {
     return info.lastModified().toMSecsSinceEpoch();
+}
+
+// The inode's change time: any write, chmod or rename moves it, and unlike the modification
+// time no one can set it back. 0 when the file cannot be looked at.
+qint64 ChangedNs(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
 }
 
 QString Extension(const QString& name)
@@ -87,6 +98,7 @@ Same Compare(const QString& path, const _FileInfo& remote, const std::function<b
         return Same::No;
     // Taken before the reading: a change made meanwhile shows as a later time.
     const qint64 modified = ModifiedMs(info);
+    const qint64 changed = ChangedNs(path);
     const qint64 started = QDateTime::currentMSecsSinceEpoch();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -106,8 +118,8 @@ Same Compare(const QString& path, const _FileInfo& remote, const std::function<b
     }
     if (hash.Hex() != remote.sha1.toLower())
         return Same::No;
-    if (found && modified <= started - kSettledMs)
-        *found = RZLocalMatch{remote.sha1.toLower(), length, modified};
+    if (found && modified <= started - kSettledMs && changed != 0)
+        *found = RZLocalMatch{remote.sha1.toLower(), length, modified, changed};
     return Same::Yes;
 }
 
@@ -116,7 +128,8 @@ bool StillIdentical(const QString& path, const _FileInfo& remote, const RZLocalM
     if (match.sha1.isEmpty() || match.sha1 != remote.sha1.toLower())
         return false;
     const QFileInfo info(path);
-    return info.isFile() && info.size() == match.size && ModifiedMs(info) == match.modified;
+    return info.isFile() && info.size() == match.size && ModifiedMs(info) == match.modified &&
+           ChangedNs(path) == match.changed;
 }
 
 void SetReadHook(ReadHook hook)

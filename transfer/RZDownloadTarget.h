@@ -23,14 +23,15 @@ enum class Same { Yes, No, Stopped };
 // Whether the local file at path is the remote file: a plain file of the record's length whose
 // sha1 is the record's. The content is read only after the length matched, in chunks;
 // `stopped`, asked between chunks, ends the reading early with Stopped. On Yes, `found` (when
-// given) holds the file's size and modification time from before the reading, unless the file
+// given) holds the file's size, modification and change times from before the reading, unless the file
 // changed too shortly before for them to prove anything later (then it stays empty).
 Same Compare(const QString& path, const _FileInfo& remote, const std::function<bool()>& stopped,
              RZLocalMatch* found = nullptr);
 
 // Whether a match found earlier still proves the file at path to be the remote file without
-// reading it: the match is of the record's sha1, and the file's size and modification time are
-// those it had then.
+// reading it: the match is of the record's sha1, and the file's size, modification time and
+// change time are those it had then (a file rewritten with its time set back has a new change
+// time; a chmod or a rename costs one more read).
 bool StillIdentical(const QString& path, const _FileInfo& remote, const RZLocalMatch& match);
 
 // Test seam: called on the reading thread before each chunk Compare reads, with the file's path

@@ -6,13 +6,14 @@
 #include <QMetaType>
 #include <QString>
 
-// A local file that a download's comparison found to be the remote file of sha1, with its size
-// and modification time (ms since the epoch) as they were before it was read. An empty sha1:
-// nothing was found.
+// A local file that a download's comparison found to be the remote file of sha1, with its size,
+// modification time (ms since the epoch) and change time (ns since the epoch) as they were
+// before it was read. An empty sha1: nothing was found.
 struct RZLocalMatch {
     QString sha1;
     qint64 size = -1;
     qint64 modified = 0;
+    qint64 changed = 0;
 };
 
 struct _ActionInfo {

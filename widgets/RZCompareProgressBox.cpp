@@ -1,12 +1,15 @@
 #include "RZCompareProgressBox.h"
 
+#include "RZFocusFrame.h"
 #include "RZLook.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,6 +38,15 @@ RZCompareProgressBox::RZCompareProgressBox(QWidget* window)
     cancel->setPixmap(QPixmap(RZLook::ConfirmBox::Cancel));
     cancel->setCursor(Qt::PointingHandCursor);
     cancel->installEventFilter(this);
+    // By keyboard too: Tab reaches it, framed, and Space presses it; a click leaves the focus
+    // where it was.
+    cancel->setFocusPolicy(Qt::TabFocus);
+    // Escape cancels from anywhere in the window. A shortcut of the box holds only while the box
+    // is shown and its window is active, and yields to an open popup or an editor that takes
+    // Escape itself.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &RZCompareProgressBox::Cancelled);
 
     auto* row = new QHBoxLayout;
     row->addWidget(bar, 1);
@@ -43,6 +55,7 @@ RZCompareProgressBox::RZCompareProgressBox(QWidget* window)
     column->addWidget(text);
     column->addLayout(row);
 
+    new RZFocusFrame(this);
     window->installEventFilter(this);
     Place();
 }
@@ -59,6 +72,14 @@ bool RZCompareProgressBox::eventFilter(QObject* watched, QEvent* event)
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         emit Cancelled();
         return true;
+    }
+    if (watched == cancel && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            if (!key->isAutoRepeat())
+                emit Cancelled();
+            return true;
+        }
     }
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         Place();

@@ -1,7 +1,8 @@
 #pragma once
 // The small box over a window that tells how many local files have been compared before their
-// downloads are queued, and lets the user cancel them. It blocks nothing: the window under it
-// goes on taking clicks and keys.
+// downloads are queued, and lets the user cancel them: a press on its cancel button, Space on
+// it once Tab reached it, or Escape in the window. It blocks nothing: the window under it goes
+// on taking clicks and keys.
 #include <QFrame>
 
 class QLabel;

@@ -3,6 +3,7 @@
 #include "RZPickerTexts.h"
 
 #include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -133,11 +134,16 @@ private:
     }
 
     // Shows the folder with nothing chosen in it, so the open button is off until something is.
+    // The name field's suggestions for the typed path go too: Return reached the dialog through
+    // them, and left open they would take the next click in the list for themselves.
     void OpenFolder(const QString& path)
     {
         setDirectory(path);
-        if (nameField)
+        if (nameField) {
             nameField->clear();
+            if (QCompleter* suggestions = nameField->completer(); suggestions && suggestions->popup())
+                suggestions->popup()->hide();
+        }
         ClearSelection();
     }
 

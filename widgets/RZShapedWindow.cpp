@@ -83,8 +83,9 @@ private:
     {
         QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
-        // The mask in place would clip what is drawn; the window stays cut meanwhile.
-        window->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        // Drawn past the mask in place, which holds the old outline: a window that grew would
+        // otherwise keep its old size. The window stays cut meanwhile.
+        window->render(&image, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::IgnoreMask);
         outline = QRegion(QBitmap::fromImage(image.createAlphaMask()));
         window->setMask(outline);
     }

@@ -542,8 +542,10 @@ void PaneDownloadTest::unsafeNamesAreNotLookedAt()
 void PaneDownloadTest::comparisonLeavesTheWindowUsable_data()
 {
     QTest::addColumn<bool>("cancelled");
-    QTest::newRow("compared to the end") << false;
-    QTest::newRow("cancelled") << true;
+    QTest::addColumn<QString>("by");  // the cancel's: a click on its button or Escape in the window
+    QTest::newRow("compared to the end") << false << "";
+    QTest::newRow("cancelled") << true << "click";
+    QTest::newRow("cancelled by Escape") << true << "Escape";
 }
 
 void PaneDownloadTest::comparisonLeavesTheWindowUsable()
@@ -553,6 +555,7 @@ void PaneDownloadTest::comparisonLeavesTheWindowUsable()
     // timers and takes clicks, and a download started meanwhile waits its turn. A cancel queues
     // nothing; a comparison to the end asks nothing and queues all, in order.
     QFETCH(bool, cancelled);
+    QFETCH(QString, by);
     const int count = 30;
     const QByteArray body(64 * 1024, 'b');
     std::vector<FileInfo> records = {rztest::Folder("big", "0", "Big"), rztest::File("o", "0", "other.txt", "5")};
@@ -594,7 +597,13 @@ void PaneDownloadTest::comparisonLeavesTheWindowUsable()
     if (cancelled) {
         // Cancelled while the disk still holds the reads: a released disk could let the rest
         // through before the click is taken, on a busy machine.
-        QTest::mouseClick(compareBox()->findChild<QLabel*>("label_Cancel"), Qt::LeftButton);
+        if (by == "Escape") {
+            QApplication::setActiveWindow(f.window.get());
+            QTRY_VERIFY(f.window->isActiveWindow());
+            QTest::keyClick(rows, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(compareBox()->findChild<QLabel*>("label_Cancel"), Qt::LeftButton);
+        }
         QVERIFY(!RZDownloadBatch::Waiting());
         QTRY_VERIFY(!compareBox());
         const int readBeforeTheCancel = read.Total();

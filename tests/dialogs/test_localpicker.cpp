@@ -180,6 +180,94 @@ private slots:
                 QVERIFY2(!notices.first().contains(there), qPrintable(notices.first()));
         }
     }
+
+    // A folder's path typed and opened with Return: the first click on a row there selects it,
+    // as a click does before anything is typed, and the open button then picks it.
+    void firstClickAfterTypingSelects_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("clicked");  // in ~/sub
+        QTest::addColumn<int>("mode");         // the panel's view: details or list
+        const int details = QFileDialog::Detail;
+        const int list = QFileDialog::List;
+        QTest::newRow("details, path typed, a file clicked") << "~/sub" << "c.txt" << details;
+        QTest::newRow("details, path typed, a folder clicked") << "~/sub" << "inner" << details;
+        QTest::newRow("details, name typed, a file clicked") << "sub" << "c.txt" << details;
+        QTest::newRow("list, path typed, a file clicked") << "~/sub" << "c.txt" << list;
+        QTest::newRow("list, name typed, a folder clicked") << "sub" << "inner" << list;
+    }
+
+    void firstClickAfterTypingSelects()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, clicked);
+        QFETCH(int, mode);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString base = QDir(root.path()).canonicalPath();
+        QVERIFY(QDir(base).mkpath("sub/inner"));
+        for (const char* name : {"/a.txt", "/sub/c.txt", "/sub/d.txt"}) {
+            QFile file(base + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString sub = base + "/sub";
+        const QString target = sub + "/" + clicked;
+        QStringList selected;
+        QString inField;
+        rztest::ModalDriver<QFileDialog> driver([&](QFileDialog* panel) {
+            struct Closer {
+                QFileDialog* panel;
+                ~Closer()
+                {
+                    if (panel->isVisible())
+                        panel->reject();
+                }
+            } closer{panel};
+            panel->setViewMode(QFileDialog::ViewMode(mode));
+            auto* name = panel->findChild<QLineEdit*>("fileNameEdit");
+            auto* files = panel->findChild<QFileSystemModel*>();
+            // The view the user sees and clicks.
+            auto* list = panel->findChild<QAbstractItemView*>(mode == QFileDialog::Detail ? "treeView" : "listView");
+            QVERIFY(name && list && files);
+            QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), kWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(files->rowCount(files->index(base)), 2, kWaitMs);
+            QApplication::setActiveWindow(panel);
+            name->setFocus(Qt::OtherFocusReason);
+            QTRY_VERIFY_WITH_TIMEOUT(name->hasFocus(), kWaitMs);
+            QTest::keyClicks(name, QString(typed).replace("~", base));
+            // Return goes where the keys go: to the suggestions, which show for what was typed.
+            QAbstractItemView* suggestions = name->completer() ? name->completer()->popup() : nullptr;
+            const bool suggested = suggestions && suggestions->isVisible();
+            QVERIFY(suggested);
+            QTest::keyClick(suggestions, Qt::Key_Return);
+            QTRY_COMPARE_WITH_TIMEOUT(panel->directory().absolutePath(), sub, kWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(files->rowCount(files->index(sub)), 3, kWaitMs);
+            // The offscreen platform makes a shown popup the active window and leaves it so once
+            // the popup is gone; a desktop gives the activation back to the panel.
+            if (!QApplication::activePopupWidget())
+                QApplication::setActiveWindow(panel);
+            auto shown = [&] { return panel->proxyModel()->mapFromSource(files->index(target)); };
+            QTRY_VERIFY_WITH_TIMEOUT(!list->visualRect(shown()).isEmpty(), kWaitMs);
+            // Through the panel's window, as the desktop delivers a click: an open popup of the
+            // panel would take it first.
+            const QPoint at = list->viewport()->mapTo(panel, list->visualRect(shown()).center());
+            QTest::mouseClick(panel->windowHandle(), Qt::LeftButton, {}, at);
+            for (const QModelIndex& row : list->selectionModel()->selectedRows())
+                selected << row.data(QFileSystemModel::FilePathRole).toString();
+            // The row is drawn selected, as the view shows it to the user.
+            QVERIFY(list->hasFocus());
+            inField = name->text();
+            QPushButton* open = panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+            QVERIFY(open->isEnabled());
+            QTest::mouseClick(open, Qt::LeftButton);
+        });
+        const QStringList got = RZLocalPicker::OpenFiles(nullptr, "上传", base);
+        QCOMPARE(driver.Driven(), 1);
+        QCOMPARE(selected, QStringList{target});
+        // The dialog names a selected file in its field; a folder it leaves out.
+        QCOMPARE(inField, clicked.endsWith(".txt") ? clicked : QString());
+        QCOMPARE(got, QStringList{target});
+    }
 };
 
 RZ_TEST_MAIN(TestLocalPicker)

@@ -1,6 +1,7 @@
-// What the client writes for itself stays with its user: after a sign-in with "记住密码" and a
-// save in the settings dialog, the folders it made are 0700 and its files 0600, in a fresh home
-// and in one where an earlier run left them readable by all.
+// What the client writes for itself stays with its user: after a sign-in with "记住密码", the
+// avatar's download and a save in the settings dialog, the folders it made are 0700 and its
+// files 0600, in a fresh home and in one where an earlier run left them readable by all, also
+// the files this run does not write.
 #include "CRZLogInDlg.h"
 #include "QEditLabel.h"
 #include "QPassWordLabel.h"
@@ -8,6 +9,7 @@
 #include "RZCheckLabel.h"
 #include "RZCredentialStoreMemory.h"
 #include "RZHelpers.h"
+#include "RZHttpMgr.h"
 #include "RZUserSetDlg.h"
 #include "TestService.h"
 #include "rztest.h"
@@ -52,13 +54,16 @@ private slots:
     void modesAfterSignInAndSave_data()
     {
         QTest::addColumn<bool>("leftReadable");  // folders 0755 and files 0644 there before
-        QTest::newRow("fresh home") << false;
-        QTest::newRow("left readable by an earlier run") << true;
+        QTest::addColumn<bool>("saved");         // the settings saved, which writes AppStatus.ini
+        QTest::newRow("fresh home") << false << true;
+        QTest::newRow("left readable by an earlier run") << true << true;
+        QTest::newRow("left readable, the status file not written") << true << false;
     }
 
     void modesAfterSignInAndSave()
     {
         QFETCH(bool, leftReadable);
+        QFETCH(bool, saved);
         QTemporaryDir root;
         QVERIFY(root.isValid());
         const QString home = root.filePath("home");
@@ -70,6 +75,8 @@ private slots:
         const QString user = data + "/" + service->uid();
         const QString account = data + "/AutoAccount.Ini";
         const QString status = user + "/AppStatus.ini";
+        const QString image = data + "/image";
+        const QString photo = image + "/photo.JPEG";
         if (leftReadable) {
             QVERIFY(QDir().mkpath(user));
             for (const QString& folder : {QDir(home).filePath(".qttest"), share, data, user})
@@ -92,24 +99,40 @@ private slots:
             QCOMPARE(login.LogIn(), 0);
         }
         QTRY_COMPARE(store->Unanswered(), 0);
-        settings->StoreMacAddr();  // as start-up does after the sign-in
+        // As start-up does after the sign-in.
+        settings->StoreMacAddr();
+        settings->LoadStatusInfo();
 
-        RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
-        dlg.LoadAllSet();
-        dlg.SlotApply();
-        QTRY_COMPARE(store->Unanswered(), 0);
-        QCOMPARE(dlg.findChild<QLabel*>("label_Erro")->text(), QString());
+        // The avatar, fetched as the main window fetches it.
+        QVERIFY(MakePrivateFolder(image));
+        BrixoInfo profile;
+        RZHttpMgr::InitInstance()->GetBrixoInfo(service->account(), service->password(), profile);
+        QVERIFY(!profile.profile_image_url.isEmpty());
+        QString target = photo;
+        RZHttpMgr::InitInstance()->GetUserPicFile(profile.profile_image_url, target);
+        QVERIFY(QFileInfo(photo).size() > 0);
+
+        if (saved) {
+            RZUserSetDlg dlg(RZUserSetDlg::SetDlgType_MainWindow, nullptr);
+            dlg.LoadAllSet();
+            dlg.SlotApply();
+            QTRY_COMPARE(store->Unanswered(), 0);
+            QCOMPARE(dlg.findChild<QLabel*>("label_Erro")->text(), QString());
+            QVERIFY(QSettings(status, QSettings::IniFormat).contains("ShowFloatWidget"));
+        } else {
+            QVERIFY(!QSettings(status, QSettings::IniFormat).contains("ShowFloatWidget"));
+        }
 
         // Written, and remembered: the modes are those of the files the client uses.
         QCOMPARE(QSettings(account, QSettings::IniFormat).value("UserName").toString(), service->account());
-        QVERIFY(QSettings(status, QSettings::IniFormat).contains("ShowFloatWidget"));
         QStringList modes;
-        for (const QString& path : {home, QDir(home).filePath(".qttest"), share, data, user, account, status})
+        for (const QString& path :
+             {home, QDir(home).filePath(".qttest"), share, data, user, account, image, photo, status})
             modes << Mode(path);
         // The home and what the client found in it are not its own to change; its data folder
         // and what lies in it are.
         const QString parents = leftReadable ? "755" : "700";
-        QCOMPARE(modes, QStringList({"755", parents, parents, "700", "700", "600", "600"}));
+        QCOMPARE(modes, QStringList({"755", parents, parents, "700", "700", "600", "700", "600", "600"}));
     }
 };
 

@@ -12,17 +12,74 @@
 #include "rztest.h"
 
 #include <QBitmap>
+#include <QPainter>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
 using Maker = std::function<QWidget*()>;
 Q_DECLARE_METATYPE(Maker)
 
+namespace {
+
+// Artwork that fills the whole window but its rounded corners, whatever its size.
+class RoundedBox : public QWidget {
+public:
+    RoundedBox()
+    {
+        setWindowFlags(Qt::FramelessWindowHint);
+        RZShapedWindow::Apply(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::darkBlue);
+        painter.drawRoundedRect(rect(), 12, 12);
+    }
+};
+
+}  // namespace
+
 class ShapedWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
     void offscreenHasNoCompositor() { QVERIFY(!RZShapedWindow::ScreenIsComposited()); }
+
+    // The outline follows each new size, larger and smaller, not only the first one.
+    void outlineFollowsTheSize_data()
+    {
+        QTest::addColumn<QList<QSize>>("sizes");
+        QTest::newRow("grows") << QList<QSize>{{100, 100}, {200, 160}};
+        QTest::newRow("shrinks") << QList<QSize>{{200, 160}, {90, 70}};
+        QTest::newRow("grows, shrinks, grows again")
+            << QList<QSize>{{100, 100}, {240, 180}, {60, 50}, {160, 120}};
+    }
+
+    void outlineFollowsTheSize()
+    {
+        QFETCH(QList<QSize>, sizes);
+        RoundedBox box;
+        box.resize(sizes.first());
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        for (const QSize& size : sizes) {
+            box.resize(size);
+            QTRY_COMPARE(box.size(), size);
+            const QRegion mask = box.mask();
+            QCOMPARE(mask.boundingRect(), QRect(QPoint(), size));
+            // The corners are cut, the middle of each edge is not.
+            QVERIFY(!mask.contains(QPoint(0, 0)));
+            QVERIFY(!mask.contains(QPoint(size.width() - 1, size.height() - 1)));
+            QVERIFY(mask.contains(QPoint(size.width() / 2, 0)));
+            QVERIFY(mask.contains(QPoint(size.width() - 1, size.height() / 2)));
+            if (QWindow* native = box.windowHandle())
+                QTRY_COMPARE(native->mask(), mask);
+        }
+    }
 
     void cutToArtwork_data()
     {

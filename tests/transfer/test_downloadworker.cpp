@@ -9,6 +9,8 @@
 #include "TestService.h"
 #include "rztest.h"
 
+#include <sys/stat.h>
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -28,6 +30,15 @@ bool SetModified(const QString& path, const QDateTime& when)
 {
     QFile file(path);
     return file.open(QIODevice::ReadWrite) && file.setFileTime(when, QFileDevice::FileModificationTime);
+}
+
+// The inode's change time in ns, as the comparison records it.
+qint64 ChangeTime(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0
+               ? qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec
+               : -1;
 }
 
 QByteArray ReadAll(const QString& path)
@@ -269,6 +280,8 @@ private slots:
         QTest::newRow("unchanged: trusted, not read") << "none" << 0 << false;
         QTest::newRow("touched since: read again") << "touched" << 1 << false;
         QTest::newRow("edited since, same size: read, kept beside") << "edited" << 1 << true;
+        QTest::newRow("edited since, same size, time set back: read, kept beside") << "set back" << 1 << true;
+        QTest::newRow("mode changed since: read again") << "mode" << 1 << false;
         QTest::newRow("the record's sha1 is another: read again") << "record" << 1 << false;
         QTest::newRow("nothing found before: read") << "nothing" << 1 << false;
     }
@@ -292,6 +305,26 @@ private slots:
                 QVERIFY(file.open(QIODevice::ReadWrite) && file.write("B") == 1);
             }
             QVERIFY(SetModified(path, earlier.addSecs(5)));
+        } else if (change == "set back" || change == "mode") {
+            // Repeated until the file system's clock has moved past the comparison's reading,
+            // which a user's edit a moment later would also be.
+            const QFile::Permissions mode = QFile::permissions(path);
+            bool flip = false;
+            auto changeIt = [&] {
+                if (change == "mode") {
+                    flip = !flip;
+                    return QFile::setPermissions(path, flip ? mode | QFile::ReadOther : mode);
+                }
+                {
+                    QFile file(path);
+                    if (!file.open(QIODevice::ReadWrite) || file.write("B") != 1)
+                        return false;
+                }
+                return SetModified(path, earlier);
+            };
+            QTRY_VERIFY(changeIt() && ChangeTime(path) != action.identical.changed);
+            QCOMPARE(QFileInfo(path).lastModified(), earlier);
+            QCOMPARE(QFileInfo(path).size(), action.identical.size);
         } else if (change == "record") {
             action.identical.sha1 = QString(40, '0');
         } else if (change == "nothing") {
