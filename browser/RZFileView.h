@@ -39,6 +39,9 @@ class RZTaskViewWidget;
 class RZUploadIntake;
 struct RZUploadRoot;
 class RZTreeView;
+namespace RZDiskOps {
+struct Outcome;
+}
 
 class RZFileView : public QWidget, public RZBrowserPane, public RZTransferPane, public RZTaskPanelPane {
     Q_OBJECT
@@ -184,6 +187,8 @@ private:
     bool ShowsOwnFiles() const;
     RZFolderTree* FolderTree() const;
     bool Confirm(const QString& question);
+    // A move's outcome into the model, the views and the tree, with its notice.
+    void ShowMoved(const RZDiskOps::Outcome& moved);
     QString DownloadTarget();
     // Adds the download of one selected id to the batch (a folder: everything below it).
     void CollectDownload(const QString& id, const QString& localDir, bool openWhenDone, std::vector<_ActionInfo>& batch);

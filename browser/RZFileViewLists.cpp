@@ -6,6 +6,7 @@
 #include "QRZToolBarWidget.h"
 #include "RZBusyOverlay.h"
 #include "RZFolderTree.h"
+#include "RZGuiWait.h"
 #include "RZHotFilesMode.h"
 #include "RZListView.h"
 #include "RZPaneWindow.h"
@@ -44,8 +45,11 @@ void RZFileView::StartFresh()
 
     // The disk is swapped only for a complete one: a listing that fails half way would
     // otherwise leave the user with part of the disk and no word of it.
+    // The walk fills maps of its own while the window waits; they go in on the GUI thread.
     CRZDataMgr* model = CRZDataMgr::InitInstance();
-    if (model->ReloadServerFileMap() == 1) {
+    CRZDataMgr::FetchedDisk fetched;
+    RZGuiWait::Run(window(), [&fetched] { CRZDataMgr::FetchServerDisk(fetched); });
+    if (model->PutServerDisk(fetched) == 1) {
         FileInfo current;
         if (!model->GetFileInfo(model->GetCurrentDirID(), current))
             model->SetCurrentDirID(kRootId);

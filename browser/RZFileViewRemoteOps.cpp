@@ -1,7 +1,7 @@
 // The file pane's changes of the disk on the service: own items to the recycle bin or into
-// another folder; the bin's own changes are its mode's, which the slots here hand on. Each
-// runs on the GUI thread through RZDiskOps, which also brings the data model up to date; the
-// views and the folder tree follow its outcome here.
+// another folder; the bin's own changes are its mode's, which the slots here hand on. The
+// requests run through RZDiskOps while the window waits; the data model, the views and the
+// folder tree follow their outcomes here, on the GUI thread, once the wait is over.
 #include "RZFileView.h"
 
 #include "CRZDataMgr.h"
@@ -12,6 +12,7 @@
 #include "RZDiskOps.h"
 #include "RZFileContolMessageDlg.h"
 #include "RZFolderTree.h"
+#include "RZGuiWait.h"
 #include "RZListView.h"
 #include "RZPaneWindow.h"
 #include "RZRecycleBinMode.h"
@@ -43,7 +44,10 @@ void RZFileView::DeleteFilesOver(QWidget* overlayParent)
         return;  // no question for nothing
     RZBusyOverlay busy(overlayParent, QString::fromUtf8(kDeletingText));
 
-    const RZDiskOps::Batch result = RZDiskOps::DeleteItems(ids);
+    // One wait for all the requests: the window is never left between two of them.
+    const std::vector<FileInfo> records = RZDiskOps::KnownRecords(ids);
+    RZDiskOps::Batch result = RZGuiWait::Run(window(), [&records] { return RZDiskOps::SendDeleteItems(records); });
+    RZDiskOps::ApplyDeleteItems(result);
     // The tree drops only folders that really went to the recycle bin.
     emit SigFolderDel(result.DoneIds());
     if (result.lastParent.isEmpty())
@@ -63,13 +67,18 @@ void RZFileView::MoveServerFiles()
         dialog.ExcludeFolders({ids.begin(), ids.end()});
         if (dialog.exec() == 1) {
             RZBusyOverlay busy(mainWindow, QString::fromUtf8(QWaitMessageWidget::kWaitText));
-            CRZDataMgr* model = CRZDataMgr::InitInstance();
-            for (const QString& id : ids) {
-                FileInfo record;
-                if (!model->GetFileInfo(id, record))
-                    continue;  // gone meanwhile: there is nothing to move
-                MoveOneFile(MoveRequest(record, dialog.selectedDirId));
-            }
+            // Records gone meanwhile have nothing to move. One request per item, all in one
+            // wait; each outcome is then shown in the items' order.
+            const std::vector<FileInfo> records = RZDiskOps::KnownRecords(ids);
+            const QString target = dialog.selectedDirId;
+            const std::vector<RZDiskOps::Outcome> moves = RZGuiWait::Run(window(), [&records, target] {
+                std::vector<RZDiskOps::Outcome> outcomes;
+                for (const FileInfo& record : records)
+                    outcomes.push_back(RZDiskOps::SendMove(record, target));
+                return outcomes;
+            });
+            for (const RZDiskOps::Outcome& moved : moves)
+                ShowMoved(moved);
         }
     }
     rowView->setEnabled(true);
@@ -79,7 +88,14 @@ void RZFileView::MoveServerFiles()
 
 void RZFileView::MoveOneFile(ActionInfo moveAction)
 {
-    const RZDiskOps::Outcome moved = RZDiskOps::Move(moveAction.file, moveAction.targetDirId);
+    ShowMoved(RZGuiWait::Run(window(), [&moveAction] {
+        return RZDiskOps::SendMove(moveAction.file, moveAction.targetDirId);
+    }));
+}
+
+void RZFileView::ShowMoved(const RZDiskOps::Outcome& moved)
+{
+    RZDiskOps::ApplyMove(moved);
     Notify(RZDiskOps::NoticeText(moved.notice));
     if (!moved.Done())
         return;

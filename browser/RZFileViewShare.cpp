@@ -2,6 +2,7 @@
 #include "RZFileView.h"
 
 #include "CRZDataMgr.h"
+#include "RZGuiWait.h"
 #include "RZHttpMgr.h"
 #include "RZResultCodes.h"
 #include "RZShareFileDlg.h"
@@ -15,9 +16,13 @@ void RZFileView::ShareFile()
     FileInfo record;
     if (!CRZDataMgr::InitInstance()->GetFileInfo(ids.front(), record) || record.isDir)
         return;
+    const QString id = record.id;
     QString link;
-    // A success without a usable link has nothing to share.
-    if (RZHttpMgr::InitInstance()->ShareFile(record.id, link) != rzresult::kOk || !RZShareFileDlg::IsShareableLink(link))
+    const int result = RZGuiWait::Run(window(), [&id, &link] { return RZHttpMgr::InitInstance()->ShareFile(id, link); });
+    // A success without a usable link has nothing to share; nor has a file gone while it waited.
+    if (result != rzresult::kOk || !RZShareFileDlg::IsShareableLink(link))
+        return;
+    if (!CRZDataMgr::InitInstance()->GetFileInfo(id, record) || record.isDir)
         return;
     record.shareUrl = link;
     RZShareFileDlg dlg(record, nullptr);

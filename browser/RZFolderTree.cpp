@@ -4,6 +4,7 @@
 #include "RZFileTexts.h"
 #include "QRZWorkingThreadMgr.h"
 #include "RZFolderPlacement.h"
+#include "RZGuiWait.h"
 #include "RZHotFilePageWidget.h"
 #include "RZBrowserKeys.h"
 #include "RZBusyOverlay.h"
@@ -144,8 +145,11 @@ void RZFolderTree::FreshAllOnly()
     // Fresh maps replace the held ones only when the whole disk was listed; otherwise the tree
     // shows the disk as it was, and the window says the reload failed.
     CRZDataMgr* model = CRZDataMgr::InitInstance();
+    // The tree and its indexes stay as they are while the window waits on the walk.
+    CRZDataMgr::FetchedDisk fetched;
+    RZGuiWait::Run(window(), [&fetched] { CRZDataMgr::FetchServerDisk(fetched); });
     ClearIndexes();
-    model->ReloadServerFileMap();
+    model->PutServerDisk(fetched);
     FileInfo current;
     if (!model->GetFileInfo(model->GetCurrentDirID(), current))
         model->SetCurrentDirID(RZKeys::RootId);

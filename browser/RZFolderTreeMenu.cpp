@@ -13,6 +13,7 @@
 #include "RZFileItemOps.h"
 #include "RZFileTexts.h"
 #include "RZFolderDownload.h"
+#include "RZGuiWait.h"
 #include "RZLocalPicker.h"
 #include "RZLook.h"
 #include "RZPaneWindow.h"
@@ -129,8 +130,12 @@ void RZFolderTree::Slot_MenuFolderAdd()
     const QString name = RZFileItemOps::FreeFolderName(
         [&](const QString& n) { return taken.contains(n) || FindItemByName(parentItem, n); });
 
-    const RZDiskOps::Outcome created = RZDiskOps::CreateFolderIn(pid, parentName, name);
-    if (created.Done())
+    QPointer<RZFolderTree> self(this);
+    const RZDiskOps::Outcome created =
+        RZGuiWait::Run(window(), [pid, parentName, name] { return RZDiskOps::SendCreateFolder(pid, parentName, name); });
+    RZDiskOps::ApplyCreateFolder(created);
+    // The parent's item is found again by its id: the tree may have been rebuilt meanwhile.
+    if (created.Done() && self)
         SlotFolderAdd(created.record.id, pid);
 }
 
@@ -142,8 +147,10 @@ void RZFolderTree::Slot_MenuFolderDel()
     if (ask.exec() != 1 || !known)
         return;
     record.isDir = true;  // a tree item is a folder, whatever the record it was built from says
-    const RZDiskOps::Outcome deleted = RZDiskOps::Delete(record);
-    if (!deleted.Done())
+    QPointer<RZFolderTree> self(this);
+    RZDiskOps::Outcome deleted = RZGuiWait::Run(window(), [&record] { return RZDiskOps::SendDelete(record); });
+    RZDiskOps::ApplyDelete(deleted);
+    if (!deleted.Done() || !self)
         return;
     if (QTreeWidgetItem* item = ItemOfFolder(record.id)) {
         ForgetSubtree(item);
@@ -208,14 +215,24 @@ void RZFolderTree::FinishRename(const QString& id, const QString& startedWith)
         return;
     }
 
-    const RZDiskOps::Outcome renamed = RZDiskOps::Rename(id, name, true);
+    QPointer<RZFolderTree> self(this);
+    const RZDiskOps::Outcome renamed =
+        RZGuiWait::Run(window(), [&id, &name] { return RZDiskOps::SendRename(id, name, true); });
+    RZDiskOps::ApplyRename(renamed);
+    if (!self)
+        return;
+    // Found again by its id: the tree may have been rebuilt while the request waited.
+    item = ItemOfFolder(id);
     if (!renamed.Done()) {
-        item->setText(0, startedWith);
+        if (item)
+            item->setText(0, startedWith);
         ShowNotice(RZDiskOps::NoticeText(renamed.notice));  // the item may be gone after it
         return;
     }
-    item->setText(0, RZFileTexts::DisplayName(name));
-    itemToFile[item].name = name;
+    if (item) {
+        item->setText(0, RZFileTexts::DisplayName(name));
+        itemToFile[item].name = name;
+    }
     if (CRZDataMgr::InitInstance()->GetCurrentDirID() == record.pid)
         emit FolderClick(record.pid);
     else if (mainWindow && mainWindow->FileView())

@@ -173,6 +173,9 @@ void RZTreeView::CommitRename(const RZViewActions::RenameTarget& target)
     const RZViewActions::Renamed renamed = actions.CommitRename(target, oldType);
     if (!renamed.done)
         return;
+    items = ItemModel();  // the rename waited: nothing of before it is taken on trust
+    if (!items)
+        return;
     if (!renamed.isDir)
         items->setData(items->index(renamed.row, kTypeColumn), renamed.newType, Qt::EditRole);
     items->setData(items->index(renamed.row, kTimeColumn), NowText(), Qt::EditRole);

@@ -7,11 +7,13 @@
 #include "RZFileContolMessageDlg.h"
 #include "RZFileItemOps.h"
 #include "RZFileTexts.h"
+#include "RZGuiWait.h"
 #include "RZHelpers.h"
 #include "RZLook.h"
 
 #include <QAbstractItemView>
 #include <QMenu>
+#include <QPointer>
 #include <QSet>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -229,6 +231,19 @@ void RZViewActions::ShowNotice(const QString& text)
     view->setEnabled(true);
 }
 
+QStandardItem* RZViewActions::FindById(const QString& id) const
+{
+    QStandardItemModel* items = Items();
+    if (!items || id.isEmpty())
+        return nullptr;
+    for (int row = 0; row < items->rowCount(); ++row) {
+        QStandardItem* cell = items->item(row, 0);
+        if (cell && cell->data(kIdRole).toString() == id)
+            return cell;
+    }
+    return nullptr;
+}
+
 RZViewActions::Renamed RZViewActions::CommitRename(const RenameTarget& target, const QString& oldType)
 {
     Renamed renamed;
@@ -245,15 +260,28 @@ RZViewActions::Renamed RZViewActions::CommitRename(const RenameTarget& target, c
     FileInfo record;
     CRZDataMgr::InitInstance()->GetFileInfo(id, record);
     const QString name = RZFileItemOps::CleanName(RZFileItemOps::CutName(typed));
-    const RZDiskOps::Outcome outcome = RZDiskOps::Rename(id, name, record.isDir);
+    const bool isDir = record.isDir;
+    QPointer<QAbstractItemView> alive(view);
+    const RZDiskOps::Outcome outcome =
+        RZGuiWait::Run(view->window(), [id, name, isDir] { return RZDiskOps::SendRename(id, name, isDir); });
+    if (!alive)
+        return renamed;
+    RZDiskOps::ApplyRename(outcome);
+    // The rows may have been listed anew while the request waited: the item is found by its id.
+    item = FindById(id);
     if (!outcome.Done()) {
-        item->setText(target.oldName);
+        if (item)
+            item->setText(target.oldName);
         ShowNotice(RZDiskOps::NoticeText(outcome.notice));
         return renamed;
     }
+    if (isDir && pane)
+        pane->FolderReName(id, name);
+    if (!item)
+        return renamed;  // no row of it is shown any more: nothing of the view to bring up to date
 
     renamed.done = true;
-    renamed.isDir = record.isDir;
+    renamed.isDir = isDir;
     renamed.row = item->row();
     renamed.name = name;
     renamed.oldType = oldType;
@@ -261,10 +289,7 @@ RZViewActions::Renamed RZViewActions::CommitRename(const RenameTarget& target, c
     const QString shownName = RZFileTexts::DisplayName(name);
     tip.replace(target.oldName, shownName, Qt::CaseSensitive);
     item->setText(shownName);
-    if (record.isDir) {
-        if (pane)
-            pane->FolderReName(id, name);
-    } else {
+    if (!isDir) {
         renamed.newType = RZFileTexts::DisplayName(RZFileTexts::TypeText(name));
         tip.replace("类型: " + oldType, "类型: " + renamed.newType, Qt::CaseSensitive);
         item->setIcon(pane ? pane->FileIcon(name) : QIcon());
@@ -290,11 +315,16 @@ void RZViewActions::AddFolder()
             shown.insert(items->index(row, 0).data().toString());
     }
     const QString name = RZFileItemOps::FreeFolderName([&shown](const QString& n) { return shown.contains(n); });
-    const RZDiskOps::Outcome created = RZDiskOps::CreateFolder(name);
-    if (!created.Done())
+    const QString pid = CRZDataMgr::InitInstance()->GetCurrentDirID();
+    const QString parentName = RZDiskOps::ParentName(pid);
+    QPointer<QAbstractItemView> alive(view);
+    const RZDiskOps::Outcome created = RZGuiWait::Run(
+        view->window(), [pid, parentName, name] { return RZDiskOps::SendCreateFolder(pid, parentName, name); });
+    RZDiskOps::ApplyCreateFolder(created);
+    if (!created.Done() || !alive || !pane)
         return;
     pane->FolderAdd(created.record.id, created.record.pid);
-    pane->AddFileItem(created.record);
+    pane->AddFileItem(created.record);  // a row only while its folder is still the one shown
 }
 
 QString RZViewActions::SelectionText(const std::set<QString>& ids, bool describeOne)

@@ -194,18 +194,31 @@ int CRZDataMgr::LoadServerFileMap()
 
 int CRZDataMgr::ReloadServerFileMap()
 {
-    FileMap loadedById;
-    DirMap loadedDirs;
-    if (WalkServerDisk(loadedById, loadedDirs) != rzresult::kOk)
-        return 0;
-    FileMap loadedByPath;
-    TranseServerFileMap(loadedById, loadedByPath);
+    FetchedDisk fetched;
+    FetchServerDisk(fetched);
+    return PutServerDisk(fetched);
+}
 
+void CRZDataMgr::FetchServerDisk(FetchedDisk& out)
+{
+    // The walk renews an expired token itself and sends again what met it.
+    bool deeperNotListed = false;
+    const int result = RZHttpMgr::InitInstance()->GetFileList(kRootId, out.byId, out.dirs, &deeperNotListed);
+    out.outcome = result != rzresult::kOk ? LoadFailed : deeperNotListed ? LoadDeeperNotListed : LoadComplete;
+    if (out.outcome != LoadFailed)
+        TranseServerFileMap(out.byId, out.byPath);
+}
+
+int CRZDataMgr::PutServerDisk(FetchedDisk& fetched)
+{
+    lastLoad = fetched.outcome;
+    if (fetched.outcome == LoadFailed)
+        return 0;
     QMutexLocker files(&mutexFiles);
     QMutexLocker dirs(&mutexDirs);
-    fileById.swap(loadedById);
-    fileByPath.swap(loadedByPath);
-    childrenOfDir.swap(loadedDirs);
+    fileById.swap(fetched.byId);
+    fileByPath.swap(fetched.byPath);
+    childrenOfDir.swap(fetched.dirs);
     return 1;
 }
 

@@ -29,6 +29,18 @@ public:
     // Loads the whole disk into fresh maps and puts them in place of the held ones only when
     // every listing succeeded; otherwise the held disk stays as it was. 1 on success, else 0.
     int ReloadServerFileMap();
+    // ReloadServerFileMap in two halves, for a window that waits on the walk off the GUI
+    // thread: FetchServerDisk fills the call's own maps and changes nothing held, so the views
+    // keep reading the disk as it was; PutServerDisk then puts a complete fetch in its place
+    // (1) or leaves it as it was (0), and tells LastLoadOutcome.
+    struct FetchedDisk {
+        FileMap byId;
+        FileMap byPath;
+        DirMap dirs;
+        LoadOutcome outcome = LoadFailed;
+    };
+    static void FetchServerDisk(FetchedDisk& out);
+    int PutServerDisk(FetchedDisk& fetched);
 
     // Reading the disk.
     bool GetFileInfo(QString id, _FileInfo& out);

@@ -112,6 +112,13 @@ Outcome CreateFolder(const QString& name, const Disk& disk)
 
 Outcome CreateFolderIn(const QString& pid, const QString& parentName, const QString& name, const Disk& disk)
 {
+    Outcome out = SendCreateFolder(pid, parentName, name, disk);
+    ApplyCreateFolder(out, disk);
+    return out;
+}
+
+Outcome SendCreateFolder(const QString& pid, const QString& parentName, const QString& name, const Disk& disk)
+{
     Outcome out;
     out.record.name = name;
     out.record.pid = pid;
@@ -126,11 +133,23 @@ Outcome CreateFolderIn(const QString& pid, const QString& parentName, const QStr
     }
     out.record.id = newId;
     out.record.ltime = QString::number(QDateTime::currentSecsSinceEpoch());
-    disk.model.AddFileInfo(newId, pid, out.record);
     return out;
 }
 
+void ApplyCreateFolder(const Outcome& created, const Disk& disk)
+{
+    if (created.Done())
+        disk.model.AddFileInfo(created.record.id, created.record.pid, created.record);
+}
+
 Outcome Rename(const QString& id, const QString& newName, bool isDir, const Disk& disk)
+{
+    Outcome out = SendRename(id, newName, isDir, disk);
+    ApplyRename(out, disk);
+    return out;
+}
+
+Outcome SendRename(const QString& id, const QString& newName, bool isDir, const Disk& disk)
 {
     Outcome out;
     out.record.id = id;
@@ -138,38 +157,77 @@ Outcome Rename(const QString& id, const QString& newName, bool isDir, const Disk
     out.record.isDir = isDir;
     RZHttpMgr* http = &disk.http;
     out.code = isDir ? http->ReNameDir(id, newName) : http->ReNameFile(id, newName);
-    if (out.Done())
-        disk.model.ReNameFile(id, newName);
-    else
+    if (!out.Done())
         out.notice = Notice::RenameRefused;
     return out;
 }
 
+void ApplyRename(const Outcome& renamed, const Disk& disk)
+{
+    if (renamed.Done())
+        disk.model.ReNameFile(renamed.record.id, renamed.record.name);
+}
+
 Outcome Delete(const FileInfo& item, const Disk& disk)
+{
+    Outcome out = SendDelete(item, disk);
+    ApplyDelete(out, disk);
+    return out;
+}
+
+Outcome SendDelete(const FileInfo& item, const Disk& disk)
 {
     Outcome out;
     out.record = item;
     RZHttpMgr* http = &disk.http;
     out.code = item.isDir ? http->DeleteDir(item.id) : http->DeleteFileFromServer(item.id);
-    if (!out.Done())
-        return out;
+    return out;
+}
+
+void ApplyDelete(Outcome& deleted, const Disk& disk)
+{
+    if (!deleted.Done())
+        return;
     // The parent it has now: a move worker may have moved it while the request ran.
     CRZDataMgr* model = &disk.model;
     FileInfo current;
-    if (model->GetFileInfo(item.id, current))
-        out.record.pid = current.pid;
-    model->EraseFileInfo(item.id, out.record.pid);
-    return out;
+    if (model->GetFileInfo(deleted.record.id, current))
+        deleted.record.pid = current.pid;
+    model->EraseFileInfo(deleted.record.id, deleted.record.pid);
+}
+
+std::vector<FileInfo> KnownRecords(const std::vector<QString>& ids, const Disk& disk)
+{
+    std::vector<FileInfo> records;
+    for (const QString& id : ids) {
+        FileInfo record;
+        if (disk.model.GetFileInfo(id, record))
+            records.push_back(std::move(record));  // nothing known of it: no request on a guess
+    }
+    return records;
+}
+
+Batch SendDeleteItems(const std::vector<FileInfo>& items, const Disk& disk)
+{
+    Batch batch;
+    for (const FileInfo& item : items)
+        batch.items.push_back(SendDelete(item, disk));
+    return batch;
+}
+
+void ApplyDeleteItems(Batch& batch, const Disk& disk)
+{
+    for (Outcome& out : batch.items) {
+        ApplyDelete(out, disk);
+        if (out.record.isDir || out.Done())
+            batch.lastParent = out.record.pid;
+    }
 }
 
 Batch DeleteItems(const std::vector<QString>& ids, const Disk& disk)
 {
-    CRZDataMgr* model = &disk.model;
     Batch batch;
-    for (const QString& id : ids) {
-        FileInfo record;
-        if (!model->GetFileInfo(id, record))
-            continue;  // nothing known of it: no request of either kind on a guess
+    for (const FileInfo& record : KnownRecords(ids, disk)) {
         Outcome out = Delete(record, disk);
         if (record.isDir || out.Done())
             batch.lastParent = out.record.pid;
@@ -179,6 +237,13 @@ Batch DeleteItems(const std::vector<QString>& ids, const Disk& disk)
 }
 
 Outcome Move(const FileInfo& item, const QString& targetDirId, Failures failures, const Disk& disk)
+{
+    Outcome out = SendMove(item, targetDirId, failures, disk);
+    ApplyMove(out, disk);
+    return out;
+}
+
+Outcome SendMove(const FileInfo& item, const QString& targetDirId, Failures failures, const Disk& disk)
 {
     // The service would cut the folder off the disk: refused here, before any request.
     if (item.isDir && disk.model.IsFolderInside(targetDirId, item.id))
@@ -200,8 +265,13 @@ Outcome Move(const FileInfo& item, const QString& targetDirId, Failures failures
     if (!id.isEmpty())
         out.record.id = id;
     out.record.pid = targetDirId;
-    disk.model.MoveRecord(out.before, out.record);
     return out;
+}
+
+void ApplyMove(const Outcome& moved, const Disk& disk)
+{
+    if (moved.Done())
+        disk.model.MoveRecord(moved.before, moved.record);
 }
 
 Outcome MoveCurrent(const QString& id, const QString& targetDirId, const Disk& disk)

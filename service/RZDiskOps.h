@@ -95,6 +95,27 @@ Batch Purge(const std::vector<QString>& ids, const Disk& disk = ProgramDisk());
 // The whole recycle bin. Its list in the model stays: the next showing fetches it anew.
 Outcome EmptyBin(const Disk& disk = ProgramDisk());
 
+// A change in two halves, for a window that waits on its requests off the GUI thread: Send
+// makes the request and leaves the model alone, so it may run on any thread; Apply then brings
+// the model in step with what the service did, on the thread the views read it from. The calls
+// above are both halves in a row.
+Outcome SendCreateFolder(const QString& pid, const QString& parentName, const QString& name,
+                         const Disk& disk = ProgramDisk());
+void ApplyCreateFolder(const Outcome& created, const Disk& disk = ProgramDisk());
+Outcome SendRename(const QString& id, const QString& newName, bool isDir, const Disk& disk = ProgramDisk());
+void ApplyRename(const Outcome& renamed, const Disk& disk = ProgramDisk());
+Outcome SendDelete(const FileInfo& item, const Disk& disk = ProgramDisk());
+// record.pid becomes the parent the item left, as it is now.
+void ApplyDelete(Outcome& deleted, const Disk& disk = ProgramDisk());
+// The records of ids that the model knows, in order: what DeleteItems sends for.
+std::vector<FileInfo> KnownRecords(const std::vector<QString>& ids, const Disk& disk = ProgramDisk());
+Batch SendDeleteItems(const std::vector<FileInfo>& items, const Disk& disk = ProgramDisk());
+// Applies each outcome in order and finds lastParent.
+void ApplyDeleteItems(Batch& batch, const Disk& disk = ProgramDisk());
+Outcome SendMove(const FileInfo& item, const QString& targetDirId, Failures failures = Failures::Quiet,
+                 const Disk& disk = ProgramDisk());
+void ApplyMove(const Outcome& moved, const Disk& disk = ProgramDisk());
+
 // A public hot file into the root folder. The copy enters the model only when the service
 // named its new id.
 Outcome SaveHotFile(const QString& hotId, const Disk& disk = ProgramDisk());

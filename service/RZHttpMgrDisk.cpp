@@ -222,7 +222,7 @@ int RZHttpMgr::SaveHotFileToMyRezmo(QString& fid, QString& name)
 int RZHttpMgr::ShareFile(const QString& fid, QString& url)
 {
     RZApiCall call = ApiCall("/?m=file&a=share_file", Renews);
-    const int result = call.Token().Local8("fid", fid).WindowWaits().Send();
+    const int result = call.Token().Local8("fid", fid).Send();
     if (call.Answered())
         url = rzjson::Local8(Member(call.Data(), "brixo_url"));
     return result;
@@ -234,6 +234,5 @@ int RZHttpMgr::ShareWithEmail(QString& fid, QString& address)
         .Token()
         .Local8("fid", fid)
         .Text("to_email", address)
-        .WindowWaits()
         .Send();
 }
