@@ -340,7 +340,7 @@ void RZMyMainWindow::EndSession()
         return;
     ended = true;
     closing = true;
-    // A signal from here on ends the process at once.
+    // A signal from here on joins this end.
     RZUnixSignals::ShutdownBegun();
     EndAccountWork();
     close();
