@@ -6,7 +6,7 @@
 #include "RZLocalCompare.h"
 #include "RZReplaceOrKeepDlg.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <optional>
 
 namespace RZDownloadBatch {
 
@@ -72,13 +73,31 @@ public:
     {
         ++generation;
         waiting.clear();
+        setAside.reset();
         EndComparison();
-        if (state == State::Comparing)
+        if (state == State::Comparing || state == State::SetAside)
             state = State::Idle;
     }
 
+    void SetAsideQuestion()
+    {
+        if (question && QApplication::activeModalWidget() == question)
+            questionSetAside = true;
+    }
+
+    void AskAgain()
+    {
+        if (state != State::SetAside || !setAside)
+            return;
+        Batch batch = std::move(*setAside);
+        setAside.reset();
+        state = State::Idle;
+        Settle(batch);
+        Next();
+    }
+
 private:
-    enum class State { Idle, Comparing, Asking };
+    enum class State { Idle, Comparing, Asking, SetAside };
 
     Comparisons()
     {
@@ -154,11 +173,20 @@ private:
         if (!batch.differing.empty()) {
             const int asked = generation;
             state = State::Asking;
-            RZReplaceOrKeepDlg question(int(batch.differing.size()));
-            const bool replace = question.AskReplace();
+            questionSetAside = false;
+            RZReplaceOrKeepDlg ask(int(batch.differing.size()));
+            question = &ask;
+            const bool replace = ask.AskReplace();
+            question = nullptr;
             state = State::Idle;
             if (asked != generation)  // cancelled while the question was up
                 return;
+            // Closed by an end not yet confirmed: no answer, nothing queued.
+            if (questionSetAside) {
+                setAside = std::move(batch);
+                state = State::SetAside;
+                return;
+            }
             if (replace) {
                 for (size_t i : batch.differing)
                     batch.requests[i].replaceExisting = true;
@@ -198,6 +226,9 @@ private:
     }
 
     std::deque<Batch> waiting;  // the front is the one compared or asked about
+    std::optional<Batch> setAside;
+    QPointer<RZReplaceOrKeepDlg> question;
+    bool questionSetAside = false;
     State state = State::Idle;
     int generation = 0;
     std::unique_ptr<RZLocalCompare> running;
@@ -221,6 +252,16 @@ bool Waiting()
 void CancelAll()
 {
     Comparisons::Instance().CancelAll();
+}
+
+void SetAsideQuestion()
+{
+    Comparisons::Instance().SetAsideQuestion();
+}
+
+void AskAgain()
+{
+    Comparisons::Instance().AskAgain();
 }
 
 }  // namespace RZDownloadBatch

@@ -20,6 +20,13 @@ void Queue(std::vector<_ActionInfo>&& batch, QWidget* window);
 // Whether batches wait for a comparison of local files (or its question).
 bool Waiting();
 
+// For the end of the client or of the account, just before it closes the dialog on top: when
+// that is the question about a batch, the batch is set aside unanswered instead of taken as
+// "keep both". It waits (with every batch after it) for AskAgain or CancelAll.
+void SetAsideQuestion();
+// The user kept the account after all: the question set aside is asked again.
+void AskAgain();
+
 // Ends the comparison and drops every batch waiting: none of it is queued. Its thread is stopped
 // and awaited (bounded). For a cancel, the end of an account's work and the exit.
 void CancelAll();

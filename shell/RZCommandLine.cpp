@@ -8,21 +8,23 @@
 
 namespace {
 
-// What QGuiApplication and QApplication take themselves: accepted here and left in the
-// arguments for them, hidden from the help.
+// What QGuiApplication and QApplication take themselves, the X11 ones included: accepted here
+// and left in the arguments for them, hidden from the help.
 const char* const kQtOptionsWithValue[] = {
     "platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger", "qwindowgeometry",
     "qwindowicon", "qwindowtitle", "session", "display", "geometry", "style", "stylesheet",
+    "title", "icon", "name", "visual",
 };
-const char* const kQtFlags[] = {"reverse", "widgetcount"};
+const char* const kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
-void Print(FILE* stream, const QString& text)
+// Whether all of it was written.
+bool Print(FILE* stream, const QString& text)
 {
     if (text.isEmpty())
-        return;
+        return true;
     const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
+    const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size());
+    return std::fflush(stream) == 0 && written && !std::ferror(stream);
 }
 
 }  // namespace
@@ -49,11 +51,16 @@ RZCommandLine::Outcome RZCommandLine::Read(const QStringList& arguments)
 
     const QString program = arguments.isEmpty() ? QStringLiteral("rezmo") : QFileInfo(arguments.first()).fileName();
     Outcome outcome;
-    if (!parser.parse(arguments)) {
+    const auto usageError = [&](const QString& what) {
         outcome.exitCode = kUsageError;
-        outcome.err = QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, parser.errorText());
+        outcome.err = QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, what);
         return outcome;
-    }
+    };
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    // The program takes no arguments but options.
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
     if (parser.isSet(help)) {
         outcome.exitCode = 0;
         // Without an application object the parser cannot know the program's name.
@@ -61,8 +68,23 @@ RZCommandLine::Outcome RZCommandLine::Read(const QStringList& arguments)
     } else if (parser.isSet(version)) {
         outcome.exitCode = 0;
         outcome.out = QStringLiteral("%1 %2\n").arg(program, QStringLiteral(REZMO_VERSION));
+    } else if (!parser.isSet(QStringLiteral("platform")) && !parser.isSet(QStringLiteral("display")) &&
+               !HasPlatform()) {
+        // Qt would abort without one, leaving a core file.
+        outcome.exitCode = kCannotRun;
+        outcome.err = QStringLiteral("%1: cannot start: no display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM "
+                                     "are not set, and no -platform or -display was given)\n")
+                          .arg(program);
     }
     return outcome;
+}
+
+bool RZCommandLine::HasPlatform()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    return false;
 }
 
 std::optional<int> RZCommandLine::Answer(int argc, char* argv[])
@@ -71,7 +93,9 @@ std::optional<int> RZCommandLine::Answer(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const Outcome outcome = Read(arguments);
-    Print(stdout, outcome.out);
+    // An answer that did not reach its reader is no success.
+    if (!Print(stdout, outcome.out) && outcome.exitCode == 0)
+        return kCannotWrite;
     Print(stderr, outcome.err);
     return outcome.exitCode;
 }

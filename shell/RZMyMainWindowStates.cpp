@@ -236,6 +236,9 @@ void RZMyMainWindow::RunOutsideDialogs(void (RZMyMainWindow::*step)())
             popup->close();
         // While our own question is up the step's guard decides; the switch's login is cancelled.
         const bool askingOwnQuestion = closing || (changingAccount && !switchingAccount);
+        // A download batch's question closed here is not answered by it: the batch waits.
+        if (!askingOwnQuestion)
+            RZDownloadBatch::SetAsideQuestion();
         if (!askingOwnQuestion && RZStartUp::CancelTopDialog()) {
             RunOutsideDialogs(step);
             return;
@@ -325,6 +328,7 @@ void RZMyMainWindow::Close()
         RZFileContolMessageDlg ask(question, MessageIcon_Ask);
         if (ask.exec() != 1) {
             closing = false;
+            RZDownloadBatch::AskAgain();
             return;
         }
     }
@@ -337,7 +341,7 @@ void RZMyMainWindow::EndSession()
         return;
     ended = true;
     closing = true;
-    // A signal from here on ends the process at once.
+    // A signal from here on joins this end.
     RZUnixSignals::ShutdownBegun();
     EndAccountWork();
     close();
@@ -360,7 +364,11 @@ void RZMyMainWindow::ChangeAccount()
         RZFileContolMessageDlg ask(question, MessageIcon_Ask);
         if (ask.exec() != 1) {
             changingAccount = false;
-            ExitIfAskedDuringSwitch();
+            // An exit asked meanwhile comes first; its own answer decides.
+            if (exitWhenSwitchEnds)
+                ExitIfAskedDuringSwitch();
+            else
+                RZDownloadBatch::AskAgain();
             return;
         }
     }

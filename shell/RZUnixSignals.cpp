@@ -17,11 +17,12 @@ std::atomic<bool> ending{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 RZUnixSignals* instance = nullptr;
 
-// Only async-signal-safe calls: a signal after the first leaves at once, the first is passed on.
+// Only async-signal-safe calls. A signal after the first does nothing: leaving here would leave
+// the running downloads' partial files behind.
 extern "C" void OnSignal(int signalNumber)
 {
     if (ending.exchange(true))
-        _exit(128 + signalNumber);
+        return;
     const int savedErrno = errno;
     const char byte = char(signalNumber);
     [[maybe_unused]] const ssize_t written = ::write(pairFds[0], &byte, 1);
@@ -35,7 +36,15 @@ RZUnixSignals::RZUnixSignals(QObject* parent)
 {
     notifier = new QSocketNotifier(pairFds[1], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &RZUnixSignals::ReadByte);
+}
 
+bool RZUnixSignals::SetHandlers()
+{
+    // One pair for the process: the handlers stay in place with it.
+    if (pairFds[0] >= 0)
+        return true;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pairFds) != 0)
+        return false;
     struct sigaction action = {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
@@ -45,14 +54,14 @@ RZUnixSignals::RZUnixSignals(QObject* parent)
     action.sa_flags = SA_RESTART;
     for (int number : kEndingSignals)
         sigaction(number, &action, nullptr);
+    return true;
 }
 
 RZUnixSignals* RZUnixSignals::Install()
 {
     if (instance)
         return instance;
-    // One pair for the process: the handlers stay in place with it.
-    if (pairFds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pairFds) != 0)
+    if (!SetHandlers())
         return nullptr;
     instance = new RZUnixSignals(QCoreApplication::instance());
     return instance;

@@ -128,6 +128,8 @@ private slots:
     void comparisonLeavesTheWindowUsable_data();
     void comparisonLeavesTheWindowUsable();
     void endedWhileAskingQueuesNothing();
+    void endDeclinedAsksAgain_data();
+    void endDeclinedAsksAgain();
     void folderDownloadKeepsEditedFiles_data();
     void folderDownloadKeepsEditedFiles();
     void doubleClickOpensTheFileWritten();
@@ -648,6 +650,57 @@ void PaneDownloadTest::endedWhileAskingQueuesNothing()
     settle();
     QCOMPARE(asked, 1);
     QVERIFY(TasksSince(mark).empty());
+}
+
+void PaneDownloadTest::endDeclinedAsksAgain_data()
+{
+    QTest::addColumn<QString>("end");     // what the user chose while the question was up
+    QTest::addColumn<QString>("answer");  // to the question asked again
+    QTest::newRow("switch, then replace") << "switch" << "replace";
+    QTest::newRow("exit, then keep both") << "exit" << "keep both";
+}
+
+void PaneDownloadTest::endDeclinedAsksAgain()
+{
+    // The switch or exit closes the replace question on its way; answered 否, it leaves the
+    // batch unqueued until the question is asked again and answered.
+    QFETCH(QString, end);
+    QFETCH(QString, answer);
+    seed({rztest::File("f", "0", "f.txt", "7")}, "0");
+    RZAppStausInfoMgr::InitInstance()->SetDefaultPath(target());
+    QVERIFY(!f.service->makeFile(QString("target%1/f.txt").arg(f.caseNumber), "mine").isEmpty());
+    select({"f.txt"});
+    const int mark = TaskQueue()->NextTaskId();
+    QStringList asked;
+    int queuedAtTheEndQuestion = -1;
+    bool endDeclined = false;
+    rztest::ModalDriver<RZFileContolMessageDlg> user([&](RZFileContolMessageDlg* dlg) {
+        asked << dlg->findChild<QLabel*>("label_Message")->text();
+        if (!qobject_cast<RZReplaceOrKeepDlg*>(dlg)) {
+            queuedAtTheEndQuestion = int(TasksSince(mark).size());
+            QTest::mouseClick(dlg->findChild<QLabel*>("label_Cancel"), Qt::LeftButton);
+            endDeclined = true;
+        } else if (asked.size() == 1) {
+            if (end == "switch")
+                f.window->RequestChangeAccount();
+            else
+                f.window->RequestClose();
+        } else {
+            QTest::mouseClick(dlg->findChild<QLabel*>(answer == "replace" ? "label_OK" : "label_Cancel"),
+                              Qt::LeftButton);
+        }
+    });
+    f.pane()->DownLoadFiles();
+    QTRY_VERIFY_WITH_TIMEOUT(endDeclined, 30000);
+    settle();
+    const QString endQuestion =
+        end == "switch" ? "是否切换帐户?此帐户任务将中止" : "是否退出帐户?此帐户任务将中止";
+    QCOMPARE(asked, QStringList({RZReplaceOrKeepDlg::Text(1), endQuestion, RZReplaceOrKeepDlg::Text(1)}));
+    QCOMPARE(queuedAtTheEndQuestion, 0);
+    const std::vector<_TaskInfo> tasks = TasksSince(mark);
+    QCOMPARE(int(tasks.size()), 1);
+    QCOMPARE(tasks[0].action.replaceExisting, answer == "replace");
+    QVERIFY(f.window->isVisible());
 }
 
 void PaneDownloadTest::folderDownloadKeepsEditedFiles_data()

@@ -4,7 +4,8 @@
 //   rezmo-session-client <stage> <account> <password> [<file id> <name> <size> <download folder>]
 // Stages: "login" (the login dialog up), "tree" (the splash up, the tree loading), "download"
 // (the file queued for download), "exit question" and "switch question" (the question up),
-// "switch login" (the switch's login dialog up), "about box" (a dialog of the window up).
+// "switch login" (the switch's login dialog up), "about box" (a dialog of the window up),
+// "start-up" (it signals itself with SIGTERM before the application object is made).
 #include "CRZLogInDlg.h"
 #include "CRZTaskQueMgr.h"
 #include "QEditLabel.h"
@@ -22,7 +23,9 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -80,6 +83,9 @@ bool ModalUp()
 
 int main(int argc, char* argv[])
 {
+    RZUnixSignals::SetHandlers();
+    if (argc > 1 && std::strcmp(argv[1], "start-up") == 0)
+        std::raise(SIGTERM);
     RZStartUp::PrepareProcess();
     QApplication app(argc, argv);
     RZStartUp::PrepareApplication(app);
@@ -98,7 +104,7 @@ int main(int argc, char* argv[])
 
     int logins = 0;
     rztest::ModalDriver<CRZLogInDlg> login([&](CRZLogInDlg* dlg) {
-        if (stage == "login" || ++logins > 1)
+        if (stage == "login" || stage == "start-up" || ++logins > 1)
             return;  // the test's signal finds it open
         dlg->findChild<QEditLabel*>("label_UserName")->SetEditText(account);
         dlg->findChild<QPassWordLabel*>("label_PassWord")->SetEditText(password);
@@ -112,6 +118,8 @@ int main(int argc, char* argv[])
 
     if (stage == "login") {
         ReadyWhen([] { return ModalUp<CRZLogInDlg>(); });
+    } else if (stage == "start-up") {
+        // Its signal is already on its way.
     } else if (stage == "tree") {
         ReadyWhen([] { return RZWelcomWidget::InitInstance()->isVisible(); });
     } else if (stage == "download" && args.size() == 8) {

@@ -1,10 +1,13 @@
 // The program's command line, run as a user runs it without any display: the help and the
-// version answer and end it, an unknown option is refused, Qt's own options reach Qt. The
+// version answer and end it, an unknown option or an argument is refused, Qt's own options
+// reach Qt, and without a display it ends with one line. The
 // version is the project's, the same in --version and in the About box.
 #include "RZAboutWidget.h"
+#include "RZCommandLine.h"
 #include "rztest.h"
 
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -54,6 +57,13 @@ private slots:
         QTest::newRow("Qt's options before -v") << QStringList{"-platform", "offscreen", "-style=fusion", "-reverse", "-v"}
                                                 << 0 << version << "";
         QTest::newRow("Qt's session option before --help") << QStringList{"-session", "abc_1", "--help"} << 0 << help << "";
+        QTest::newRow("Qt's X11 options before -v")
+            << QStringList{"-title", "Rezmo", "-icon", "x.png", "-name", "rz", "-visual", "default",
+                           "-nograb", "-dograb", "-sync", "-v"}
+            << 0 << version << "";
+        QTest::newRow("an argument") << QStringList{"somefile"} << 2 << "" << "Unexpected argument 'somefile'";
+        QTest::newRow("an argument after a Qt option's value") << QStringList{"-title", "Rezmo", "somefile", "-v"} << 2
+                                                              << "" << "Unexpected argument 'somefile'";
     }
 
     void options()
@@ -86,17 +96,105 @@ private slots:
         QVERIFY(!printed.contains("-platform"));
     }
 
-    // A Qt option on the command line reaches the application: with it the program starts
-    // where no display is set, up to its login dialog.
+    // Without any display the program says so in one line and ends, without Qt's abort.
+    void noDisplayEndsPlainly_data()
+    {
+        QTest::addColumn<bool>("emptyValues");
+        QTest::newRow("unset") << false;
+        QTest::newRow("set but empty") << true;
+    }
+
+    void noDisplayEndsPlainly()
+    {
+        QFETCH(bool, emptyValues);
+        QTemporaryDir home;
+        QProcessEnvironment env = NoDisplay(home);
+        if (emptyValues)
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                env.insert(name, "");
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(home.path());
+        program.start(Program(), {});
+        QVERIFY(program.waitForFinished(kRunMs));
+        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit, qPrintable(said));
+        QCOMPARE(program.exitCode(), 1);
+        QCOMPARE(said.count('\n'), 1);
+        QVERIFY2(said.endsWith('\n') && said.contains("no display") && said.contains("DISPLAY"), qPrintable(said));
+        QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    }
+
+    // A display or platform named on the command line is one to run on.
+    void displayOnTheCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("none") << QStringList{} << false;
+        QTest::newRow("-display") << QStringList{"-display", ":5"} << true;
+        QTest::newRow("--display=") << QStringList{"--display=:5"} << true;
+        QTest::newRow("-platform") << QStringList{"-platform", "offscreen"} << true;
+    }
+
+    void displayOnTheCommandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, starts);
+        QHash<QByteArray, QByteArray> saved;
+        for (const QByteArray name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            if (qEnvironmentVariableIsSet(name.constData()))
+                saved.insert(name, qgetenv(name.constData()));
+            qunsetenv(name.constData());
+        }
+        const RZCommandLine::Outcome outcome = RZCommandLine::Read(QStringList{"rezmo"} + arguments);
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+            qputenv(it.key().constData(), it.value());
+        QCOMPARE(outcome.exitCode.has_value(), !starts);
+        if (!starts)
+            QCOMPARE(*outcome.exitCode, RZCommandLine::kCannotRun);
+    }
+
+    // An answer that cannot be written is no success.
+    void unwrittenAnswerFails_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("--help") << "--help";
+        QTest::newRow("--version") << "--version";
+    }
+
+    void unwrittenAnswerFails()
+    {
+        QFETCH(QString, option);
+        QTemporaryDir home;
+        QProcess program;
+        program.setProcessEnvironment(NoDisplay(home));
+        program.setStandardOutputFile("/dev/full");
+        program.start(Program(), {option});
+        QVERIFY(program.waitForFinished(kRunMs));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+    }
+
+    // Qt's options on the command line reach the application: with -platform the program starts
+    // where no display is set, up to its login dialog, with X11's options as well.
+    void qtOptionReachesTheApplication_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("-platform") << QStringList{"-platform", "minimal"};
+        QTest::newRow("X11's options") << QStringList{"-platform", "minimal", "-title", "Rezmo", "-icon", "x.png", "-name",
+                                                      "rz", "-visual", "default", "-nograb", "-dograb", "-sync"};
+    }
+
     void qtOptionReachesTheApplication()
     {
+        QFETCH(QStringList, arguments);
         QTemporaryDir home;
         QProcessEnvironment env = NoDisplay(home);
         env.insert("QT_DEBUG_BACKINGSTORE", "1");  // each painted window into the working folder
         QProcess program;
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(home.path());
-        program.start(Program(), {"-platform", "minimal"});
+        program.start(Program(), arguments);
         QVERIFY(program.waitForStarted(kRunMs));
         const auto loginPainted = [&] {
             for (const QFileInfo& shot : QDir(home.path()).entryInfoList({"output*.png"}, QDir::Files))

@@ -13,6 +13,7 @@
 #include "RZDownloadBatch.h"
 #include "RZHttpMgr.h"
 #include "RZMyMainWindow.h"
+#include "RZReplaceOrKeepDlg.h"
 #include "RZUserSetDlg.h"
 #include "TestService.h"
 #include "UiDrivers.h"
@@ -130,6 +131,7 @@ private slots:
     void switchEndsTheWork();
     void exitWhileTheNextTreeStalls();
     void trayExitWhileADialogIsOpen();
+    void switchDuringTheReplaceQuestion();
 
 private:
     // Sets up the row's work; false when that failed (the failure is reported).
@@ -413,6 +415,39 @@ void ExitSwitchTest::trayExitWhileADialogIsOpen()
     QVERIFY(settingsGoneWhenAsked);
     QVERIFY(question.contains("是否退出Rezmo帐户?"));
     QVERIFY(window->isVisible());
+}
+
+// The switch is chosen while the question about a download's differing local file is up: the
+// switch closes it unanswered, and once confirmed nothing of it is queued or asked again.
+void ExitSwitchTest::switchDuringTheReplaceQuestion()
+{
+    _FileInfo record = RemoteFile("r" + QString::number(caseNumber) + ".bin", 100);
+    QVERIFY(!service.makeFile(QString("down%1/").arg(caseNumber) + record.name, "mine").isEmpty());
+    int replaceAsked = 0;
+    Ending atLogin;
+    QElapsedTimer clock;
+    clock.start();
+    rztest::ModalDriver<QDialog> driver([&](QDialog* dialog) {
+        if (qobject_cast<RZReplaceOrKeepDlg*>(dialog)) {
+            ++replaceAsked;
+            window->RequestChangeAccount();
+        } else if (auto* login = qobject_cast<CRZLogInDlg*>(dialog)) {
+            atLogin = Observe(clock);
+            SignInAsOther(login);
+        } else {
+            dialog->done(1);
+        }
+    });
+    QTimer::singleShot(0, window.get(), [&] {
+        RZDownloadBatch::Queue({DownloadRequest(record, downloadDir, false)}, window.get());
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(driver.Driven(), 3, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(window->isVisible() && window->IsTreeLoaded(), kWaitMs);
+    QVERIFY(atLogin.queueEmpty);
+    QVERIFY(!atLogin.comparing);
+    QVERIFY(CRZTaskQueMgr::InitInstance()->IsEmpty());
+    QVERIFY(!RZDownloadBatch::Waiting());
+    QCOMPARE(replaceAsked, 1);
 }
 
 RZ_TEST_MAIN(ExitSwitchTest)

@@ -1,11 +1,12 @@
 // The signals that end a client from outside (the desktop's logout SIGTERM, Ctrl+C's SIGINT, a
 // closed terminal's SIGHUP) sent to a separate client process at each stage of its session: it
-// ends as the exit does, exit code 0, in seconds, with no partial download left behind. A second
-// signal while it ends ends it at once.
+// ends as the exit does, exit code 0, in seconds, with no partial download left behind, however
+// many signals come.
 #include "TestService.h"
 #include "rztest.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
@@ -21,8 +22,6 @@ constexpr int kReadyMs = 30000;
 // A clean end takes the aborted transfers' second at most, far inside this; a sanitized build
 // checks its whole heap at exit, slowly on a busy machine.
 int EndMs() { return qEnvironmentVariableIsSet("REZMO_SANITIZED") ? 15000 : 5000; }
-// What "at once" allows a loaded machine.
-constexpr int kAtOnceMs = 2000;
 constexpr int kRemoteSize = 4 << 20;
 constexpr int kHeldAfter = 256 * 1024;
 const QSize kLoginSize(394, 303);
@@ -43,6 +42,25 @@ int SendSignal(QProcess& process, int signalNumber)
 {
     const pid_t pid = pid_t(process.processId());
     return process.state() == QProcess::Running && pid > 0 ? ::kill(pid, signalNumber) : -1;
+}
+
+// Waits until the process has taken the signal sent to it: it is no longer pending for the
+// process as a whole. Read without a pause, since the end it begins is short.
+bool WaitTaken(QProcess& process, int signalNumber)
+{
+    const QString status = QString("/proc/%1/status").arg(process.processId());
+    const quint64 bit = quint64(1) << (signalNumber - 1);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kReadyMs) {
+        QFile file(status);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (line.startsWith("ShdPnd:") && (line.mid(7).trimmed().toULongLong(nullptr, 16) & bit) == 0)
+                return true;
+    }
+    return false;
 }
 
 QStringList Entries(const QString& folder)
@@ -112,19 +130,49 @@ private slots:
         QCOMPARE(Entries(downloadDir->path()), QStringList());
     }
 
-    // Sent together, one signal begins the end and the other finds it begun.
-    void secondSignalEndsAtOnce()
+    // A logout sends SIGTERM and SIGHUP at once, a double Ctrl+C two SIGINTs: the second signal
+    // finds the end begun and joins it. Sent back to back, the same signal twice may be taken as
+    // one, so it is also sent once the first has been taken.
+    void signalPairEndsAsOneDoes_data()
     {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<bool>("firstTaken");
+        QTest::newRow("SIGTERM+SIGHUP") << SIGTERM << SIGHUP << false;
+        QTest::newRow("SIGTERM+SIGTERM") << SIGTERM << SIGTERM << false;
+        QTest::newRow("SIGTERM+SIGINT") << SIGTERM << SIGINT << false;
+        QTest::newRow("SIGINT+SIGINT") << SIGINT << SIGINT << false;
+        QTest::newRow("SIGINT, taken, SIGINT") << SIGINT << SIGINT << true;
+        QTest::newRow("SIGTERM, taken, SIGTERM") << SIGTERM << SIGTERM << true;
+    }
+
+    void signalPairEndsAsOneDoes()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(bool, firstTaken);
         QVERIFY(StartClientAt("download"));
-        QElapsedTimer clock;
-        clock.start();
-        QCOMPARE(SendSignal(client, SIGTERM), 0);
-        QCOMPARE(SendSignal(client, SIGINT), 0);
-        QVERIFY(client.waitForFinished(EndMs()));
+        QCOMPARE(SendSignal(client, first), 0);
+        if (firstTaken)
+            QVERIFY(WaitTaken(client, first));
+        QCOMPARE(SendSignal(client, second), 0);
+        QVERIFY2(client.waitForFinished(EndMs()), "still running");
         QCOMPARE(client.exitStatus(), QProcess::NormalExit);
-        const int code = client.exitCode();
-        QVERIFY2(code == 128 + SIGTERM || code == 128 + SIGINT, qPrintable(QString::number(code)));
-        QVERIFY2(clock.elapsed() < kAtOnceMs, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(client.exitCode() == 0, qPrintable(QString::number(client.exitCode())));
+        QCOMPARE(Entries(downloadDir->path()), QStringList());
+    }
+
+    // A signal while the client starts, before its application object exists, ends it as one
+    // during its login does, not by the signal's default action.
+    void signalBeforeTheApplicationEndsIt()
+    {
+        client.setProcessEnvironment(FreshHome(*home));
+        client.start(QCoreApplication::applicationDirPath() + "/rezmo-session-client",
+                     {"start-up", service.account(), service.password()});
+        QVERIFY(client.waitForStarted(kReadyMs));
+        QVERIFY2(client.waitForFinished(kReadyMs), "still running");
+        QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(client.exitCode() == 0, client.readAllStandardError().constData());
     }
 
     // The program itself, started as a user starts it, during its login dialog.
