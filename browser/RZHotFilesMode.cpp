@@ -128,12 +128,15 @@ void RZHotFilesMode::Save()
     std::vector<RZDiskOps::HotCopy> copies;
     for (const QString& id : ids)
         copies.push_back(RZDiskOps::HotFileToSave(id));
-    const std::vector<RZDiskOps::Outcome> saved = RZGuiWait::Run(pane->PaneWidget(), [&copies] {
-        std::vector<RZDiskOps::Outcome> outcomes;
-        for (const RZDiskOps::HotCopy& copy : copies)
-            outcomes.push_back(RZDiskOps::SendSaveHotFile(copy));
-        return outcomes;
-    });
+    std::vector<RZDiskOps::Outcome> saved;
+    if (!copies.empty()) {
+        saved = RZGuiWait::Run(pane->PaneWidget(), [&copies] {
+            std::vector<RZDiskOps::Outcome> outcomes;
+            for (const RZDiskOps::HotCopy& copy : copies)
+                outcomes.push_back(RZDiskOps::SendSaveHotFile(copy));
+            return outcomes;
+        });
+    }
     // Keyed by the id the user chose: the request hands back the copy's id in its place.
     std::map<QString, QString> status;
     for (size_t k = 0; k < copies.size(); ++k) {

@@ -108,8 +108,9 @@ void RZRecycleBinMode::Restore()
     // The entries are taken before the wait and the model follows after it: the bin's list
     // is the GUI thread's.
     const std::vector<RZDiskOps::BinEntry> entries = RZDiskOps::BinEntries(ids);
-    const RZDiskOps::Batch batch =
-        RZGuiWait::Run(pane->PaneWidget(), [&entries] { return RZDiskOps::SendRestore(entries); });
+    RZDiskOps::Batch batch;
+    if (!entries.empty())
+        batch = RZGuiWait::Run(pane->PaneWidget(), [&entries] { return RZDiskOps::SendRestore(entries); });
     RZDiskOps::ApplyRestore(batch);
 
     const bool binShown = ShowsBin();
