@@ -79,9 +79,10 @@ class HeldListsTest : public QObject {
 
     // Holds the next request to endpoint at the gate while call runs; during runs once the
     // request is held, and then the GUI timer has to tick a few times before the gate opens.
-    Held HoldWhile(const std::string& endpoint, const std::function<void()>& during, const std::function<void()>& call)
+    Held HoldWhile(const std::string& endpoint, const std::function<void()>& during, const std::function<void()>& call,
+                   const rzdev::Fault& gate = rzdev::Fault::of(rzdev::Fault::Stall, 1))
     {
-        f.server().setFault(endpoint, rzdev::Fault::of(rzdev::Fault::Stall, 1));
+        f.server().setFault(endpoint, gate);
         Held held;
         int ticks = 0;
         QTimer ticker;
@@ -241,6 +242,7 @@ private slots:
         QTest::addColumn<QString>("endpoint");
         QTest::newRow("bin list") << "bin list" << "recycle/get_list";
         QTest::newRow("restore") << "restore" << "recycle/restore_file";
+        QTest::newRow("restore, one name taken") << "restore taken" << "recycle/restore_file";
         QTest::newRow("purge") << "purge" << "recycle/delete_file";
         QTest::newRow("empty the bin") << "empty" << "recycle/truncate_recycle";
         QTest::newRow("hot categories") << "categories" << "cate/getList";
@@ -258,6 +260,7 @@ private slots:
         const std::string dir = f.caseFolder.toStdString();
         ModalAnswerer yes(1);  // the confirmations asked for, and any a replayed key would ask
         int asked = 0;         // confirmations the call itself asks
+        rzdev::Fault gate = rzdev::Fault::of(rzdev::Fault::Stall, 1);
         std::function<void()> call;
         std::function<void()> check;
 
@@ -284,6 +287,28 @@ private slots:
                 RacycleFileInfo entry;
                 QVERIFY(!CRZDataMgr::InitInstance()->GetRacycleFileInfo(gone, entry));
                 QVERIFY(f.pane()->LastNotice().isEmpty());
+            };
+        } else if (kind == "restore taken") {
+            // Two entries: the first held and restored, the second refused for its name.
+            const QString gone = BinWithOneFile();
+            QVERIFY(!gone.isEmpty());
+            const std::string taken = f.server().addFile(f.uid, dir, "taken.txt", "t");
+            QCOMPARE(RZHttpMgr::InitInstance()->DeleteFileFromServer(QString::fromStdString(taken)), 0);
+            const QString first = std::min(gone, QString::fromStdString(taken));
+            const QString second = std::max(gone, QString::fromStdString(taken));
+            f.server().setFault("recycle/restore_file", FaultFor(4).when("fid", second.toStdString()));
+            gate = rzdev::Fault::of(rzdev::Fault::Stall, 1).when("fid", first.toStdString());
+            ShowBin({"gone.txt", "taken.txt"});
+            call = [&] { f.pane()->RestoreRacycleFiles(); };
+            check = [&, first, second] {
+                QCOMPARE(f.server().requestCount("recycle/restore_file"), 2);
+                QCOMPARE(f.rowModel()->rowCount(), 1);
+                QCOMPARE(f.IdOfRow(f.rowModel()->index(0, 0).data().toString()), second);
+                FileInfo back;
+                QVERIFY(CRZDataMgr::InitInstance()->GetFileInfo(first, back));
+                QVERIFY(!CRZDataMgr::InitInstance()->GetFileInfo(second, back));
+                QCOMPARE(f.messageTexts(), QStringList{"文件还原失败,Rezmo中已存在相同文件名文件."});
+                QVERIFY(ClearEnabled());
             };
         } else if (kind == "purge" || kind == "empty") {
             QVERIFY(!BinWithOneFile().isEmpty());
@@ -368,8 +393,9 @@ private slots:
         }
         QVERIFY(call);
         f.server().clearLog();
+        f.messages->clear();
         const ViewShowType shownBefore = f.pane()->GetViewType();
-        const Held held = HoldWhile(endpoint.toStdString(), [&] { PressAround(); }, call);
+        const Held held = HoldWhile(endpoint.toStdString(), [&] { PressAround(); }, call, gate);
 
         QVERIFY(held.reached);
         QVERIFY(held.waiting);
