@@ -230,10 +230,13 @@ void RZFileView::ShowOwnFiles(ViewShowType type)
 
 void RZFileView::SlotFolderClick(QString id)
 {
-    CRZDataMgr* model = CRZDataMgr::InitInstance();
     if (id == QString::fromUtf8(RZKeys::HotFiles)) {
         viewType = ViewShow_HotFiles;
-        model->GetHotFileCateListFromServer();
+        // The window waits on the categories; what the pane was turned to meanwhile stays.
+        if (!hotFiles->ListCategories()) {
+            RZBusyOverlay::CloseHandedOver();
+            return;
+        }
         toolBar->LoadHotFileTools();
         PlaceView(rowView);
         SortRowsByHeader(false);  // the service's order, page by page
@@ -257,7 +260,7 @@ void RZFileView::SlotFolderClick(QString id)
         SortRowsByHeader(false);  // in the order the service deleted them
         RemoveAllRows();
         SetRacycleFileHeader();
-        recycleBin->List();
+        recycleBin->List();  // the window waits on the list
         RZBusyOverlay::CloseHandedOver();
         return;
     }

@@ -5,6 +5,7 @@
 #include "RZBusyOverlay.h"
 #include "RZDiskOps.h"
 #include "RZFileTexts.h"
+#include "RZGuiWait.h"
 #include "RZHotFileCtrlLabel.h"
 #include "RZHotFileOps.h"
 #include "RZHotFilePageWidget.h"
@@ -34,12 +35,43 @@ void RZHotFilesMode::RefreshSpace()
         window->SetUseSpaceInfo();
 }
 
+bool RZHotFilesMode::ShowsHotFiles() const { return pane->GetViewType() == ViewShow_HotFiles; }
+
+bool RZHotFilesMode::ListCategories()
+{
+    const unsigned listing = ++categories;
+    CRZDataMgr::HotCategoryMap fetched;
+    RZGuiWait::Run(pane->PaneWidget(), [&fetched] { return CRZDataMgr::FetchHotCategories(fetched); });
+    if (listing != categories || !ShowsHotFiles())
+        return false;
+    CRZDataMgr::InitInstance()->SetHotCategories(std::move(fetched));
+    return true;
+}
+
+bool RZHotFilesMode::FetchPage(int page, const QString& cateId, int& total, bool& listed)
+{
+    const unsigned listing = ++pages;
+    CRZDataMgr::HotFilePage fetched;
+    fetched.total = total;
+    listed = RZGuiWait::Run(pane->PaneWidget(), [&fetched, page, cateId] {
+        return CRZDataMgr::FetchHotFilePage(page, kHotFilePageSize, cateId, fetched) == 1;
+    });
+    // A later page, or another list, came while this one waited: its rows stay.
+    if (listing != pages || !ShowsHotFiles())
+        return false;
+    total = fetched.total;
+    CRZDataMgr::InitInstance()->SetHotFilePage(std::move(fetched));
+    return true;
+}
+
 void RZHotFilesMode::ListCategory(const QString& qsCateID)
 {
     RZBusyOverlay busy(pane->GetMainWidget(), QString::fromUtf8(QWaitMessageWidget::kWaitText));
     rows->removeRows(0, rows->rowCount());
     int total = 0;
-    const bool listed = CRZDataMgr::InitInstance()->GetHotFileListWithCateFromServer(1, kHotFilePageSize, qsCateID, total) == 1;
+    bool listed = false;
+    if (!FetchPage(1, qsCateID, total, listed))
+        return;
     RZHotFilePageWidget* pager = RZHotFilePageWidget::InitInstance();
     pager->ClearPages();
     pager->createScene(qsCateID, total, kHotFilePageSize);
@@ -54,8 +86,9 @@ void RZHotFilesMode::ListPage(const QString& qsCateID, int page)
     RZBusyOverlay busy(pane->GetMainWidget(), QString::fromUtf8(QWaitMessageWidget::kWaitText));
     rows->removeRows(0, rows->rowCount());
     int total = 0;
-    const bool listed =
-        CRZDataMgr::InitInstance()->GetHotFileListWithCateFromServer(page, kHotFilePageSize, qsCateID, total) == 1;
+    bool listed = false;
+    if (!FetchPage(page, qsCateID, total, listed))
+        return;
     FillRows();
     busy.Close();
     if (!listed)
@@ -92,11 +125,27 @@ void RZHotFilesMode::Save()
 {
     std::vector<QString> ids;
     pane->GetSelFileIDs(ids);
+    std::vector<RZDiskOps::HotCopy> copies;
+    for (const QString& id : ids)
+        copies.push_back(RZDiskOps::HotFileToSave(id));
+    std::vector<RZDiskOps::Outcome> saved;
+    if (!copies.empty()) {
+        saved = RZGuiWait::Run(pane->PaneWidget(), [&copies] {
+            std::vector<RZDiskOps::Outcome> outcomes;
+            for (const RZDiskOps::HotCopy& copy : copies)
+                outcomes.push_back(RZDiskOps::SendSaveHotFile(copy));
+            return outcomes;
+        });
+    }
     // Keyed by the id the user chose: the request hands back the copy's id in its place.
     std::map<QString, QString> status;
-    for (const QString& id : ids)
-        status[id] = RZHotFileOps::StatusText(RZDiskOps::SaveHotFile(id).code);
-    if (RZTreeView* rowView = pane->GetRowView())
+    for (size_t k = 0; k < copies.size(); ++k) {
+        RZDiskOps::ApplySaveHotFile(saved[k]);
+        status[copies[k].id] = RZHotFileOps::StatusText(saved[k].code);
+    }
+    // The links by id, and only while the hot files show: another list has none.
+    RZTreeView* rowView = pane->GetRowView();
+    if (rowView && ShowsHotFiles())
         rowView->SetHotFileSaveStatus(status);
     RefreshSpace();
 }

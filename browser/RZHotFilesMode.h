@@ -14,7 +14,12 @@ class RZHotFilesMode : public QObject {
 public:
     RZHotFilesMode(RZBrowserPane* pane, QStandardItemModel* rows);
 
-    // The first page of a category, with the pager built for the whole category.
+    // The categories of the tool bar, asked for as the pane turns to the hot files. False when
+    // the pane turned elsewhere (or to the hot files anew) while the window waited.
+    bool ListCategories();
+    // The first page of a category, with the pager built for the whole category. The window
+    // waits on the request while it keeps painting; a page asked for meanwhile, or another
+    // list, keeps its rows.
     void ListCategory(const QString& cateId);
     void ListPage(const QString& cateId, int page);
     // The rows of the page as the data model holds it.
@@ -26,7 +31,13 @@ signals:
 
 private:
     void RefreshSpace();
+    // The page asked for, fetched while the window waits; false when it is no longer wanted
+    // once the wait is over.
+    bool FetchPage(int page, const QString& cateId, int& total, bool& listed);
+    bool ShowsHotFiles() const;
 
     RZBrowserPane* pane;
     QStandardItemModel* rows;
+    unsigned pages = 0;       // the newest page listing's number
+    unsigned categories = 0;  // the newest category listing's number
 };

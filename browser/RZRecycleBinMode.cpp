@@ -8,6 +8,7 @@
 #include "RZDiskOps.h"
 #include "RZFileContolMessageDlg.h"
 #include "RZFileTexts.h"
+#include "RZGuiWait.h"
 #include "RZPaneWindow.h"
 #include "RZTreeView.h"
 
@@ -41,16 +42,28 @@ void RZRecycleBinMode::RefreshSpace()
         window->SetUseSpaceInfo();
 }
 
-void RZRecycleBinMode::List()
+bool RZRecycleBinMode::ShowsBin() const { return pane->GetViewType() == ViewShow_Recycle; }
+
+bool RZRecycleBinMode::List()
 {
+    const unsigned listing = ++listings;
+    CRZDataMgr::RecycleList list;
+    const bool listed = RZGuiWait::Run(pane->PaneWidget(), [&list] {
+        return CRZDataMgr::FetchRecycleList(1, kRecyclePageSize, list) == 1;
+    });
+    // A later listing, or another list, came while this one waited: its rows stay.
+    if (listing != listings || !ShowsBin())
+        return false;
+    CRZDataMgr::InitInstance()->SetRecycleList(std::move(list));
     // A bin that could not be listed is not an empty bin: the user is told, and what was
     // not seen cannot be emptied.
-    if (CRZDataMgr::InitInstance()->GetRecycelFileInfoListFromServer(1, kRecyclePageSize) == 1) {
+    if (listed) {
         FillRows();
     } else {
         toolBar->SetToolBtStatus(QString::fromUtf8(RZKeys::ToolClearRecycle), false);
         emit SigNotice(QString::fromUtf8(kRecycleListFailed));
     }
+    return true;
 }
 
 void RZRecycleBinMode::FillRows()
@@ -92,11 +105,22 @@ void RZRecycleBinMode::Restore()
     if (!ids.empty())
         busy.Show(pane->GetMainWidget(), QString::fromUtf8(QWaitMessageWidget::kWaitText));
 
+    // The entries are taken before the wait and the model follows after it: the bin's list
+    // is the GUI thread's.
+    const std::vector<RZDiskOps::BinEntry> entries = RZDiskOps::BinEntries(ids);
+    RZDiskOps::Batch batch;
+    if (!entries.empty())
+        batch = RZGuiWait::Run(pane->PaneWidget(), [&entries] { return RZDiskOps::SendRestore(entries); });
+    RZDiskOps::ApplyRestore(batch);
+
+    const bool binShown = ShowsBin();
     bool restored = false;
-    for (const RZDiskOps::Outcome& entry : RZDiskOps::Restore(ids).items) {
+    for (const RZDiskOps::Outcome& entry : batch.items) {
         emit SigNotice(RZDiskOps::NoticeText(entry.notice));
         if (entry.Done()) {
-            pane->GetRowView()->DelFile(entry.record.id);
+            // By id, and only in the bin: another list shown meanwhile keeps its rows.
+            if (binShown)
+                pane->GetRowView()->DelFile(entry.record.id);
             restored = true;
         }
     }
@@ -111,8 +135,14 @@ void RZRecycleBinMode::Purge()
     pane->GetSelFileIDs(ids);
     if (!ids.empty() && Confirm(QString::fromUtf8(kPurgeQuestion))) {
         RZBusyOverlay busy(pane->GetMainWidget(), QString::fromUtf8(QWaitMessageWidget::kWaitText));
-        for (const QString& id : RZDiskOps::Purge(ids).DoneIds())
-            pane->GetRowView()->DelFile(id);
+        const std::vector<RZDiskOps::BinEntry> entries = RZDiskOps::BinEntries(ids);
+        const RZDiskOps::Batch batch =
+            RZGuiWait::Run(pane->PaneWidget(), [&entries] { return RZDiskOps::SendPurge(entries); });
+        RZDiskOps::ApplyPurge(batch);
+        if (ShowsBin()) {
+            for (const QString& id : batch.DoneIds())
+                pane->GetRowView()->DelFile(id);
+        }
         busy.Close();
         RefreshSpace();
     }
@@ -123,13 +153,16 @@ void RZRecycleBinMode::Empty()
 {
     if (!Confirm(QString::fromUtf8(kClearQuestion)))
         return;
-    const RZDiskOps::Outcome cleared = RZDiskOps::EmptyBin();
+    const RZDiskOps::Outcome cleared = RZGuiWait::Run(pane->PaneWidget(), [] { return RZDiskOps::EmptyBin(); });
+    // The rows and the tool bar are another list's when the pane left the bin meanwhile.
+    if (cleared.Done() && ShowsBin())
+        rows->removeRows(0, rows->rowCount());
     RefreshSpace();
     if (!cleared.Done()) {
         // Nothing was emptied: the rows and the button stay, the user is told.
         emit SigNotice(RZDiskOps::NoticeText(cleared.notice));
         return;
     }
-    rows->removeRows(0, rows->rowCount());
-    toolBar->SetToolBtStatus(RZKeys::ToolClearRecycle, false);
+    if (ShowsBin())
+        toolBar->SetToolBtStatus(RZKeys::ToolClearRecycle, false);
 }

@@ -16,8 +16,10 @@ public:
     RZRecycleBinMode(RZBrowserPane* pane, QStandardItemModel* rows, QRZToolBarWidget* toolBar);
 
     // Asks the service for the bin and fills the rows; a bin that could not be listed is
-    // said so and cannot be emptied.
-    void List();
+    // said so and cannot be emptied. The window waits on the request while it keeps painting;
+    // false when the pane left the bin (or listed it anew) meanwhile, which leaves the rows
+    // to the later listing.
+    bool List();
     // The rows of the bin as the data model holds it.
     void FillRows();
     void Restore();
@@ -32,8 +34,12 @@ signals:
 private:
     void DisableClearWhenBinEmpty();
     void RefreshSpace();
+    // Whether the pane still shows the bin once a wait is over: queued signals delivered
+    // meanwhile may have turned it to another list.
+    bool ShowsBin() const;
 
     RZBrowserPane* pane;
     QStandardItemModel* rows;
     QRZToolBarWidget* toolBar;
+    unsigned listings = 0;  // the newest listing's number
 };

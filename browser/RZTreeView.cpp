@@ -4,6 +4,7 @@
 #include "RZBusyOverlay.h"
 #include "RZDiskOps.h"
 #include "RZFileTexts.h"
+#include "RZGuiWait.h"
 #include "RZHotFileCtrlLabel.h"
 #include "RZHotFilePageWidget.h"
 #include "RZLocalDrop.h"
@@ -198,12 +199,15 @@ int RZTreeView::SaveHotFiles(QModelIndex index)
     RZBusyOverlay busy(mainWindow, "     正在保存...");
     if (!model() || !index.isValid())
         return rzresult::kNoAnswer;
-    // The link sits in the last column; the id lives in the row's name cell.
+    // The link sits in the last column; the id lives in the row's name cell. Nothing of the
+    // row is used after the wait, which may list another page.
     const QString id = index.siblingAtColumn(0).data(kIdRole).toString();
-    const int r = RZDiskOps::SaveHotFile(id).code;
-    if (RZDiskOps::IsSaved(r) && mainWindow)
+    const RZDiskOps::HotCopy copy = RZDiskOps::HotFileToSave(id);
+    const RZDiskOps::Outcome saved = RZGuiWait::Run(this, [&copy] { return RZDiskOps::SendSaveHotFile(copy); });
+    RZDiskOps::ApplySaveHotFile(saved);
+    if (RZDiskOps::IsSaved(saved.code) && mainWindow)
         mainWindow->SetUseSpaceInfo();
-    return r;
+    return saved.code;
 }
 
 void RZTreeView::SetHotFileSaveStatus(std::map<QString, QString> status)

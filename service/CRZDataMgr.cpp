@@ -156,22 +156,25 @@ CRZDataMgr* CRZDataMgr::InitInstance()
     return &instance;
 }
 
-int CRZDataMgr::WalkServerDisk(FileMap& byId, DirMap& dirs)
+int CRZDataMgr::WalkServerDisk(FileMap& byId, DirMap& dirs, LoadOutcome& outcome)
 {
     // The walk renews an expired token itself and sends again what met it.
     bool deeperNotListed = false;
     const int result = RZHttpMgr::InitInstance()->GetFileList(kRootId, byId, dirs, &deeperNotListed);
-    lastLoad = result != rzresult::kOk ? LoadFailed : deeperNotListed ? LoadDeeperNotListed : LoadComplete;
+    outcome = result != rzresult::kOk ? LoadFailed : deeperNotListed ? LoadDeeperNotListed : LoadComplete;
     return result;
 }
 
-int CRZDataMgr::LoadServerFileMap()
+int CRZDataMgr::LoadServerFileMap(LoadOutcome* outcome)
 {
     // The walk fills maps of its own, so readers never wait on the network; the result goes in
     // under both locks at once.
     FileMap loadedById;
     DirMap loadedDirs;
-    const int result = WalkServerDisk(loadedById, loadedDirs);
+    LoadOutcome walked = LoadComplete;
+    const int result = WalkServerDisk(loadedById, loadedDirs, walked);
+    if (outcome)
+        *outcome = walked;
 
     QMutexLocker files(&mutexFiles);
     QMutexLocker dirs(&mutexDirs);
@@ -189,23 +192,22 @@ int CRZDataMgr::LoadServerFileMap()
     }
     dirs.unlock();
     TranseServerFileMap(fileById, fileByPath);
+    lastLoad = walked;
     return result == rzresult::kOk ? 1 : 0;
 }
 
-int CRZDataMgr::ReloadServerFileMap()
+int CRZDataMgr::ReloadServerFileMap(LoadOutcome* outcome)
 {
     FetchedDisk fetched;
     FetchServerDisk(fetched);
+    if (outcome)
+        *outcome = fetched.outcome;
     return PutServerDisk(fetched);
 }
 
 void CRZDataMgr::FetchServerDisk(FetchedDisk& out)
 {
-    // The walk renews an expired token itself and sends again what met it.
-    bool deeperNotListed = false;
-    const int result = RZHttpMgr::InitInstance()->GetFileList(kRootId, out.byId, out.dirs, &deeperNotListed);
-    out.outcome = result != rzresult::kOk ? LoadFailed : deeperNotListed ? LoadDeeperNotListed : LoadComplete;
-    if (out.outcome != LoadFailed)
+    if (WalkServerDisk(out.byId, out.dirs, out.outcome) == rzresult::kOk)
         TranseServerFileMap(out.byId, out.byPath);
 }
 
@@ -435,29 +437,70 @@ void CRZDataMgr::FreshFileInfoMapForPath()
     TranseServerFileMap(fileById, fileByPath);
 }
 
+int CRZDataMgr::FetchHotFilePage(int pageNo, int pageSize, const QString& cid, HotFilePage& out)
+{
+    out.files.clear();
+    out.ids.clear();
+    const int result = RZHttpMgr::InitInstance()->GetHotFileList(QString::number(pageNo), QString::number(pageSize),
+                                                                 out.files, out.ids, out.total, cid);
+    return result == rzresult::kOk ? 1 : 0;
+}
+
+int CRZDataMgr::FetchHotCategories(HotCategoryMap& out)
+{
+    RZHttpMgr* http = RZHttpMgr::InitInstance();
+    out.clear();
+    if (http->GetHotFileCateList(kRootId, out) != rzresult::kOk)
+        return 0;
+    std::vector<QString> topLevel;
+    topLevel.reserve(out.size());
+    for (const auto& [id, category] : out)
+        topLevel.push_back(id);
+    // A sub-category list that fails leaves its parent without children; the rest still shows.
+    for (const QString& id : topLevel)
+        http->GetHotFileCateList(id, out);
+    return 1;
+}
+
+int CRZDataMgr::FetchRecycleList(int pageNo, int pageSize, RecycleList& out)
+{
+    out.files.clear();
+    out.ids.clear();
+    const int result = RZHttpMgr::InitInstance()->GetRacycleFileList(QString::number(pageNo), QString::number(pageSize),
+                                                                     out.files, out.ids);
+    return result == rzresult::kOk ? 1 : 0;
+}
+
+void CRZDataMgr::SetHotFilePage(HotFilePage page)
+{
+    hotFiles.swap(page.files);
+    hotFileIds.swap(page.ids);
+}
+
+void CRZDataMgr::SetHotCategories(HotCategoryMap categories) { hotCategories.swap(categories); }
+
+void CRZDataMgr::SetRecycleList(RecycleList list)
+{
+    recycleFiles.swap(list.files);
+    recycleIds.swap(list.ids);
+}
+
 int CRZDataMgr::GetHotFileListWithCateFromServer(int pageNo, int pageSize, QString cid, int& total)
 {
-    hotFiles.clear();
-    hotFileIds.clear();
-    const int result = RZHttpMgr::InitInstance()->GetHotFileList(
-        QString::number(pageNo), QString::number(pageSize), hotFiles, hotFileIds, total, cid);
-    return result == rzresult::kOk ? 1 : 0;
+    HotFilePage page;
+    page.total = total;
+    const int listed = FetchHotFilePage(pageNo, pageSize, cid, page);
+    total = page.total;
+    SetHotFilePage(std::move(page));
+    return listed;
 }
 
 int CRZDataMgr::GetHotFileCateListFromServer()
 {
-    RZHttpMgr* http = RZHttpMgr::InitInstance();
-    hotCategories.clear();
-    if (http->GetHotFileCateList(kRootId, hotCategories) != rzresult::kOk)
-        return 0;
-    std::vector<QString> topLevel;
-    topLevel.reserve(hotCategories.size());
-    for (const auto& [id, category] : hotCategories)
-        topLevel.push_back(id);
-    // A sub-category list that fails leaves its parent without children; the rest still shows.
-    for (const QString& id : topLevel)
-        http->GetHotFileCateList(id, hotCategories);
-    return 1;
+    HotCategoryMap categories;
+    const int listed = FetchHotCategories(categories);
+    SetHotCategories(std::move(categories));
+    return listed;
 }
 
 bool CRZDataMgr::GetHotFileInfo(const QString& id, HotFileInfo& out)
@@ -475,11 +518,10 @@ void CRZDataMgr::GetHotFileListVec(std::vector<QString>& out) { out = hotFileIds
 
 int CRZDataMgr::GetRecycelFileInfoListFromServer(int pageNo, int pageSize)
 {
-    recycleFiles.clear();
-    recycleIds.clear();
-    const int result = RZHttpMgr::InitInstance()->GetRacycleFileList(
-        QString::number(pageNo), QString::number(pageSize), recycleFiles, recycleIds);
-    return result == rzresult::kOk ? 1 : 0;
+    RecycleList list;
+    const int listed = FetchRecycleList(pageNo, pageSize, list);
+    SetRecycleList(std::move(list));
+    return listed;
 }
 
 bool CRZDataMgr::GetRacycleFileInfo(const QString& id, RacycleFileInfo& out)

@@ -22,13 +22,14 @@ public:
     enum LoadOutcome { LoadComplete, LoadDeeperNotListed, LoadFailed };
 
     // Loading and clearing the disk. The walk renews an expired token once and sends again the
-    // listings that met it.
-    int LoadServerFileMap();
+    // listings that met it. Each load hands its own outcome to its caller (outcome, when given)
+    // and leaves it as the last one when it ends: two loads at once never read each other's.
+    int LoadServerFileMap(LoadOutcome* outcome = nullptr);
     LoadOutcome LastLoadOutcome() const { return lastLoad; }
     void ClearAllMapData();
     // Loads the whole disk into fresh maps and puts them in place of the held ones only when
     // every listing succeeded; otherwise the held disk stays as it was. 1 on success, else 0.
-    int ReloadServerFileMap();
+    int ReloadServerFileMap(LoadOutcome* outcome = nullptr);
     // ReloadServerFileMap in two halves, for a window that waits on the walk off the GUI
     // thread: FetchServerDisk fills the call's own maps and changes nothing held, so the views
     // keep reading the disk as it was; PutServerDisk then puts a complete fetch in its place
@@ -70,7 +71,30 @@ public:
     // Every record below a folder, parents before their children.
     void GetSubtreeRecords(const QString& dirId, std::vector<_FileInfo>& out);
 
-    // Hot files and categories (GUI thread only).
+    // The server lists the views show: fetched on any thread into the caller's own copies
+    // (nothing held is touched, so a call the window waits for runs them off the GUI thread),
+    // then put in place of the held ones on the GUI thread. A failed fetch still hands back
+    // what it read (nothing, mostly), which the views then show. Each Fetch returns 1 when
+    // its request succeeded, else 0.
+    struct RecycleList {
+        std::map<QString, RacycleFileInfo> files;
+        std::vector<QString> ids;
+    };
+    struct HotFilePage {
+        std::map<QString, HotFileInfo> files;
+        std::vector<QString> ids;
+        int total = 0;  // files of the category, when the answer told
+    };
+    typedef std::map<QString, HotFileCateInfo> HotCategoryMap;
+    static int FetchRecycleList(int pageNo, int pageSize, RecycleList& out);
+    static int FetchHotFilePage(int pageNo, int pageSize, const QString& cid, HotFilePage& out);
+    static int FetchHotCategories(HotCategoryMap& out);
+    void SetRecycleList(RecycleList list);
+    void SetHotFilePage(HotFilePage page);
+    void SetHotCategories(HotCategoryMap categories);
+
+    // Hot files and categories (GUI thread only). The FromServer calls fetch and put in place
+    // on the calling thread.
     int GetHotFileListWithCateFromServer(int pageNo, int pageSize, QString cid, int& total);
     int GetHotFileCateListFromServer();
     bool GetHotFileInfo(const QString& id, HotFileInfo& out);
@@ -105,8 +129,8 @@ private:
     // first record under a path wins); the caller holds mutexFiles when the maps are members.
     static void TranseServerFileMap(const FileMap& byId, FileMap& byPath);
     // The whole disk from the service into the given maps (an expired token renews and walks
-    // once more); sets lastLoad and returns the listing's result.
-    int WalkServerDisk(FileMap& byId, DirMap& dirs);
+    // once more); returns the listing's result and its outcome in outcome.
+    static int WalkServerDisk(FileMap& byId, DirMap& dirs, LoadOutcome& outcome);
     void FreshFileInfoMapForPath();
 
     FileMap fileById;

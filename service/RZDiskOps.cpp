@@ -26,27 +26,6 @@ FileInfo RestoredRecord(const RacycleFileInfo& entry)
     return record;
 }
 
-// Runs change on each recycle-bin entry of ids that the model knows, in order; out arrives with
-// the entry's record in the disk, under the id it was chosen by.
-template <class Change>
-Batch EachBinEntry(const std::vector<QString>& ids, const Disk& disk, Change change)
-{
-    CRZDataMgr* model = &disk.model;
-    RZHttpMgr* http = &disk.http;
-    Batch batch;
-    for (const QString& id : ids) {
-        RacycleFileInfo entry;
-        if (!model->GetRacycleFileInfo(id, entry))
-            continue;
-        Outcome out;
-        out.record = RestoredRecord(entry);
-        out.record.id = id;
-        change(http, model, entry, out);
-        batch.items.push_back(std::move(out));
-    }
-    return batch;
-}
-
 Outcome Refused(const FileInfo& item, Notice notice)
 {
     Outcome out;
@@ -284,27 +263,76 @@ Outcome MoveCurrent(const QString& id, const QString& targetDirId, const Disk& d
     return Move(current, targetDirId, Failures::Told, disk);
 }
 
+std::vector<BinEntry> BinEntries(const std::vector<QString>& ids, const Disk& disk)
+{
+    std::vector<BinEntry> entries;
+    for (const QString& id : ids) {
+        BinEntry known;
+        if (!disk.model.GetRacycleFileInfo(id, known.entry))
+            continue;
+        known.id = id;
+        entries.push_back(std::move(known));
+    }
+    return entries;
+}
+
+Batch SendRestore(const std::vector<BinEntry>& entries, const Disk& disk)
+{
+    Batch batch;
+    for (const BinEntry& known : entries) {
+        Outcome out;
+        out.record = RestoredRecord(known.entry);
+        out.record.id = known.id;
+        out.code = out.record.isDir ? disk.http.ReStoreRacycleDir(known.id) : disk.http.ReStoreRacycleFile(known.id);
+        if (out.code == rzresult::kAlreadyInDisk)
+            out.notice = Notice::RestoreNameTaken;
+        batch.items.push_back(std::move(out));
+    }
+    return batch;
+}
+
+Batch SendPurge(const std::vector<BinEntry>& entries, const Disk& disk)
+{
+    Batch batch;
+    for (const BinEntry& known : entries) {
+        Outcome out;
+        out.record = RestoredRecord(known.entry);
+        out.record.id = known.id;
+        out.code = out.record.isDir ? disk.http.DeleteRecycleDir(known.entry.id) : disk.http.DeleteRecycleFile(known.entry.id);
+        batch.items.push_back(std::move(out));
+    }
+    return batch;
+}
+
+void ApplyRestore(const Batch& done, const Disk& disk)
+{
+    for (const Outcome& out : done.items) {
+        if (!out.Done())
+            continue;
+        disk.model.AddFileInfo(out.record.id, out.record.pid, out.record);
+        disk.model.DelRacyleFileInfo(out.record.id);
+    }
+}
+
+void ApplyPurge(const Batch& done, const Disk& disk)
+{
+    for (const Outcome& out : done.items)
+        if (out.Done())
+            disk.model.DelRacyleFileInfo(out.record.id);
+}
+
 Batch Restore(const std::vector<QString>& ids, const Disk& disk)
 {
-    return EachBinEntry(ids, disk, [](RZHttpMgr* http, CRZDataMgr* model, const RacycleFileInfo& entry, Outcome& out) {
-        const QString& id = out.record.id;
-        out.code = out.record.isDir ? http->ReStoreRacycleDir(id) : http->ReStoreRacycleFile(id);
-        if (out.Done()) {
-            model->AddFileInfo(id, entry.dirId, out.record);
-            model->DelRacyleFileInfo(id);
-        } else if (out.code == rzresult::kAlreadyInDisk) {
-            out.notice = Notice::RestoreNameTaken;
-        }
-    });
+    Batch batch = SendRestore(BinEntries(ids, disk), disk);
+    ApplyRestore(batch, disk);
+    return batch;
 }
 
 Batch Purge(const std::vector<QString>& ids, const Disk& disk)
 {
-    return EachBinEntry(ids, disk, [](RZHttpMgr* http, CRZDataMgr* model, const RacycleFileInfo& entry, Outcome& out) {
-        out.code = out.record.isDir ? http->DeleteRecycleDir(entry.id) : http->DeleteRecycleFile(entry.id);
-        if (out.Done())
-            model->DelRacyleFileInfo(out.record.id);
-    });
+    Batch batch = SendPurge(BinEntries(ids, disk), disk);
+    ApplyPurge(batch, disk);
+    return batch;
 }
 
 Outcome EmptyBin(const Disk& disk)
@@ -318,19 +346,24 @@ Outcome EmptyBin(const Disk& disk)
 
 bool IsSaved(int code) { return code == rzresult::kOk || code == rzresult::kAlreadyInDisk; }
 
-Outcome SaveHotFile(const QString& hotId, const Disk& disk)
+HotCopy HotFileToSave(const QString& hotId, const Disk& disk)
 {
-    CRZDataMgr* model = &disk.model;
-    HotFileInfo hot;
-    model->GetHotFileInfo(hotId, hot);
+    HotCopy copy;
+    copy.id = hotId;
+    disk.model.GetHotFileInfo(hotId, copy.hot);
+    return copy;
+}
+
+Outcome SendSaveHotFile(const HotCopy& copy, const Disk& disk)
+{
     Outcome out;
     out.record.isDir = false;
     out.record.pid = QString::fromUtf8(kRootDirId);
-    out.record.name = hot.name;
-    out.record.length = hot.size;
-    out.record.ltime = hot.ctime;
+    out.record.name = copy.hot.name;
+    out.record.length = copy.hot.size;
+    out.record.ltime = copy.hot.ctime;
 
-    QString fid = hotId;
+    QString fid = copy.id;
     QString name;
     out.code = disk.http.SaveHotFileToMyRezmo(fid, name);
     // An answer without the copy's id leaves nothing to add: a record under an empty id would
@@ -339,8 +372,20 @@ Outcome SaveHotFile(const QString& hotId, const Disk& disk)
         out.record.id = fid;
         if (!name.isEmpty())
             out.record.name = name;
-        model->AddFileInfo(out.record.id, out.record.pid, out.record);
     }
+    return out;
+}
+
+void ApplySaveHotFile(const Outcome& saved, const Disk& disk)
+{
+    if (IsSaved(saved.code) && !saved.record.id.isEmpty())
+        disk.model.AddFileInfo(saved.record.id, saved.record.pid, saved.record);
+}
+
+Outcome SaveHotFile(const QString& hotId, const Disk& disk)
+{
+    Outcome out = SendSaveHotFile(HotFileToSave(hotId, disk), disk);
+    ApplySaveHotFile(out, disk);
     return out;
 }
 

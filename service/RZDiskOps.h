@@ -116,9 +116,32 @@ Outcome SendMove(const FileInfo& item, const QString& targetDirId, Failures fail
                  const Disk& disk = ProgramDisk());
 void ApplyMove(const Outcome& moved, const Disk& disk = ProgramDisk());
 
+// The same changes in three steps, for a window that waits on the requests off the GUI thread
+// while the bin and hot-file lists stay the GUI thread's: take what the model knows of the
+// chosen ids (GUI thread), send (any thread: the requests and nothing else), then have the
+// model follow what the service did (GUI thread).
+struct BinEntry {
+    RacycleFileInfo entry;
+    QString id;  // the id it was chosen by
+};
+std::vector<BinEntry> BinEntries(const std::vector<QString>& ids, const Disk& disk = ProgramDisk());
+Batch SendRestore(const std::vector<BinEntry>& entries, const Disk& disk = ProgramDisk());
+Batch SendPurge(const std::vector<BinEntry>& entries, const Disk& disk = ProgramDisk());
+void ApplyRestore(const Batch& done, const Disk& disk = ProgramDisk());
+void ApplyPurge(const Batch& done, const Disk& disk = ProgramDisk());
+
 // A public hot file into the root folder. The copy enters the model only when the service
 // named its new id.
 Outcome SaveHotFile(const QString& hotId, const Disk& disk = ProgramDisk());
+// The same in three steps, as above. The hot file as the model holds it (GUI thread).
+struct HotCopy {
+    HotFileInfo hot;
+    QString id;  // the hot file's id
+};
+HotCopy HotFileToSave(const QString& hotId, const Disk& disk = ProgramDisk());
+Outcome SendSaveHotFile(const HotCopy& copy, const Disk& disk = ProgramDisk());
+// Adds the copy to the root when the service named its id.
+void ApplySaveHotFile(const Outcome& saved, const Disk& disk = ProgramDisk());
 // A save's result: 0, and 4 for a file the disk holds already, count as saved.
 bool IsSaved(int code);
 

@@ -98,6 +98,9 @@ private:
     void ConnectPanes();
     void SetUpTitleControls();
     void ShowAvatar(const QString& photoPath);
+    // One refresh of the avatar and the name; one of the space display with values fetched.
+    void ShowUserInfo();
+    void ShowSpace(qint64 used, qint64 total);
     bool InTopStrip(const QPoint& pos) const;
     void RunOutsideDialogs(void (RZMyMainWindow::*step)());
     // Exit and switch: drops the account's queued work and ends what runs, without waiting.
@@ -122,6 +125,11 @@ private:
     QPoint floatPos;
     QRect normalGeometryBeforeMax;
     QMutex spaceMutex;
+    // A refresh of the user box waits on the service; another asked for meanwhile runs after it.
+    bool userInfoWaiting = false;
+    bool userInfoAgain = false;
+    bool spaceWaiting = false;
+    bool spaceAgain = false;
     bool floatMode = false;
     bool minimizedByControl = false;
     QSystemTrayIcon* trayIcon = nullptr;

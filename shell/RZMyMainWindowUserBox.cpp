@@ -3,6 +3,7 @@
 
 #include "RZAppStausInfoMgr.h"
 #include "RZFileTexts.h"
+#include "RZGuiWait.h"
 #include "RZHelpers.h"
 #include "RZHttpMgr.h"
 #include "RZLook.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <utility>
 
 namespace {
 constexpr int kNameMaxChars = 8;
@@ -20,6 +22,24 @@ const char* const kDefaultName = "Tazro用户";
 }
 
 void RZMyMainWindow::DispUserInfo()
+{
+    // The window waits on the profile and the avatar. A refresh asked for meanwhile (a tree
+    // load that ended) runs once this one is done: two at once would remove the avatar file
+    // while the other writes it.
+    if (userInfoWaiting) {
+        userInfoAgain = true;
+        return;
+    }
+    userInfoWaiting = true;
+    do {
+        userInfoAgain = false;
+        ShowUserInfo();
+    } while (userInfoAgain);
+    userInfoWaiting = false;
+    SetUseSpaceInfo();
+}
+
+void RZMyMainWindow::ShowUserInfo()
 {
     const QString folder = GetAppStorePath() + QStringLiteral("/image");
     MakePrivateFolder(folder);
@@ -30,15 +50,19 @@ void RZMyMainWindow::DispUserInfo()
     RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
     QString name, password;
     settings->GetUserInfo(name, password);
-    BrixoInfo profile;
     // The disk password goes to the microblog proxy only for microblog accounts.
-    if (settings->GetAccountType() == AccountType_Brixo) {
+    const bool microblog = settings->GetAccountType() == AccountType_Brixo;
+    const BrixoInfo profile = RZGuiWait::Run(this, [microblog, name, password, photo] {
+        BrixoInfo fetched;
+        if (!microblog)
+            return fetched;
         RZHttpMgr* http = RZHttpMgr::InitInstance();
-        http->GetBrixoInfo(name, password, profile);
+        http->GetBrixoInfo(name, password, fetched);
         QString target = photo;
-        if (!profile.profile_image_url.isEmpty())
-            http->GetUserPicFile(profile.profile_image_url, target);
-    }
+        if (!fetched.profile_image_url.isEmpty())
+            http->GetUserPicFile(fetched.profile_image_url, target);
+        return fetched;
+    });
 
     ShowAvatar(photo);
     ui->label_2->setStyleSheet(RZLook::MainWindow::UserPhoto);
@@ -56,7 +80,6 @@ void RZMyMainWindow::DispUserInfo()
     // Names come from the service: never rich text.
     ui->label->setTextFormat(Qt::PlainText);
     ui->label->setStyleSheet(RZLook::MainWindow::UserName);
-    SetUseSpaceInfo();
 }
 
 void RZMyMainWindow::ShowAvatar(const QString& photoPath)
@@ -81,10 +104,30 @@ void RZMyMainWindow::ShowAvatar(const QString& photoPath)
 
 void RZMyMainWindow::SetUseSpaceInfo()
 {
+    // One space request at a time, as the lock kept them before the window waited on them: a
+    // refresh asked for while one waits (a purge, a finished upload) asks once more after it,
+    // so the last shown values are never older than the last ask.
+    if (spaceWaiting) {
+        spaceAgain = true;
+        return;
+    }
+    spaceWaiting = true;
+    do {
+        spaceAgain = false;
+        const std::pair<qint64, qint64> space = RZGuiWait::Run(this, [] {
+            qint64 used = 0;
+            qint64 total = 0;
+            RZHttpMgr::InitInstance()->GetSpaceInfo(used, total);
+            return std::make_pair(used, total);
+        });
+        ShowSpace(space.first, space.second);
+    } while (spaceAgain);
+    spaceWaiting = false;
+}
+
+void RZMyMainWindow::ShowSpace(qint64 used, qint64 total)
+{
     QMutexLocker lock(&spaceMutex);
-    qint64 used = 0;
-    qint64 total = 0;
-    RZHttpMgr::InitInstance()->GetSpaceInfo(used, total);
     RZAppStausInfoMgr::InitInstance()->SetUserSpaceInfo(used, total);
     ui->progressBar->setValue(SpaceBarValue(used, total));
     ui->progressBar->setStyleSheet(RZLook::ProgressBar::Plain);

@@ -314,8 +314,10 @@ void TestDataModelLoad::expiredTokenInASubFolderIsRenewedOnce()
     rzdev::Fault fault = rzdev::Fault::err(rzresult::kTokenExpired, faultCount);
     fault.skip = 1;
     (*service)->setFault(kListing, fault);
-    QCOMPARE(model->LoadServerFileMap(), loaded);
+    CRZDataMgr::LoadOutcome own = CRZDataMgr::LoadDeeperNotListed;
+    QCOMPARE(model->LoadServerFileMap(&own), loaded);
     QCOMPARE(int(model->LastLoadOutcome()), outcome);
+    QCOMPARE(int(own), outcome);  // the caller's own, whatever another load leaves
     QCOMPARE((*service)->requestCount(rzdev::endpoint::Token), 1);
     // A folder is asked for twice at most: first with the old token, then with the renewed one.
     std::map<std::string, std::vector<std::string>> tokensOf;
@@ -336,6 +338,13 @@ void TestDataModelLoad::expiredTokenInASubFolderIsRenewedOnce()
     QCOMPARE(model->GetFileInfo(q(inner), info), loaded == 1);
     if (loaded == 1)
         QCOMPARE(model->GetDirPath(q(inner)), "/" + QString("Renewed%1").arg(faultCount) + "/inner.txt");
+
+    // A reload hands back its own outcome as well: the fault met once is spent, the lasting one
+    // fails it again.
+    own = CRZDataMgr::LoadDeeperNotListed;
+    QCOMPARE(model->ReloadServerFileMap(&own), loaded);
+    QCOMPARE(int(own), outcome);
+    QCOMPARE(int(model->LastLoadOutcome()), outcome);
 }
 
 // A service that keeps handing out sub-folders: the walk lists kMaxFolderDepth levels below the
@@ -353,8 +362,10 @@ void TestDataModelLoad::deepTreeStopsAtTheDepthBound()
     }
     s.addFile(uid, chain[kMaxFolderDepth - 1], "last.txt", "x");  // in the deepest listed folder
 
-    QCOMPARE(model->LoadServerFileMap(), 1);
+    CRZDataMgr::LoadOutcome own = CRZDataMgr::LoadFailed;
+    QCOMPARE(model->LoadServerFileMap(&own), 1);
     QCOMPARE(int(model->LastLoadOutcome()), int(CRZDataMgr::LoadDeeperNotListed));
+    QCOMPARE(int(own), int(CRZDataMgr::LoadDeeperNotListed));
     std::set<std::string> listed;
     for (const auto& r : (*service)->requests(kListing))
         listed.insert(r.part("dir_id")->value);
