@@ -73,8 +73,10 @@ void RZFileView::FreshShow()
 
 void RZFileView::FreshDir(QString id)
 {
-    QMutexLocker lock(&paneMutex);
+    // The space request waits on the service, and a wait delivers queued calls: the lock is
+    // not recursive, so it is not held across that wait.
     RefreshSpace();
+    QMutexLocker lock(&paneMutex);
     if (id == CRZDataMgr::InitInstance()->GetCurrentDirID())
         ListFolder(id, viewType != ViewShow_Icons);
 }
