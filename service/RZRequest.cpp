@@ -33,6 +33,8 @@ thread_local const std::atomic<bool>* threadAbandon = nullptr;
 thread_local bool threadHasDeadline = false;
 thread_local std::chrono::steady_clock::time_point threadDeadline;
 
+std::atomic<RZRequest::GuiThreadWatch> guiThreadWatch{nullptr};
+
 bool OnGuiThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -114,6 +116,11 @@ void RZRequest::UnwatchAbort(int watch)
 bool RZRequest::Abandoned() const
 {
     return generation != abortGeneration.load(std::memory_order_relaxed) || (abandonFlag && abandonFlag->load());
+}
+
+void RZRequest::WatchGuiThread(GuiThreadWatch watch)
+{
+    guiThreadWatch.store(watch);
 }
 
 int RZRequest::Progress(void* context, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
@@ -345,6 +352,9 @@ CURLcode RZRequest::Prepare(const std::string& url, Method method)
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
     }
     const bool onGuiThread = OnGuiThread();
+    if (onGuiThread)
+        if (const GuiThreadWatch watch = guiThreadWatch.load())
+            watch(url);
     long limitMs = overallSecs * 1000;
     if (!stoppable && (windowWaits || threadWindowWaits || onGuiThread)) {
         long windowMs = guiTimeoutSecs * 1000;

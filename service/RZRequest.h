@@ -97,6 +97,10 @@ public:
     // True once AbortRunning was called after this request was made, or its window's wait
     // was abandoned (WindowWaitsScope).
     bool Abandoned() const;
+    // Told of every request prepared on the GUI thread, with its URL (a test build's check that
+    // no window waits on the service in place); null for none.
+    using GuiThreadWatch = void (*)(const std::string& url);
+    static void WatchGuiThread(GuiThreadWatch watch);
     void SetUploadBufferSize(long bytes);
     void SetDownloadBufferSize(long bytes);
 
