@@ -12,10 +12,18 @@
 
 #include <QDateTime>
 #include <QMutexLocker>
+#include <algorithm>
 #include <climits>
 
 namespace {
 const char kBrixoAppType[] = "tazrot";
+// The sign-in's clock request has the local clock to fall back on, so it gets only a short part
+// of the window's one limit; the token request, which has none, the rest.
+constexpr long kServerTimeShareMaxMs = 5000;
+long ServerTimeShareMs(const RZServiceConfig& config)
+{
+    return std::min(kServerTimeShareMaxMs, long(config.guiRequestTimeout) * 1000 / 4);
+}
 }  // namespace
 
 RZHttpMgr* RZHttpMgr::InitInstance()
@@ -113,12 +121,18 @@ ProxyInfo RZHttpMgr::UserProxy()
 
 int RZHttpMgr::GetServerTime(int& time)
 {
+    return ServerTime(time, 0);
+}
+
+int RZHttpMgr::ServerTime(int& time, long windowShareMs)
+{
     const RZServiceConfig config = RZServiceConfig::Current();
     RZRequest request(config);
     if (!request.IsValid())
         return rzresult::kNoAnswer;
     request.EnableTrace();
     request.SetLongTimeout();
+    request.LimitWindowShare(windowShareMs);
     request.SetProxy(UserProxy());
     const std::string url = "http://" + config.apiHost.toStdString() + "/?a=get_now_time";
     long status = -1;
@@ -152,11 +166,14 @@ std::string RZHttpMgr::MakeSignature(std::string key, std::string message)
 
 int RZHttpMgr::GetToken(std::string account, std::string password)
 {
+    const RZServiceConfig config = RZServiceConfig::Current();
+    // A window that waits for the sign-in waits one limit for its two requests (and a repeat on
+    // a fresh connection), not one limit each.
+    RZRequest::WindowBudgetScope budget(config);
     int serverTime = 0;
-    const std::string time = GetServerTime(serverTime) == rzresult::kOk
+    const std::string time = ServerTime(serverTime, ServerTimeShareMs(config)) == rzresult::kOk
                                  ? std::to_string(serverTime)
                                  : std::to_string(QDateTime::currentSecsSinceEpoch());
-    const RZServiceConfig config = RZServiceConfig::Current();
     const std::string appKey = config.appKey.toStdString();
     const std::string base = "account=" + account + "&appkey=" + appKey + "&password=" + password + "&time=" + time;
 

@@ -120,6 +120,8 @@ private:
     RZApiCall CallTo(std::string url, Renewal renewal);
     // The settings store's proxy record, read afresh for every request.
     static ProxyInfo UserProxy();
+    // GetServerTime with at most windowShareMs of a waiting window's limit (0: all of it).
+    int ServerTime(int& time, long windowShareMs);
 
     std::string Token();
     void SetTokenAndUid(const std::string& newToken, const std::string& newUid);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,12 @@ AbortWatches& Watches()
 
 // Set by WindowWaitsScope on the thread that runs a window's call.
 thread_local bool threadWindowWaits = false;
+thread_local const std::atomic<bool>* threadAbandon = nullptr;
+// Set by WindowBudgetScope: when the window's limit of the call on this thread runs out.
+thread_local bool threadHasDeadline = false;
+thread_local std::chrono::steady_clock::time_point threadDeadline;
+
+std::atomic<RZRequest::GuiThreadWatch> guiThreadWatch{nullptr};
 
 bool OnGuiThread()
 {
@@ -52,6 +59,7 @@ RZRequest::RZRequest(const RZServiceConfig& config)
     , timeoutSecs(config.transferTimeout)
     , connectSecs(config.connectTimeout)
     , guiTimeoutSecs(config.guiRequestTimeout)
+    , abandonFlag(threadAbandon)
     , generation(abortGeneration.load())
 {
     curl = handle.get();
@@ -107,7 +115,12 @@ void RZRequest::UnwatchAbort(int watch)
 
 bool RZRequest::Abandoned() const
 {
-    return generation != abortGeneration.load(std::memory_order_relaxed);
+    return generation != abortGeneration.load(std::memory_order_relaxed) || (abandonFlag && abandonFlag->load());
+}
+
+void RZRequest::WatchGuiThread(GuiThreadWatch watch)
+{
+    guiThreadWatch.store(watch);
 }
 
 int RZRequest::Progress(void* context, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
@@ -197,15 +210,36 @@ void RZRequest::SetWindowWaits()
     windowWaits = true;
 }
 
-RZRequest::WindowWaitsScope::WindowWaitsScope()
+RZRequest::WindowWaitsScope::WindowWaitsScope(const std::atomic<bool>* abandon)
     : outer(threadWindowWaits)
+    , outerAbandon(threadAbandon)
 {
     threadWindowWaits = true;
+    if (abandon)
+        threadAbandon = abandon;
 }
 
 RZRequest::WindowWaitsScope::~WindowWaitsScope()
 {
     threadWindowWaits = outer;
+    threadAbandon = outerAbandon;
+}
+
+RZRequest::WindowBudgetScope::WindowBudgetScope(const RZServiceConfig& config)
+    : outerSet(threadHasDeadline)
+    , outerDeadline(threadDeadline)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(config.guiRequestTimeout);
+    // An enclosing call's budget is not widened by a call inside it.
+    if (!threadHasDeadline || deadline < threadDeadline)
+        threadDeadline = deadline;
+    threadHasDeadline = true;
+}
+
+RZRequest::WindowBudgetScope::~WindowBudgetScope()
+{
+    threadHasDeadline = outerSet;
+    threadDeadline = outerDeadline;
 }
 
 void RZRequest::SetConnectLimit(long secs)
@@ -317,11 +351,27 @@ CURLcode RZRequest::Prepare(const std::string& url, Method method)
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
     }
-    long limit = overallSecs;
-    if (!stoppable && (windowWaits || threadWindowWaits || OnGuiThread()) && (limit == 0 || limit > guiTimeoutSecs))
-        limit = guiTimeoutSecs;
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, limit);
-    appliedLimitSecs = limit;
+    const bool onGuiThread = OnGuiThread();
+    if (onGuiThread)
+        if (const GuiThreadWatch watch = guiThreadWatch.load())
+            watch(url);
+    long limitMs = overallSecs * 1000;
+    if (!stoppable && (windowWaits || threadWindowWaits || onGuiThread)) {
+        long windowMs = guiTimeoutSecs * 1000;
+        if (threadHasDeadline) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                threadDeadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return CURLE_OPERATION_TIMEDOUT;  // the window's one limit is spent
+            windowMs = std::min<long>(windowMs, long(left.count()));
+        }
+        if (windowShareMs > 0)
+            windowMs = std::min(windowMs, windowShareMs);
+        if (limitMs == 0 || limitMs > windowMs)
+            limitMs = windowMs;
+    }
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limitMs);
+    appliedLimitMs = limitMs;
     return CURLE_OK;
 }
 
@@ -344,13 +394,13 @@ bool RZRequest::PrepareRepeat(CURLcode code)
     if (!curl || !DiedOnReusedConnection(code) || Abandoned())
         return false;
     // The one repeat keeps the request's overall limit: it gets what the first run left of it.
-    if (appliedLimitSecs > 0) {
+    if (appliedLimitMs > 0) {
         curl_off_t spentUs = 0;
         curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME_T, &spentUs);
-        const long left = appliedLimitSecs - long(spentUs / 1000000);
+        const long left = appliedLimitMs - long(spentUs / 1000);
         if (left <= 0)
             return false;
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, left);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, left);
     }
     curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
     return true;

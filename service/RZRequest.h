@@ -8,6 +8,8 @@
 #include "RZRecords.h"
 #include "RZServiceConfig.h"
 
+#include <atomic>
+#include <chrono>
 #include <curl/curl.h>
 #include <string>
 
@@ -40,16 +42,36 @@ public:
     void SetWindowWaits();
     // While one lives, every request made on its thread is one a window waits for (SetWindowWaits):
     // the thread that runs a window's call for it holds one.
+    // When abandon (which outlives the scope) turns true, from any thread, the requests made
+    // under the scope end as AbortRunning ends them; no other request is touched.
     class WindowWaitsScope {
     public:
-        WindowWaitsScope();
+        explicit WindowWaitsScope(const std::atomic<bool>* abandon = nullptr);
         ~WindowWaitsScope();
         WindowWaitsScope(const WindowWaitsScope&) = delete;
         WindowWaitsScope& operator=(const WindowWaitsScope&) = delete;
 
     private:
         const bool outer;
+        const std::atomic<bool>* const outerAbandon;
     };
+    // While one lives, the requests a window waits for on its thread share one window limit,
+    // counted from the scope's start: each gets what the ones before it left. A call of several
+    // requests (the sign-in) thus waits one limit, not one per request.
+    class WindowBudgetScope {
+    public:
+        explicit WindowBudgetScope(const RZServiceConfig& config);
+        ~WindowBudgetScope();
+        WindowBudgetScope(const WindowBudgetScope&) = delete;
+        WindowBudgetScope& operator=(const WindowBudgetScope&) = delete;
+
+    private:
+        const bool outerSet;
+        const std::chrono::steady_clock::time_point outerDeadline;
+    };
+    // A request a window waits for takes at most ms of the window's limit: a step that has a
+    // fallback leaves the rest to the step that has none.
+    void LimitWindowShare(long ms) { windowShareMs = ms; }
     // A connect limit below the configured one for this request; the shorter of the two holds.
     void SetConnectLimit(long secs);
     // Type 1: through the HTTP proxy "http://" + addr + ":" + port, never its credentials; without
@@ -72,8 +94,13 @@ public:
     // rather than at the next progress report; wake runs on the aborting thread.
     static int WatchAbort(void (*wake)(void* context), void* context);
     static void UnwatchAbort(int watch);
-    // True once AbortRunning was called after this request was made.
+    // True once AbortRunning was called after this request was made, or its window's wait
+    // was abandoned (WindowWaitsScope).
     bool Abandoned() const;
+    // Told of every request prepared on the GUI thread, with its URL (a test build's check that
+    // no window waits on the service in place); null for none.
+    using GuiThreadWatch = void (*)(const std::string& url);
+    static void WatchGuiThread(GuiThreadWatch watch);
     void SetUploadBufferSize(long bytes);
     void SetDownloadBufferSize(long bytes);
 
@@ -118,7 +145,9 @@ private:
     const long connectSecs;
     const long guiTimeoutSecs;
     long overallSecs = 0;  // 0: none
-    long appliedLimitSecs = 0;  // the overall limit Prepare set, 0: none
+    long appliedLimitMs = 0;  // the overall limit Prepare set, 0: none
+    long windowShareMs = 0;   // 0: the whole window limit
+    const std::atomic<bool>* const abandonFlag;
     bool stoppable = false;
     const unsigned generation;
     curl_xferinfo_callback callerProgress = nullptr;

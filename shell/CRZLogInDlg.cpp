@@ -4,6 +4,7 @@
 #include "RZHelpers.h"
 #include "RZFileContolMessageDlg.h"
 #include "RZFocusFrame.h"
+#include "RZGuiWait.h"
 #include "RZHttpMgr.h"
 #include "RZLook.h"
 #include "RZMyMainWindow.h"
@@ -32,6 +33,8 @@ const QString kTextNoServer = QStringLiteral("无法连接服务器.");
 const QString kTextBadCredentials = QStringLiteral("用户名或密码错误.");
 const QString kTextNotRemembered = QStringLiteral("密码未能保存,下次登录请重新输入.");
 const QString kTextNotRemoved = QStringLiteral("密码未能从密钥环删除.");
+const QString kTextLogIn = QStringLiteral("登录");
+const QString kTextSigningIn = QStringLiteral("正在登录...");
 } // namespace
 
 CRZLogInDlg::CRZLogInDlg(QWidget* parent)
@@ -54,8 +57,8 @@ CRZLogInDlg::CRZLogInDlg(QWidget* parent)
 
     ui->Label_Set->SetContrlTxt(QStringLiteral("设置"));
     ui->Label_Close->SetContrlTxt(QStringLiteral("关闭"));
-    ui->label_LogBt->SetContrlTxt(QStringLiteral("登录"));
-    ui->label_LogBt->setText(QStringLiteral("登录"));
+    ui->label_LogBt->SetContrlTxt(kTextLogIn);
+    ui->label_LogBt->setText(kTextLogIn);
     ui->label_LogBt->setAlignment(Qt::AlignCenter);
     ui->Label_Regist->SetContrlTxt(QStringLiteral("马上注册"));
     ui->Label_FindPassWord->SetContrlTxt(QStringLiteral("找回密码"));
@@ -160,14 +163,20 @@ int CRZLogInDlg::LogIn()
     // Never a sign-in to a placeholder or a host the file got wrong.
     if (!RZServiceConfigNotice::Tell(ui->label_ErroTxt))
         return rzresult::kNoAnswer;
-    const int result = RZHttpMgr::InitInstance()->GetToken(account, secret);
+    std::string uid;
+    const int result = SignIn(account, secret, uid);
+    // Closed meanwhile, or the client is ending: nothing of this sign-in is kept or told.
+    if (ended || RZGuiWait::Abandoned()) {
+        logSuccess = false;
+        return rzresult::kNoAnswer;
+    }
     if (result != rzresult::kOk) {
         logSuccess = false;
         ui->label_ErroTxt->setText(IsCredentialError(result) ? kTextBadCredentials : kTextNoServer);
         return result;
     }
     // The uid names the user's settings folder: an answer that could leave the data folder is unusable.
-    if (!IsSafeUid(QString::fromStdString(RZHttpMgr::InitInstance()->GetUID()))) {
+    if (!IsSafeUid(QString::fromStdString(uid))) {
         logSuccess = false;
         ui->label_ErroTxt->setText(kTextNoServer);
         return rzresult::kNoAnswer;
@@ -175,6 +184,28 @@ int CRZLogInDlg::LogIn()
     logSuccess = true;
     RememberOutcome(name, password);
     return rzresult::kOk;
+}
+
+int CRZLogInDlg::SignIn(const std::string& account, const std::string& secret, std::string& uid)
+{
+    // The dialog keeps painting and says that it signs in; what is typed or clicked meanwhile is
+    // dropped, except the close control, which gives the sign-in up.
+    signingIn = true;
+    ui->label_LogBt->setEnabled(false);
+    ui->label_LogBt->setText(kTextSigningIn);
+    const int result = RZGuiWait::Run(
+        this,
+        [&] {
+            RZHttpMgr* http = RZHttpMgr::InitInstance();
+            const int code = http->GetToken(account, secret);
+            uid = http->GetUID();
+            return code;
+        },
+        {ui->Label_Close});
+    signingIn = false;
+    ui->label_LogBt->setText(kTextLogIn);
+    ui->label_LogBt->setEnabled(true);
+    return result;
 }
 
 void CRZLogInDlg::LogInOnceSecretsRead()
@@ -194,6 +225,9 @@ void CRZLogInDlg::LogInOnceSecretsRead()
 void CRZLogInDlg::done(int result)
 {
     ended = true;
+    // Closed while signing in: the request is given up at once rather than waited out.
+    if (signingIn)
+        RZGuiWait::Abandon();
     QDialog::done(result);
 }
 

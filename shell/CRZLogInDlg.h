@@ -4,6 +4,7 @@
 // whether the token request succeeded.
 #include <QDialog>
 #include <memory>
+#include <string>
 
 class Ui_CRZLogInDlg;
 
@@ -41,6 +42,8 @@ private:
     void PrefillRememberedAccount();
     void PrefillRememberedPassword();
     void LogInOnceSecretsRead();
+    // The token request, waited for while the dialog paints; the uid it brought.
+    int SignIn(const std::string& account, const std::string& secret, std::string& uid);
     void RememberOutcome(QString name, QString password);
 
     std::unique_ptr<Ui_CRZLogInDlg> ui;
@@ -50,4 +53,5 @@ private:
     bool passwordTyped = false;
     bool logInWaiting = false;
     bool ended = false;
+    bool signingIn = false;
 };

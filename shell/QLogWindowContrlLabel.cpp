@@ -132,6 +132,9 @@ void QLogWindowContrlLabel::mouseReleaseEvent(QMouseEvent* event)
 void QLogWindowContrlLabel::enterEvent(QEnterEvent* event)
 {
     QLabel::enterEvent(event);
+    // Off while the sign-in waits: it must not look pressable.
+    if (!isEnabled())
+        return;
     if (const ControlSpec* control = FindControl(contrlTxt))
         ShowLook(control->styled, control->hover);
 }

@@ -15,6 +15,7 @@
 #include "RZFileView.h"
 #include "RZFloatWidget.h"
 #include "RZFolderTree.h"
+#include "RZGuiWait.h"
 #include "RZHttpMgr.h"
 #include "RZLook.h"
 #include "RZOpenLink.h"
@@ -229,9 +230,18 @@ void RZMyMainWindow::RequestEndSession()
 
 void RZMyMainWindow::RunOutsideDialogs(void (RZMyMainWindow::*step)())
 {
+    // Nor inside a wait on the service: the call waited for gives up, and the step runs once it
+    // has returned (also when the wait began after the timer below was set).
+    if (RZGuiWait::Waiting()) {
+        RZGuiWait::Abandon();
+        RZGuiWait::AfterWaits(this, [this, step] { RunOutsideDialogs(step); });
+        return;
+    }
     // Never inside a menu's action or another dialog's loop (the tray is reachable while a dialog
     // is up): an open dialog is cancelled first, and the step runs once it has gone.
     QTimer::singleShot(0, this, [this, step] {
+        if (RZGuiWait::Waiting())
+            return RunOutsideDialogs(step);
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
         // While our own question is up the step's guard decides; the switch's login is cancelled.

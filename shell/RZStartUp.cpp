@@ -3,6 +3,7 @@
 #include "CRZLogInDlg.h"
 #include "QRZWorkingThreadMgr.h"
 #include "RZAppStausInfoMgr.h"
+#include "RZGuiWait.h"
 #include "RZMyMainWindow.h"
 #include "RZOpenLink.h"
 #include "RZRecords.h"
@@ -136,7 +137,13 @@ int RZStartUp::Run(std::function<int()> runEventLoop)
     if (RZUnixSignals* unixSignals = RZUnixSignals::Instance())
         signalDuringLogin = QObject::connect(unixSignals, &RZUnixSignals::Received, [&endAsked] {
             endAsked = true;
-            CancelDialogs();
+            // A sign-in on its way is given up, and the dialogs go once it has returned.
+            if (RZGuiWait::Waiting()) {
+                RZGuiWait::Abandon();
+                RZGuiWait::AfterWaits(qApp, &CancelDialogs);
+            } else {
+                CancelDialogs();
+            }
         });
     bool signedIn = false;
     {

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -49,6 +50,7 @@ public:
     struct Wait {
         QPointer<QWidget> window;
         QList<QPointer<QWidget>> live;
+        std::atomic<bool>* abandon = nullptr;  // the call's own, read by its requests
     };
     std::vector<Wait> waits;  // innermost last
 
@@ -77,6 +79,7 @@ protected:
 };
 
 InputDrop* inputDrop = nullptr;
+bool lastAbandoned = false;
 
 struct PendingStep {
     QPointer<QObject> context;
@@ -126,8 +129,10 @@ void RunBlocking(QWidget* window, const std::function<void()>& work, const QList
         QCoreApplication::instance()->installEventFilter(inputDrop);
         QApplication::setOverrideCursor(Qt::BusyCursor);
     }
+    std::atomic<bool> abandon{false};
     InputDrop::Wait wait;
     wait.window = window ? window->window() : nullptr;
+    wait.abandon = &abandon;
     for (QWidget* keep : live)
         wait.live.append(keep);
     inputDrop->waits.push_back(wait);
@@ -135,7 +140,7 @@ void RunBlocking(QWidget* window, const std::function<void()>& work, const QList
     QEventLoop loop;
     std::thread worker([&] {
         {
-            RZRequest::WindowWaitsScope waits;
+            RZRequest::WindowWaitsScope waits(&abandon);
             work();
         }
         // Queued, so a quit that comes before exec() starts still ends it.
@@ -145,6 +150,7 @@ void RunBlocking(QWidget* window, const std::function<void()>& work, const QList
     worker.join();
 
     inputDrop->waits.pop_back();
+    lastAbandoned = abandon.load();
     if (inputDrop->waits.empty()) {
         QApplication::restoreOverrideCursor();
         QCoreApplication::instance()->removeEventFilter(inputDrop);
@@ -156,6 +162,19 @@ void RunBlocking(QWidget* window, const std::function<void()>& work, const QList
 bool Waiting()
 {
     return inputDrop && !inputDrop->waits.empty();
+}
+
+void Abandon()
+{
+    if (!inputDrop)
+        return;
+    for (const InputDrop::Wait& wait : inputDrop->waits)
+        wait.abandon->store(true);
+}
+
+bool Abandoned()
+{
+    return lastAbandoned;
 }
 
 void AfterWaits(QObject* context, std::function<void()> step)

@@ -38,6 +38,14 @@ auto Run(QWidget* window, Work&& work, const QList<QWidget*>& live = {}) -> decl
 // True while a call waits.
 bool Waiting();
 
+// Ends every call that waits now, as soon as its requests notice (about a second at most): the
+// requests they make are aborted, and nothing else. Their windows take no input until each
+// call has returned. The end of the session and a closed login do this.
+void Abandon();
+// Right after Run returns: whether Abandon ended that call's wait; its outcome is then not the
+// service's and nothing of it is to be kept.
+bool Abandoned();
+
 // Runs step on the GUI thread once no call waits: queued at once when none does. What must not
 // run inside a wait (the end of the session) goes through here. Dropped when context goes away.
 void AfterWaits(QObject* context, std::function<void()> step);

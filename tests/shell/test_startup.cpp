@@ -5,6 +5,7 @@
 #include "QLogWindowContrlLabel.h"
 #include "QPassWordLabel.h"
 #include "RZAppStausInfoMgr.h"
+#include "RZCheckLabel.h"
 #include "RZCredentialStoreMemory.h"
 #include "RZHelpers.h"
 #include "RZMyMainWindow.h"
@@ -12,6 +13,7 @@
 #include "RZResultCodes.h"
 #include "RZServiceConfig.h"
 #include "RZStartUp.h"
+#include "RZUnixSignals.h"
 #include "RZWelcomWidget.h"
 #include "TestService.h"
 #include "UiDrivers.h"
@@ -24,6 +26,7 @@
 #include <QSettings>
 #include <QPointer>
 #include <QTimer>
+#include <csignal>
 
 namespace {
 
@@ -52,6 +55,9 @@ RZMyMainWindow* FindMainWindow()
 }
 
 constexpr int kShortLimitSecs = 2;
+constexpr int kHeldMs = 10000;
+// A given-up request notices at its next progress report, about a second at most.
+constexpr int kAtOnceMs = 2000;
 
 } // namespace
 
@@ -63,6 +69,7 @@ private slots:
     void qtOwnTextsAreChinese();
     void loginShowsMainWindowAfterTreeLoad();
     void brokenServiceStillShowsTheWindowAndSaysSo();
+    void signalDuringTheSignInEndsWithNothingStored();
     // Last: the exit it requests would end any later modal run at once.
     void cancelledLoginEndsWithoutEventLoop();
 
@@ -229,6 +236,59 @@ void TestStartUp::brokenServiceStillShowsTheWindowAndSaysSo()
     QCOMPARE(CRZDataMgr::InitInstance()->LastLoadOutcome(), CRZDataMgr::LoadFailed);
     // The sign-in's token, and one renewal for every listing of the walk that expired.
     QCOMPARE((*service)->requestCount(rzdev::endpoint::Token), 1 + 1);
+}
+
+// A signal while the sign-in waits on a service that does not answer: the client ends at once
+// with 0, makes no main window, and keeps nothing of that sign-in.
+void TestStartUp::signalDuringTheSignInEndsWithNothingStored()
+{
+    QVERIFY(RZUnixSignals::Install());
+    // The whole limit: the end must not come from the limit running out.
+    RZServiceConfig config = RZServiceConfig::Current();
+    config.guiRequestTimeout = RZServiceConfig::kDefaultGuiRequestTimeoutSecs;
+    RZServiceConfig::SetCurrent(config);
+    auto memory = std::make_unique<RZCredentialStoreMemory>();
+    RZCredentialStoreMemory* store = memory.get();
+    RZAppStausInfoMgr::InitInstance()->SetCredentialStore(std::move(memory));
+    const QString accountFile = GetAppStorePath() + "/AutoAccount.Ini";
+    QFile::remove(accountFile);
+    (*service)->clearLog();
+    (*service)->setFault(rzdev::endpoint::Token, rzdev::Fault::of(rzdev::Fault::Stall));
+    watcher.mainWindowShown = false;
+    watcher.lastWindow = nullptr;
+
+    bool signalled = false;
+    QElapsedTimer clock;
+    rztest::ModalDriver<CRZLogInDlg> login([&](CRZLogInDlg* dlg) {
+        dlg->findChild<QEditLabel*>("label_UserName")->SetEditText(service->account());
+        dlg->findChild<QPassWordLabel*>("label_PassWord")->SetEditText(service->password());
+        dlg->findChild<RZCheckLabel*>("label_CheckRecordPassWord")->SetCheck(true);
+        // Runs inside the sign-in's wait.
+        QTimer::singleShot(0, [&] {
+            QVERIFY((*service)->waitGateReached(kHeldMs));
+            clock.start();
+            signalled = ::raise(SIGTERM) == 0;
+        });
+        QTest::keyClick(dlg, Qt::Key_Return);
+    });
+    bool loopRan = false;
+    const int code = RZStartUp::Run([&] {
+        loopRan = true;
+        return 1;
+    });
+    const qint64 endedMs = clock.elapsed();
+    (*service)->clearFaults();
+    (*service)->releaseGate();
+
+    QVERIFY(signalled);
+    QCOMPARE(code, 0);
+    QVERIFY2(endedMs < kAtOnceMs, qPrintable(QString("ended after %1 ms").arg(endedMs)));
+    QVERIFY(!loopRan);
+    QVERIFY(!FindMainWindow());
+    QVERIFY(watcher.lastWindow.isNull());
+    QVERIFY(!QFile::exists(accountFile));
+    QCOMPARE(store->Calls(), 0);
+    QCOMPARE((*service)->requestCount(rzdev::endpoint::Token), 1);
 }
 
 RZ_TEST_MAIN(TestStartUp)

@@ -5,6 +5,7 @@
 #include "RZHttpMgr.h"
 #include "RZServiceConfig.h"
 #include "TestService.h"
+#include "rztest.h"
 
 #include <QTest>
 
@@ -28,6 +29,7 @@ int signIn(TestService& service, EnumAccountType type)
     QString password = service.password();
     settings->SetUserInfo(account, password);
     settings->SetAccountType(type);
+    rztest::OwnRequests own;
     return RZHttpMgr::InitInstance()->GetToken(account.toUtf8().toStdString(), password.toUtf8().toStdString());
 }
 

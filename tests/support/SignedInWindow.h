@@ -12,6 +12,7 @@
 #include "SignedIn.h"
 #include "TaskQueue.h"
 #include "TestService.h"
+#include "rztest.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -51,7 +52,10 @@ public:
         server().clearFaults();
         server().setMoveGivesNewId(false);
         server().setMoveIntoItselfAccepted(false);
-        QCOMPARE(RZHttpMgr::InitInstance()->ClearRecycleAll(), 0);
+        {
+            rztest::OwnRequests own;
+            QCOMPARE(RZHttpMgr::InitInstance()->ClearRecycleAll(), 0);
+        }
         caseFolder = QString::fromStdString(server().addFolder(uid, "0", "case" + std::to_string(++caseNumber)));
         QVERIFY(!caseFolder.isEmpty());
         window.reset();
@@ -92,7 +96,10 @@ public:
     {
         CRZDataMgr* model = CRZDataMgr::InitInstance();
         model->ClearAllMapData();
-        QCOMPARE(model->LoadServerFileMap(), 1);
+        {
+            rztest::OwnRequests own;
+            QCOMPARE(model->LoadServerFileMap(), 1);
+        }
         tree()->FreshAll();
         pane()->SlotFolderClick(caseFolder);
         server().clearLog();
@@ -104,7 +111,10 @@ public:
     {
         CRZDataMgr* model = CRZDataMgr::InitInstance();
         model->ClearAllMapData();
-        model->LoadServerFileMap();
+        {
+            rztest::OwnRequests own;
+            model->LoadServerFileMap();
+        }
         pane()->SlotFolderClick(caseFolder);
     }
 
