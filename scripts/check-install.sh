@@ -41,11 +41,13 @@ echo "check-install: the installed program is stripped ($(stat -c %s "$prefix/bi
 
 # Hardened as a distribution builds it: relocations read-only after start-up (RELRO with every
 # symbol bound at load, BIND_NOW), a position-independent program and the stack protector.
+# (Read whole first: grep -q would end early, and pipefail take readelf's broken pipe as a miss.)
 hardening=()
-readelf -d -W "$prefix/bin/rezmo" | grep -q 'BIND_NOW' || hardening+=("no BIND_NOW")
-readelf -l -W "$prefix/bin/rezmo" | grep -q 'GNU_RELRO' || hardening+=("no GNU_RELRO")
-readelf -h -W "$prefix/bin/rezmo" | grep -qE 'Type: +DYN' || hardening+=("not position-independent")
-readelf --dyn-syms -W "$prefix/bin/rezmo" | grep -q ' __stack_chk_fail' || hardening+=("no stack protector")
+elf="$(readelf -h -l -d --dyn-syms -W "$prefix/bin/rezmo")"
+grep -q 'BIND_NOW' <<<"$elf" || hardening+=("no BIND_NOW")
+grep -q 'GNU_RELRO' <<<"$elf" || hardening+=("no GNU_RELRO")
+grep -qE 'Type: +DYN' <<<"$elf" || hardening+=("not position-independent")
+grep -q ' __stack_chk_fail' <<<"$elf" || hardening+=("no stack protector")
 if [ ${#hardening[@]} -gt 0 ]; then
   echo "check-install: the installed program is not hardened: $(IFS=,; echo "${hardening[*]}" | sed 's/,/, /g')" >&2
   exit 1
