@@ -68,7 +68,7 @@ offline() {
     "$@"
     return
   fi
-  echo "test: in a network namespace of its own ($(printf '%s ' "${how[@]}")): loopback only"
+  echo "test: in a network namespace of its own (${how[*]}): loopback only"
   "${how[@]}" sh -c 'ip link set lo up && exec "$@"' sh "$@"
 }
 
