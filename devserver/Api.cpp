@@ -3,7 +3,6 @@
 #include "ServerImpl.h"
 
 #include <algorithm>
-#include <ctime>
 
 namespace rzdev {
 
@@ -69,7 +68,7 @@ Answer result(int rc, const Json::Value& data = Json::Value())
 
 Answer serverTime(DevServer::Impl&, Call&)
 {
-    return jsonAnswer(Json::Value(Json::Int64(std::time(nullptr))));
+    return jsonAnswer(Json::Value(Json::Int64(nowSeconds())));
 }
 
 Answer report(DevServer::Impl&, Call&)

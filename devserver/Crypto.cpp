@@ -5,6 +5,10 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <atomic>
+#include <ctime>
+#include <mutex>
+#include <random>
 #include <stdexcept>
 
 namespace rzdev {
@@ -22,12 +26,55 @@ std::string toHex(const unsigned char* bytes, size_t size)
     return out;
 }
 
+// The seeded sequence, shared by the server's threads.
+struct Seeded {
+    std::mutex mutex;
+    bool on = false;
+    std::mt19937_64 engine;
+};
+
+Seeded& seeded()
+{
+    static Seeded s;
+    return s;
+}
+
+std::atomic<int64_t> fixedClock{0};
+
 void randomBytes(unsigned char* out, size_t size)
 {
+    Seeded& s = seeded();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.on) {
+            for (size_t i = 0; i < size; ++i)
+                out[i] = static_cast<unsigned char>(s.engine() & 0xff);
+            return;
+        }
+    }
     if (RAND_bytes(out, static_cast<int>(size)) != 1)
         throw std::runtime_error("no random bytes");
 }
 }  // namespace
+
+void seedRandom(uint64_t seed)
+{
+    Seeded& s = seeded();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.engine.seed(seed);
+    s.on = true;
+}
+
+int64_t nowSeconds()
+{
+    const int64_t fixed = fixedClock.load();
+    return fixed ? fixed : static_cast<int64_t>(std::time(nullptr));
+}
+
+void fixClock(int64_t seconds)
+{
+    fixedClock.store(seconds);
+}
 
 std::string hmacSha256Hex(const std::string& key, const std::string& message)
 {

@@ -131,6 +131,12 @@ bool DevServer::Impl::startListeners()
     return true;
 }
 
+void DevServer::makeRepeatable(int64_t clockSeconds, uint64_t seed)
+{
+    fixClock(clockSeconds);
+    seedRandom(seed);
+}
+
 bool DevServer::start()
 {
     if (d->running)

@@ -184,6 +184,11 @@ public:
     DevServer(const DevServer&) = delete;
     DevServer& operator=(const DevServer&) = delete;
 
+    // For a process that records answers: from now on every stand-in's clock stands still at
+    // `clockSeconds` and its keys, tokens and share and upload names follow `seed`, so two runs
+    // answer the same bytes. Call it before the first stand-in starts.
+    static void makeRepeatable(int64_t clockSeconds, uint64_t seed);
+
     // Makes the CA and server certificate, binds both listeners and serves them on threads of
     // its own. Creates the default account when the options ask for it. False (with lastError()) when something failed.
     bool start();

@@ -3,7 +3,6 @@
 #include "Crypto.h"
 
 #include <algorithm>
-#include <ctime>
 
 namespace rzdev {
 
@@ -13,7 +12,7 @@ constexpr size_t kMaxNameBytes = 255;
 
 int64_t now()
 {
-    return static_cast<int64_t>(std::time(nullptr));
+    return nowSeconds();
 }
 
 // "name(2).ext" for the second copy, as the client itself names copies.

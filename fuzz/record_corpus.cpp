@@ -19,17 +19,37 @@
 
 namespace {
 
+// The stand-in's clock and identifiers are fixed, so that a run writes the seeds it found.
+constexpr int64_t kRecordedClock = 1797522240;  // 2026-12-17 15:44:00 UTC
+constexpr uint64_t kRecordedSeed = 0x52655a6d6f;
+
+// The storage's address as the seeds give it: the stand-in listens on a free port of the run.
+constexpr char kRecordedStorageUrl[] = "http://127.0.0.1:8080";
+
 class RecordingSource : public RZAnswerSource {
 public:
+    explicit RecordingSource(std::string storageUrl) : storageUrl(std::move(storageUrl)) {}
+
     const std::string* Fetch(RZRequest& request, const std::string& url, RZRequest::Method method,
                              long& status) override
     {
         const std::string* body = Network().Fetch(request, url, method, status);
         if (body)
-            answers.push_back(*body);
+            answers.push_back(WithRecordedPort(*body));
         return body;
     }
     std::vector<std::string> answers;
+
+private:
+    std::string WithRecordedPort(std::string body) const
+    {
+        for (size_t at = body.find(storageUrl); at != std::string::npos;
+             at = body.find(storageUrl, at + sizeof kRecordedStorageUrl - 1))
+            body.replace(at, storageUrl.size(), kRecordedStorageUrl);
+        return body;
+    }
+
+    std::string storageUrl;
 };
 
 bool WriteInput(const QString& path, char letter, const std::vector<std::string>& answers)
@@ -93,6 +113,7 @@ int main(int argc, char** argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
 
+    rzdev::DevServer::makeRepeatable(kRecordedClock, kRecordedSeed);
     TestService service;
     if (!service.isValid() || SignedIn::signIn(service, AccountType_Brixo) != 0) {
         std::fprintf(stderr, "stand-in: %s\n", qPrintable(service.error()));
@@ -110,7 +131,7 @@ int main(int argc, char** argv)
         const rzfuzz::Reader& reader = readers[i];
         // Each reader finds the disk as it was: the one before may have moved or deleted it.
         const rzfuzz::ReaderIds ids = SeedDisk(service.server(), uid, i);
-        RecordingSource recorder;
+        RecordingSource recorder(service->storageBaseUrl());
         RZAnswerSource::Replace(&recorder);
         reader.run(ids);
         RZAnswerSource::Replace(nullptr);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the README's install commands exactly as written, on a fresh clone of this checkout's
 # last commit and with CMake's default generator, into a throwaway home folder (so "~/.local"
-# lands there); checks that the program is stripped, starts it from another folder and waits for
+# lands there); checks that the program is stripped and hardened, starts it from another folder and waits for
 # its login dialog on a virtual display; last, runs the README's uninstall command.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -39,6 +39,21 @@ if readelf -S -W "$prefix/bin/rezmo" | grep -qE '\.(symtab|debug_)'; then
 fi
 echo "check-install: the installed program is stripped ($(stat -c %s "$prefix/bin/rezmo") bytes)"
 
+# Hardened as a distribution builds it: relocations read-only after start-up (RELRO with every
+# symbol bound at load, BIND_NOW), a position-independent program and the stack protector.
+# (Read whole first: grep -q would end early, and pipefail take readelf's broken pipe as a miss.)
+hardening=()
+elf="$(readelf -h -l -d --dyn-syms -W "$prefix/bin/rezmo")"
+grep -q 'BIND_NOW' <<<"$elf" || hardening+=("no BIND_NOW")
+grep -q 'GNU_RELRO' <<<"$elf" || hardening+=("no GNU_RELRO")
+grep -qE 'Type: +DYN' <<<"$elf" || hardening+=("not position-independent")
+grep -q ' __stack_chk_fail' <<<"$elf" || hardening+=("no stack protector")
+if [ ${#hardening[@]} -gt 0 ]; then
+  echo "check-install: the installed program is not hardened: $(IFS=,; echo "${hardening[*]}" | sed 's/,/, /g')" >&2
+  exit 1
+fi
+echo "check-install: the installed program is hardened (BIND_NOW, GNU_RELRO, PIE, stack protector)"
+
 # The login dialog's window is titled "登录"; seen mapped means the program started.
 mkdir -p "$work/elsewhere"
 cd "$work/elsewhere"
@@ -55,11 +70,12 @@ HOME="$work/home" XDG_DATA_HOME= REZMO_SERVICE_CONFIG= xvfb-run -a -s "-screen 0
   done
   kill "$client"; echo "check-install: no login dialog within 30 s" >&2; exit 1' _ "$prefix/bin/rezmo"
 
-# The README's uninstall leaves no file of the install; the data folder the program made stays.
+# The README's uninstall leaves no file of the install, only empty folders; the data folder the
+# program made stays.
 echo "check-install: running the README's uninstall command:"
 printf '    %s\n' "$uninstall"
 (cd "$work/clone" && HOME="$work/home" bash -euo pipefail -c "$uninstall")
-left="$(find "$prefix" -type f -not -path "$prefix/share/RezmoDesk/*")"
+left="$(find "$prefix" -not -type d -not -path "$prefix/share/RezmoDesk/*")"
 [ -z "$left" ] || { echo "check-install: the uninstall left these files:" >&2; echo "$left" >&2; exit 1; }
 [ -d "$prefix/share/RezmoDesk" ] || { echo "check-install: the user's data folder went with the uninstall" >&2; exit 1; }
 echo "check-install: the uninstall removed every installed file and kept the data folder"

@@ -12,7 +12,7 @@ packages=(
   tinyproxy gnome-keyring dbus dbus-x11 libsecret-1-0
   xvfb xauth x11-utils fonts-wqy-zenhei desktop-file-utils
   trayer openbox libxcb1-dev
-  openssl ca-certificates
+  openssl ca-certificates iproute2
   curl time
 )
 

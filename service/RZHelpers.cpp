@@ -185,8 +185,25 @@ QString MakeRandStr(int n)
     return digits;
 }
 
+namespace {
+QString& MacAddrForTests()
+{
+    static QString code;
+    return code;
+}
+}  // namespace
+
+void SetMacAddrForTests(const QString& code)
+{
+    MacAddrForTests() = code;
+}
+
 void GetMacAddr(QString& out)
 {
+    if (!MacAddrForTests().isNull()) {
+        out = MacAddrForTests();
+        return;
+    }
     const QNetworkInterface iface = QNetworkInterface::interfaceFromIndex(kMacInterfaceIndex);
     out = iface.isValid() ? iface.hardwareAddress() : QString();
 }

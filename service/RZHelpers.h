@@ -1,5 +1,6 @@
 #pragma once
-// Free helper functions shared by the whole client. None keeps state.
+// Free helper functions shared by the whole client. None keeps state (but the machine code a
+// test sets).
 #include <QString>
 #include <string>
 
@@ -19,7 +20,11 @@ QString GetNewNameOfFile(QString name, int n);
 bool IsEmail(QString text);
 QString GetStrChinese(QString text);
 QString MakeRandStr(int n);
+// The machine code: the hardware address of the interface with index 2 ("" where there is none).
 void GetMacAddr(QString& out);
+// From now on GetMacAddr gives `code` instead, whatever interfaces the machine has; a null code
+// reads the interface again. Only tests call it.
+void SetMacAddrForTests(const QString& code);
 std::string StrEncode(const std::string& bytes);
 std::string StrDecode(const std::string& text);
 std::string hmac_sha256(const std::string& key, int keyLen, const std::string& message, int messageLen,

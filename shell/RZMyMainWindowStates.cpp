@@ -39,9 +39,9 @@
 
 namespace {
 const QPoint kFirstBadgePos(1000, 50);
-// How long exit and switch wait for the account's workers; their aborted requests end within
-// about a second, so this bounds only a worker that hangs elsewhere.
-constexpr int kWorkerWaitMs = 10000;
+// Exit and switch wait for the account's workers as the start-up's exit does; their aborted
+// requests end within about a second, so this bounds only a worker that hangs elsewhere.
+constexpr int kWorkerWaitMs = RZStartUp::kWorkerWaitMs;
 
 bool AnyTaskLeft(RZFileView* pane)
 {

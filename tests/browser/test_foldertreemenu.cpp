@@ -439,7 +439,7 @@ private slots:
         // platform makes a popup the active window, late on a busy machine; the editor would
         // lose its focus to that late turn, which no desktop's menu takes.
         rztest::PopupDriver menu([](QMenu* popup) {
-            QTest::qWaitFor([popup] { return QGuiApplication::focusWindow() == popup->windowHandle(); }, 5000);
+            (void)QTest::qWaitFor([popup] { return QGuiApplication::focusWindow() == popup->windowHandle(); }, 5000);
             for (QAction* action : popup->actions())
                 if (action->text().trimmed() == "改名")
                     QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(action).center());

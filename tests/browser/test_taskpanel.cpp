@@ -134,7 +134,7 @@ private slots:
         PanelSight during;
         bool shown = false;
         rztest::ModalDriver<QDialog> driver([&](QDialog* open) {
-            QTest::qWaitForWindowExposed(open);
+            (void)QTest::qWaitForWindowExposed(open);  // the look below tells a dialog not shown
             QApplication::processEvents();
             during = Look(Panel());
             shown = true;

@@ -26,7 +26,8 @@ int main(int argc, char* argv[])
     for (const alldialogs::Maker& maker : alldialogs::All()) {
         std::unique_ptr<QWidget> dialog = maker.make();
         dialog->show();
-        QTest::qWaitForWindowExposed(dialog.get());
+        if (!QTest::qWaitForWindowExposed(dialog.get()))
+            std::fprintf(stderr, "%s was not shown\n", maker.name);
         QTest::qWait(200);
         const QString path = folder + "/dlg-" + maker.name + ".png";
         if (!dialog->grab().save(path))

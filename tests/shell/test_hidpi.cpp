@@ -104,6 +104,6 @@ int main(int argc, char* argv[])
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestHiDpi tc;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return rztest::Exec(&tc, argc, argv);
 }
 #include "test_hidpi.moc"

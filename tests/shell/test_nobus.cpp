@@ -153,7 +153,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestNoBus test;
-    return QTest::qExec(&test, argc, argv);
+    return rztest::Exec(&test, argc, argv);
 }
 
 #include "test_nobus.moc"

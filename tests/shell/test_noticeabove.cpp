@@ -40,8 +40,7 @@ class TestNoticeAbove : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(xserver->IsRunning(), "Xvfb did not start (scripts/setup.sh installs it)");
-        QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+        RZ_SKIP_UNLESS_XVFB(xserver);
         QVERIFY(!XDesktop::WindowManagerRunning());
         QVERIFY2(service.isValid(), qPrintable(service.error()));
         SignedIn::useService(service);

@@ -15,22 +15,31 @@ XvfbServer* xserver = nullptr;
 const int kWaitMs = 20000;
 const int kActivationMs = 5000;
 const uint32_t kReturn = 0xff0d;  // the Return key's symbol
+const uint32_t kLetterA = 0x61;
 
-// Counts the Return presses that reach a window or any of its children.
+// Counts the Return presses, and the "a" presses sent after them, that reach a window or any of
+// its children.
 class ReturnCounter : public QObject {
 public:
     int pressed = 0;
+    int sentinels = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return)
-            ++pressed;
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return)
+                ++pressed;
+            else if (key == Qt::Key_A)
+                ++sentinels;
+        }
         return QObject::eventFilter(watched, event);
     }
 };
 
-bool PressReturn() { return XInput::Key(kReturn, true) && XInput::Key(kReturn, false); }
+bool Press(uint32_t keysym) { return XInput::Key(keysym, true) && XInput::Key(keysym, false); }
+bool PressReturn() { return Press(kReturn); }
 }  // namespace
 
 class TestNoticeKeys : public QObject {
@@ -81,8 +90,12 @@ private slots:
             QCOMPARE(question.exec(), int(QDialog::Accepted));
             QVERIFY(pressed);
         }
-        // Any key still on its way arrives before this.
-        QTest::qWait(200);
+        // The server hands a client its keys in order: once a later key has reached the window,
+        // a Return still on its way would have reached it first.
+        list.activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(list.isActiveWindow(), kWaitMs);
+        QVERIFY(Press(kLetterA));
+        QTRY_COMPARE_WITH_TIMEOUT(counter.sentinels, 1, kWaitMs);
         QCOMPARE(counter.pressed, 0);
     }
 };

@@ -85,32 +85,39 @@ private slots:
                 dialog->reject();
                 return;
             }
-            QTest::qWait(50);  // the model's late updates and the columns' widening
-            QHash<QString, QStringList> cells;
+            // The model fills in its columns late and the view widens them as they come: the
+            // cells are read once they fit, or as they stand when the wait runs out.
             const int margin = details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1;
-            for (int row = 0; row < rows; ++row) {
-                const QString name = shown->index(row, 0, folder).data().toString();
-                for (int column = 1; column <= 3; ++column) {
-                    const QModelIndex cell = shown->index(row, column, folder);
-                    const QString text = cell.data().toString();
-                    cells[name] << text;
-                    const int needs = details->fontMetrics().horizontalAdvance(text) + 2 * margin;
-                    if (needs > details->columnWidth(column))
-                        failures << QString("%1 cut: %2 > %3").arg(text).arg(needs).arg(details->columnWidth(column));
+            auto look = [&] {
+                QStringList found;
+                QHash<QString, QStringList> cells;
+                for (int row = 0; row < rows; ++row) {
+                    const QString name = shown->index(row, 0, folder).data().toString();
+                    for (int column = 1; column <= 3; ++column) {
+                        const QModelIndex cell = shown->index(row, column, folder);
+                        const QString text = cell.data().toString();
+                        cells[name] << text;
+                        const int needs = details->fontMetrics().horizontalAdvance(text) + 2 * margin;
+                        if (needs > details->columnWidth(column))
+                            found << QString("%1 cut: %2 > %3").arg(text).arg(needs).arg(details->columnWidth(column));
+                    }
                 }
-            }
+                const QStringList sub = cells.value("sub");
+                if (sub.value(1) != "文件夹")
+                    found << "folder type " + sub.value(1);
+                if (!kShortForm.match(sub.value(2)).hasMatch())
+                    found << "time " + sub.value(2);
+                if (files) {
+                    if (cells.value("big.bin").value(0) != QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(kBigFile))
+                        found << "size " + cells.value("big.bin").value(0);
+                    if (cells.value("small.dat").value(0) != "12 字节")
+                        found << "size " + cells.value("small.dat").value(0);
+                }
+                return found;
+            };
+            (void)QTest::qWaitFor([&] { return look().isEmpty(); }, kWaitMs);
+            failures << look();
             looked = true;
-            const QStringList sub = cells.value("sub");
-            if (sub.value(1) != "文件夹")
-                failures << "folder type " + sub.value(1);
-            if (!kShortForm.match(sub.value(2)).hasMatch())
-                failures << "time " + sub.value(2);
-            if (files) {
-                if (cells.value("big.bin").value(0) != QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(kBigFile))
-                    failures << "size " + cells.value("big.bin").value(0);
-                if (cells.value("small.dat").value(0) != "12 字节")
-                    failures << "size " + cells.value("small.dat").value(0);
-            }
             dialog->reject();
         });
         if (files)
@@ -163,7 +170,7 @@ int main(int argc, char* argv[])
         return QTest::qExec(&checks, QStringList{QCoreApplication::applicationFilePath()});
     }
     OneLanguageTest test;
-    return QTest::qExec(&test, argc, argv);
+    return rztest::Exec(&test, argc, argv);
 }
 
 #include "test_onelanguage.moc"

@@ -52,9 +52,8 @@ class TestTraySwitch : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(xserver->IsRunning(), "Xvfb did not start (scripts/setup.sh installs it)");
+        RZ_SKIP_UNLESS_XVFB(xserver);
         QVERIFY2(tray->IsRunning(), qPrintable(tray->Error()));
-        QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
         QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), kWaitMs);
         QVERIFY2(service.isValid(), qPrintable(service.error()));
         QCOMPARE(SignedIn::signIn(service), 0);
@@ -134,7 +133,7 @@ int main(int argc, char* argv[])
     app.setAttribute(Qt::AA_Use96Dpi, true);
     app.setQuitOnLastWindowClosed(false);
     TestTraySwitch test;
-    return QTest::qExec(&test, argc, argv);
+    return rztest::Exec(&test, argc, argv);
 }
 
 #include "test_trayswitch.moc"

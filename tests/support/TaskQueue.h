@@ -175,8 +175,9 @@ int RunOne(QRZWorkingThreadMgr* mgr = nullptr)
         return downloads ? TaskQueue()->GetFirstAllowDownTask(task) : TaskQueue()->GetFirstAllowUploadTask(task);
     };
     bool taken = false;
-    QTest::qWaitFor([&] { return (taken = take()) || !AnyWaiting(downloads); },
-                    4 * CRZTaskQueMgr::kMaxRequeuePauseMs);
+    // `taken` tells what the wait found.
+    (void)QTest::qWaitFor([&] { return (taken = take()) || !AnyWaiting(downloads); },
+                          4 * CRZTaskQueMgr::kMaxRequeuePauseMs);
     if (!taken)
         return -1;
     Worker worker(mgr, task);

@@ -1,5 +1,6 @@
 #include "XDesktop.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <algorithm>
@@ -208,7 +209,12 @@ bool XDesktopProgram::StartTray()
 
 bool XDesktopProgram::StartWindowManager()
 {
-    return Start(QStringLiteral("openbox"), {"--sm-disable"}, &XDesktop::WindowManagerManages);
+    // The package's own settings: the test's XDG_CONFIG_DIRS lead to none.
+    QStringList args{"--sm-disable"};
+    const QString packaged = QStringLiteral("/etc/xdg/openbox/rc.xml");
+    if (QFile::exists(packaged))
+        args << "--config-file" << packaged;
+    return Start(QStringLiteral("openbox"), args, &XDesktop::WindowManagerManages);
 }
 
 bool XDesktopProgram::Start(const QString& program, const QStringList& args, bool (*ready)())

@@ -1,6 +1,8 @@
 #pragma once
 // A private X server for a test that needs a real one (clipboard, screenshots): Xvfb on a free
 // display it picks itself, started before the application object and stopped with the fixture.
+#include "rztest.h"
+
 #include <QByteArray>
 #include <sys/types.h>
 
@@ -36,7 +38,7 @@ private:
         QApplication app(argc, argv);                \
         app.setAttribute(Qt::AA_Use96Dpi, true);     \
         TestClass test;                              \
-        return QTest::qExec(&test, argc, argv);      \
+        return rztest::Exec(&test, argc, argv);      \
     }
 
 // The opening of a case that needs the private X server: it skips where Xvfb did not come up

@@ -3,9 +3,24 @@
 // so no test touches the user's real data folder or another test's files.
 #include <QApplication>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QtTest>
 
 namespace rztest {
+// The machine code every test runs with, in place of the hardware address of an interface of the
+// machine's (a build machine may have none); a test that needs another sets it with
+// SetMacAddrForTests.
+extern const QString kMachineCode;
+
+// CTest's code for a test that ran nothing (SKIP_RETURN_CODE where the tests are declared).
+constexpr int kSkippedExit = 77;
+
+// QTest::qExec with kMachineCode set, but a run whose initTestCase skipped (no X server, no bus, no keyring) ends
+// with kSkippedExit instead of a pass; a skipped row alone still passes. Where the arguments
+// already choose the output, they are passed as they are and no skip is told apart.
+int Exec(QObject* test, int argc, char** argv);
+int Exec(QObject* test, const QStringList& arguments);
+
 // While one lives, the requests made on the GUI thread are the test's own (a fixture signing in
 // or loading the disk), not the client's: the checking build lets them pass.
 class OwnRequests {
@@ -43,5 +58,5 @@ public:
         app.setAttribute(Qt::AA_Use96Dpi, true);                 \
         TestClass tc;                                            \
         QTEST_SET_MAIN_SOURCE_PATH                               \
-        return QTest::qExec(&tc, argc, argv);                    \
+        return rztest::Exec(&tc, argc, argv);                    \
     }
