@@ -18,6 +18,15 @@
 #include <QTemporaryDir>
 
 namespace {
+// A failed check returns early from a panel's driver: the panel must not stay open then.
+struct PanelCloser {
+    QFileDialog* panel;
+    ~PanelCloser()
+    {
+        if (panel->isVisible())
+            panel->reject();
+    }
+};
 const int kWaitMs = 10000;
 }
 
@@ -95,15 +104,7 @@ private slots:
             box->accept();
         });
         rztest::ModalDriver<QFileDialog> driver([&](QFileDialog* panel) {
-            // A failed check returns early: the panel must not stay open then.
-            struct Closer {
-                QFileDialog* panel;
-                ~Closer()
-                {
-                    if (panel->isVisible())
-                        panel->reject();
-                }
-            } closer{panel};
+            const PanelCloser closer{panel};
             auto* name = panel->findChild<QLineEdit*>("fileNameEdit");
             auto* list = panel->findChild<QListView*>("listView");
             auto* files = panel->findChild<QFileSystemModel*>();
@@ -215,14 +216,7 @@ private slots:
         QStringList selected;
         QString inField;
         rztest::ModalDriver<QFileDialog> driver([&](QFileDialog* panel) {
-            struct Closer {
-                QFileDialog* panel;
-                ~Closer()
-                {
-                    if (panel->isVisible())
-                        panel->reject();
-                }
-            } closer{panel};
+            const PanelCloser closer{panel};
             panel->setViewMode(QFileDialog::ViewMode(mode));
             auto* name = panel->findChild<QLineEdit*>("fileNameEdit");
             auto* files = panel->findChild<QFileSystemModel*>();
