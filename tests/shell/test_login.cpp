@@ -13,6 +13,7 @@
 #include "SettingsWait.h"
 #include "TestService.h"
 #include "UiDrivers.h"
+#include "LoginParts.h"
 #include "rztest.h"
 
 #include <QApplication>
@@ -23,14 +24,10 @@
 using rzresult::kNoAnswer;
 using rzresult::kTokenExpired;
 
+using namespace loginparts;
+
 namespace {
 
-QEditLabel* userField(CRZLogInDlg& d) { return d.findChild<QEditLabel*>("label_UserName"); }
-QPassWordLabel* passField(CRZLogInDlg& d) { return d.findChild<QPassWordLabel*>("label_PassWord"); }
-RZCheckLabel* brixoBox(CRZLogInDlg& d) { return d.findChild<RZCheckLabel*>("label_CheckBrixoAccount"); }
-RZCheckLabel* rememberBox(CRZLogInDlg& d) { return d.findChild<RZCheckLabel*>("label_CheckRecordPassWord"); }
-QString errorText(CRZLogInDlg& d) { return d.findChild<QLabel*>("label_ErroTxt")->text(); }
-QString accountFile() { return GetAppStorePath() + "/AutoAccount.Ini"; }
 const QString kUnsafeUidAccount = QStringLiteral("escape@rezmo.test");
 // As long as the account field allows.
 const QString kLongName = QStringLiteral("first.middle.lastname.for.the.login@rezmo-tests.cn");

@@ -11,10 +11,13 @@
 #include "RZHelpers.h"
 #include "SecretService.h"
 #include "TestService.h"
+#include "LoginParts.h"
 #include "rztest.h"
 
 #include <QApplication>
 #include <QtTest>
+
+using namespace loginparts;
 
 namespace {
 
@@ -22,10 +25,6 @@ const char kDiskAccount[] = "disk.only@rezmo.test";
 const char kMicroblogAccount[] = "blog.only@rezmo.test";
 const char kPassword[] = "kept-in-the-keyring";
 
-RZCheckLabel* brixoBox(CRZLogInDlg& d) { return d.findChild<RZCheckLabel*>("label_CheckBrixoAccount"); }
-RZCheckLabel* rememberBox(CRZLogInDlg& d) { return d.findChild<RZCheckLabel*>("label_CheckRecordPassWord"); }
-QEditLabel* userField(CRZLogInDlg& d) { return d.findChild<QEditLabel*>("label_UserName"); }
-QPassWordLabel* passField(CRZLogInDlg& d) { return d.findChild<QPassWordLabel*>("label_PassWord"); }
 
 std::unique_ptr<RZCredentialStoreKeychain> Keychain()
 {

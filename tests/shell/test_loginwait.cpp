@@ -15,6 +15,7 @@
 #include "RZServiceConfig.h"
 #include "SettingsWait.h"
 #include "TestService.h"
+#include "LoginParts.h"
 #include "rztest.h"
 
 #include <QCloseEvent>
@@ -28,6 +29,8 @@
 
 using rzdev::Fault;
 
+using namespace loginparts;
+
 namespace {
 
 constexpr int kHeldMs = 10000;
@@ -35,14 +38,6 @@ constexpr int kHeldMs = 10000;
 constexpr int kAtOnceMs = 2000;
 constexpr int kShortLimitSecs = 4;
 
-QEditLabel* userField(CRZLogInDlg& d) { return d.findChild<QEditLabel*>("label_UserName"); }
-QPassWordLabel* passField(CRZLogInDlg& d) { return d.findChild<QPassWordLabel*>("label_PassWord"); }
-RZCheckLabel* brixoBox(CRZLogInDlg& d) { return d.findChild<RZCheckLabel*>("label_CheckBrixoAccount"); }
-RZCheckLabel* rememberBox(CRZLogInDlg& d) { return d.findChild<RZCheckLabel*>("label_CheckRecordPassWord"); }
-QLogWindowContrlLabel* logInControl(CRZLogInDlg& d) { return d.findChild<QLogWindowContrlLabel*>("label_LogBt"); }
-QLogWindowContrlLabel* closeControl(CRZLogInDlg& d) { return d.findChild<QLogWindowContrlLabel*>("Label_Close"); }
-QString errorText(CRZLogInDlg& d) { return d.findChild<QLabel*>("label_ErroTxt")->text(); }
-QString accountFile() { return GetAppStorePath() + "/AutoAccount.Ini"; }
 
 // Runs `during` from the event loop once the sign-in that `press` starts is held at the
 // stand-in, then returns when the sign-in has ended (a press on "登录" returns only then).
