@@ -44,7 +44,7 @@ class FileActionsTest : public QObject {
     {
         CRZDataMgr* model = CRZDataMgr::InitInstance();
         model->ClearAllMapData();
-        QCOMPARE(model->LoadServerFileMap(), 1);
+        QCOMPARE(rztest::LoadServerDisk(), 1);
         tree->FreshAll();
         pane->SlotFolderClick(caseFolder);
     }

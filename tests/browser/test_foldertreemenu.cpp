@@ -703,7 +703,7 @@ private slots:
         const std::string d = server().addFolder(f.uid, dir, restoredName);
         const std::string x = server().addFolder(f.uid, dir, "X");
         const std::string y = server().addFolder(f.uid, x, "Y");
-        QCOMPARE(RZHttpMgr::InitInstance()->DeleteDir(Id(d)), 0);
+        QCOMPARE(f.BinFolder(d), 0);
         Reload();
         f.pane()->SlotFolderClick("回收站");
         const int row = rztest::RowOf(f.rows()->model(), QString::fromStdString(restoredName));

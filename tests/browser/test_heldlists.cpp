@@ -145,7 +145,7 @@ class HeldListsTest : public QObject {
         const std::string dir = f.caseFolder.toStdString();
         const std::string gone = f.server().addFile(f.uid, dir, "gone.txt", "12345");
         f.server().addFile(f.uid, dir, "keep.txt", "k");
-        if (RZHttpMgr::InitInstance()->DeleteFileFromServer(QString::fromStdString(gone)) != 0)
+        if (f.BinFile(gone) != 0)
             return QString();
         f.Reload();
         return QString::fromStdString(gone);
@@ -293,7 +293,7 @@ private slots:
             const QString gone = BinWithOneFile();
             QVERIFY(!gone.isEmpty());
             const std::string taken = f.server().addFile(f.uid, dir, "taken.txt", "t");
-            QCOMPARE(RZHttpMgr::InitInstance()->DeleteFileFromServer(QString::fromStdString(taken)), 0);
+            QCOMPARE(f.BinFile(taken), 0);
             const QString first = std::min(gone, QString::fromStdString(taken));
             const QString second = std::max(gone, QString::fromStdString(taken));
             f.server().setFault("recycle/restore_file", FaultFor(4).when("fid", second.toStdString()));
@@ -450,7 +450,7 @@ private slots:
                 // The later listing finds one more entry; the earlier answer does not come back.
                 during = [&] {
                     const std::string more = f.server().addFile(f.uid, f.caseFolder.toStdString(), "later.txt", "l");
-                    RZHttpMgr::InitInstance()->DeleteFileFromServer(QString::fromStdString(more));
+                    f.BinFile(more);
                     f.pane()->SlotFolderClick("回收站");
                 };
                 check = [&] {

@@ -85,9 +85,9 @@ class PaneActionsTest : public QObject {
     void ShowBinWith(const std::vector<std::string>& files, const std::vector<std::string>& dirs)
     {
         for (const std::string& id : files)
-            QCOMPARE(RZHttpMgr::InitInstance()->DeleteFileFromServer(Id(id)), 0);
+            QCOMPARE(f.BinFile(id), 0);
         for (const std::string& id : dirs)
-            QCOMPARE(RZHttpMgr::InitInstance()->DeleteDir(Id(id)), 0);
+            QCOMPARE(f.BinFolder(id), 0);
         f.Reload();
         f.pane()->SlotFolderClick("回收站");
         f.server().clearLog();

@@ -70,7 +70,7 @@ private slots:
         dirD = QString::fromStdString(f.server().addFolder(f.uid, dir, "D"));
         f.server().addFile(f.uid, dir, "a.txt", "aaaa");
         const std::string binned = f.server().addFile(f.uid, dir, "b.txt", "bbbb");
-        QCOMPARE(RZHttpMgr::InitInstance()->DeleteFileFromServer(QString::fromStdString(binned)), 0);
+        QCOMPARE(f.BinFile(binned), 0);
         f.Reload();
         RZAppStausInfoMgr::InitInstance()->SetDefaultPath(QString());
         pickerCaptions.clear();
@@ -208,9 +208,7 @@ void PaneKeysTest::movesKeysMoveTheSelection()
         f.server().addFile(f.uid, dir, QString("n%1.txt").arg(i, 2, 10, QChar('0')).toStdString(), "n");
     if (mode == "bin") {
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(RZHttpMgr::InitInstance()->DeleteFileFromServer(
-                         QString::fromStdString(f.server().addFile(f.uid, dir, QString("bin%1.txt").arg(i).toStdString(), "b"))),
-                     0);
+            QCOMPARE(f.BinFile(f.server().addFile(f.uid, dir, QString("bin%1.txt").arg(i).toStdString(), "b")), 0);
     }
     f.Relist();
     if (mode == "icons")

@@ -127,7 +127,7 @@ private slots:
     void refreshAfterTheShownFolderWentShowsTheRoot()
     {
         f.Reload();
-        QCOMPARE(RZHttpMgr::InitInstance()->DeleteDir(f.caseFolder), 0);  // from another device
+        QCOMPARE(f.BinFolder(f.caseFolder), 0);  // from another device
         f.pane()->StartFresh();
         QCOMPARE(CRZDataMgr::InitInstance()->GetCurrentDirID(), QString("0"));
         QVERIFY(Names(f.rowModel()).contains(QString("case%1").arg(f.caseNumber - 1)));
@@ -138,8 +138,8 @@ private slots:
         const std::string dir = f.caseFolder.toStdString();
         const std::string folder = f.server().addFolder(f.uid, dir, "gone");
         const std::string file = f.server().addFile(f.uid, dir, "gone.txt", "12345", 1500000000);
-        QCOMPARE(RZHttpMgr::InitInstance()->DeleteDir(QString::fromStdString(folder)), 0);
-        QCOMPARE(RZHttpMgr::InitInstance()->DeleteFileFromServer(QString::fromStdString(file)), 0);
+        QCOMPARE(f.BinFolder(folder), 0);
+        QCOMPARE(f.BinFile(file), 0);
         f.Reload();
 
         f.pane()->SlotFolderClick("回收站");
@@ -172,7 +172,7 @@ private slots:
         QFETCH(rzdev::Fault, fault);
         // Something lies in the bin, so only the failure can leave it unseen.
         const std::string file = f.server().addFile(f.uid, f.caseFolder.toStdString(), "gone.txt", "x");
-        QCOMPARE(RZHttpMgr::InitInstance()->DeleteFileFromServer(QString::fromStdString(file)), 0);
+        QCOMPARE(f.BinFile(file), 0);
         f.server().setFault("recycle/get_list", fault);
         f.pane()->SlotFolderClick("回收站");
         QCOMPARE(f.rowModel()->rowCount(), 0);

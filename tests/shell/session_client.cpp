@@ -19,6 +19,7 @@
 #include "RZUnixSignals.h"
 #include "RZWelcomWidget.h"
 #include "UiDrivers.h"
+#include "rztest.h"
 
 #include <QApplication>
 #include <QTest>
@@ -87,7 +88,7 @@ int main(int argc, char* argv[])
     if (argc > 1 && std::strcmp(argv[1], "start-up") == 0)
         std::raise(SIGTERM);
     RZStartUp::PrepareProcess();
-    QApplication app(argc, argv);
+    rztest::CheckedApplication app(argc, argv);
     RZStartUp::PrepareApplication(app);
     RZUnixSignals::Install();
 

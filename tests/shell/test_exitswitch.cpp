@@ -1,6 +1,7 @@
 // Exit and account switch while the account still has work: queued, held at the service or
 // stalled. Both must ask the right question, end all of it in bounded time, leave no partial
 // file, and let nothing of the old account run once the next one has signed in.
+#include "DiskSeed.h"
 #include "TaskQueue.h"
 
 #include "CRZLogInDlg.h"
@@ -102,7 +103,7 @@ private slots:
         QCOMPARE(rztest::SignInTransferEngine(service, true), mgr);
         RZAppStausInfoMgr::InitInstance()->SetShowFloatPane(false);
         rztest::ResetEngine();
-        CRZDataMgr::InitInstance()->LoadServerFileMap();
+        rztest::LoadServerDisk();
         downloadDir = service.localDir() + QString("/down%1").arg(++caseNumber);
         QVERIFY(QDir().mkpath(downloadDir));
         window = std::make_unique<RZMyMainWindow>();

@@ -100,7 +100,7 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_SCALE_FACTOR", QByteArray::number(kRatio));
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
+    rztest::CheckedApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestHiDpi tc;
     QTEST_SET_MAIN_SOURCE_PATH

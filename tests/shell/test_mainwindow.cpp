@@ -136,6 +136,7 @@ void TestMainWindow::signIn(EnumAccountType type)
     QString name = service->account(), pass = service->password();
     settings->SetAccountType(type);
     settings->SetUserInfo(name, pass);
+    rztest::OwnRequests own;
     QCOMPARE(RZHttpMgr::InitInstance()->GetToken(name.toStdString(), pass.toStdString()), 0);
 }
 
@@ -609,7 +610,10 @@ void TestMainWindow::profileNameShown()
     RZAppStausInfoMgr* settings = RZAppStausInfoMgr::InitInstance();
     settings->SetAccountType(AccountType_Brixo);
     settings->SetUserInfo(account, password);
-    QCOMPARE(RZHttpMgr::InitInstance()->GetToken(account.toStdString(), password.toStdString()), 0);
+    {
+        rztest::OwnRequests own;
+        QCOMPARE(RZHttpMgr::InitInstance()->GetToken(account.toStdString(), password.toStdString()), 0);
+    }
     RZMyMainWindow window;
     window.DispUserInfo();
     QLabel* shown = part(window, "label");

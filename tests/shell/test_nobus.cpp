@@ -14,6 +14,7 @@
 #include "RZStartUp.h"
 #include "TestService.h"
 #include "XvfbServer.h"
+#include "rztest.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -150,7 +151,7 @@ int main(int argc, char* argv[])
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     childrenBefore = rztest::Children();
     RZStartUp::PrepareProcess();
-    QApplication app(argc, argv);
+    rztest::CheckedApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestNoBus test;
     return rztest::Exec(&test, argc, argv);

@@ -163,7 +163,7 @@ int main(int argc, char* argv[])
 {
     QStandardPaths::setTestModeEnabled(true);
     const bool child = argc > 1 && qstrcmp(argv[1], kChildArg) == 0;
-    QApplication app(argc, argv);
+    rztest::CheckedApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     if (child) {
         InDesktopLocale checks;

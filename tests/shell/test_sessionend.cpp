@@ -1,6 +1,7 @@
 // The desktop session's end, as the session manager asks for it (the application told to quit)
 // or as any other end of the event loop: the client ends as its exit does, with a download
 // running, whether or not its windows would hide on close.
+#include "DiskSeed.h"
 #include "TaskQueue.h"
 
 #include "CRZDataMgr.h"
@@ -65,7 +66,7 @@ private slots:
         QVERIFY(mgr);
         RZAppStausInfoMgr::InitInstance()->SetShowFloatPane(badge);
         rztest::ResetEngine();
-        CRZDataMgr::InitInstance()->LoadServerFileMap();
+        rztest::LoadServerDisk();
         QTemporaryDir downloadDir;
         QVERIFY(downloadDir.isValid());
         window = std::make_unique<RZMyMainWindow>();

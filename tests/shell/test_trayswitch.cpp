@@ -11,6 +11,7 @@
 #include "UiDrivers.h"
 #include "XDesktop.h"
 #include "XvfbServer.h"
+#include "rztest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -129,7 +130,7 @@ int main(int argc, char* argv[])
         trayProgram.StartTray();
     xserver = &server;
     tray = &trayProgram;
-    QApplication app(argc, argv);
+    rztest::CheckedApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     app.setQuitOnLastWindowClosed(false);
     TestTraySwitch test;

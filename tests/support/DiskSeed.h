@@ -2,6 +2,7 @@
 // Records built in one call, a disk model seeded with them, and the rows a model shows.
 #include "CRZDataMgr.h"
 #include "RZRecords.h"
+#include "rztest.h"
 
 #include <QAbstractItemModel>
 #include <QStringList>
@@ -42,6 +43,14 @@ inline void SeedDisk(const std::vector<FileInfo>& records)
     model->SetCurrentDirID("0");
     for (const FileInfo& record : records)
         model->AddFileInfo(record.id, record.pid, record);
+}
+
+// The disk from the service into the model, as the test's own load (not the client's): the
+// model's answer, 1 when it loaded.
+inline int LoadServerDisk()
+{
+    OwnRequests own;
+    return CRZDataMgr::InitInstance()->LoadServerFileMap();
 }
 
 // Column-0 texts of a model, top to bottom.

@@ -96,10 +96,7 @@ public:
     {
         CRZDataMgr* model = CRZDataMgr::InitInstance();
         model->ClearAllMapData();
-        {
-            rztest::OwnRequests own;
-            QCOMPARE(model->LoadServerFileMap(), 1);
-        }
+        QCOMPARE(LoadServerDisk(), 1);
         tree()->FreshAll();
         pane()->SlotFolderClick(caseFolder);
         server().clearLog();
@@ -111,12 +108,23 @@ public:
     {
         CRZDataMgr* model = CRZDataMgr::InitInstance();
         model->ClearAllMapData();
-        {
-            rztest::OwnRequests own;
-            model->LoadServerFileMap();
-        }
+        LoadServerDisk();
         pane()->SlotFolderClick(caseFolder);
     }
+
+    // Puts an item in the bin through the service, as another device would: the service's code.
+    static int BinFile(const QString& id)
+    {
+        rztest::OwnRequests own;
+        return RZHttpMgr::InitInstance()->DeleteFileFromServer(id);
+    }
+    static int BinFile(const std::string& id) { return BinFile(QString::fromStdString(id)); }
+    static int BinFolder(const QString& id)
+    {
+        rztest::OwnRequests own;
+        return RZHttpMgr::InitInstance()->DeleteDir(id);
+    }
+    static int BinFolder(const std::string& id) { return BinFolder(QString::fromStdString(id)); }
 
     void Select(const QStringList& names)
     {

@@ -35,7 +35,7 @@ private:
         XvfbServer server;                           \
         server.Start();                              \
         xserver = &server;                           \
-        QApplication app(argc, argv);                \
+        rztest::CheckedApplication app(argc, argv);  \
         app.setAttribute(Qt::AA_Use96Dpi, true);     \
         TestClass test;                              \
         return rztest::Exec(&test, argc, argv);      \

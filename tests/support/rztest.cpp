@@ -1,18 +1,17 @@
 #include "rztest.h"
 
+#include "RZRequest.h"
+
+#include <QThread>
+
 namespace {
 // Only the GUI thread touches these.
 int ownRequests = 0;
-[[maybe_unused]] int deliveryDepth = 0;  // how deep it is in delivering events
+int deliveryDepth = 0;  // how deep it is in delivering events
 }  // namespace
 
 rztest::OwnRequests::OwnRequests() { ++ownRequests; }
 rztest::OwnRequests::~OwnRequests() { --ownRequests; }
-
-#ifdef REZMO_CHECK_GUI_REQUESTS
-#include "RZRequest.h"
-
-#include <QThread>
 
 namespace {
 void FailGuiThreadRequest(const std::string& url)
@@ -50,7 +49,6 @@ bool rztest::CheckedApplication::notify(QObject* receiver, QEvent* event)
     } leave;
     return QApplication::notify(receiver, event);
 }
-#endif
 
 #include "RZHelpers.h"
 

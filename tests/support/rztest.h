@@ -22,7 +22,7 @@ int Exec(QObject* test, int argc, char** argv);
 int Exec(QObject* test, const QStringList& arguments);
 
 // While one lives, the requests made on the GUI thread are the test's own (a fixture signing in
-// or loading the disk), not the client's: the checking build lets them pass.
+// or loading the disk), not the client's: the check lets them pass.
 class OwnRequests {
 public:
     OwnRequests();
@@ -30,14 +30,12 @@ public:
     OwnRequests(const OwnRequests&) = delete;
     OwnRequests& operator=(const OwnRequests&) = delete;
 };
-}  // namespace rztest
 
-#ifdef REZMO_CHECK_GUI_REQUESTS
-namespace rztest {
-// The tests' application object in the checking build: a service request made on the GUI thread
-// fails the test that made it when the client made it: from anything the event loop hands it
-// (input, a timer, a queued call), or while widgets exist. Service tests, which have no widgets
-// and call the service from their test functions, pass, and so do OwnRequests.
+// The tests' application object: a service request made on the GUI thread fails the test that
+// made it when the client made it: from anything the event loop hands it (input, a timer, a
+// queued call), or while widgets exist; outside a test function (a helper program) it ends the
+// program. Service tests, which have no widgets and call the service from their test functions,
+// pass, and so do OwnRequests.
 class CheckedApplication : public QApplication {
 public:
     CheckedApplication(int& argc, char** argv);
@@ -45,16 +43,12 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 }  // namespace rztest
-#define RZ_TEST_APPLICATION rztest::CheckedApplication
-#else
-#define RZ_TEST_APPLICATION QApplication
-#endif
 
 #define RZ_TEST_MAIN(TestClass)                                  \
     int main(int argc, char* argv[])                             \
     {                                                            \
         QStandardPaths::setTestModeEnabled(true);                \
-        RZ_TEST_APPLICATION app(argc, argv);                     \
+        rztest::CheckedApplication app(argc, argv);              \
         app.setAttribute(Qt::AA_Use96Dpi, true);                 \
         TestClass tc;                                            \
         QTEST_SET_MAIN_SOURCE_PATH                               \

@@ -1,6 +1,7 @@
 // The folder move worker against the stand-in, in a signed-in window: the service's answer,
 // which folder the pane shows, and a rename made while the move waited in the queue; then what
 // the service, the model, the rows, the tree, the queue and the user's notices hold.
+#include "DiskSeed.h"
 #include "QRZWorkingThreadMgr.h"
 #include "RZBrowserKeys.h"
 #include "RZDiskOps.h"
@@ -54,7 +55,7 @@ class TestMoveWorker : public QObject {
     {
         window = std::make_unique<RZMyMainWindow>();
         model()->ClearAllMapData();
-        QCOMPARE(model()->LoadServerFileMap(), 1);
+        QCOMPARE(rztest::LoadServerDisk(), 1);
         tree()->FreshAll();
         window->resize(1200, 700);
         window->show();
@@ -146,7 +147,11 @@ private slots:
         const int task = QueueMove(m, t);
         const QString name = renamed ? "Renamed" : "M";
         if (renamed) {
-            QCOMPARE(RZDiskOps::Rename(Id(m), name, true).code, 0);
+            {
+                // Renamed meanwhile from elsewhere.
+                rztest::OwnRequests own;
+                QCOMPARE(RZDiskOps::Rename(Id(m), name, true).code, 0);
+            }
             tree()->SlotFolderReName(Id(m), name);
         }
         const std::string shownId = shown == "source" ? s : shown == "target" ? t : o;
