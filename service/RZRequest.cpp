@@ -118,9 +118,9 @@ bool RZRequest::Abandoned() const
     return generation != abortGeneration.load(std::memory_order_relaxed) || (abandonFlag && abandonFlag->load());
 }
 
-void RZRequest::WatchGuiThread(GuiThreadWatch watch)
+RZRequest::GuiThreadWatch RZRequest::WatchGuiThread(GuiThreadWatch watch)
 {
-    guiThreadWatch.store(watch);
+    return guiThreadWatch.exchange(watch);
 }
 
 int RZRequest::Progress(void* context, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)

@@ -98,9 +98,9 @@ public:
     // was abandoned (WindowWaitsScope).
     bool Abandoned() const;
     // Told of every request prepared on the GUI thread, with its URL (a test build's check that
-    // no window waits on the service in place); null for none.
+    // no window waits on the service in place); null for none. Hands back the watch it replaced.
     using GuiThreadWatch = void (*)(const std::string& url);
-    static void WatchGuiThread(GuiThreadWatch watch);
+    static GuiThreadWatch WatchGuiThread(GuiThreadWatch watch);
     void SetUploadBufferSize(long bytes);
     void SetDownloadBufferSize(long bytes);
 

@@ -16,6 +16,7 @@
 
 namespace {
 std::vector<std::string> watched;
+RZRequest::GuiThreadWatch kitWatch = nullptr;  // the test kit's check, set aside during a case
 void Note(const std::string& url) { watched.push_back(url); }
 
 const char kChildArg[] = "--child-mode";
@@ -79,14 +80,17 @@ public:
     }
 
 private slots:
+    // The test kit's own check is put back after each case, so later cases still run checked.
+    void init() { kitWatch = RZRequest::WatchGuiThread(nullptr); }
     void cleanup()
     {
-        RZRequest::WatchGuiThread(nullptr);
+        RZRequest::WatchGuiThread(kitWatch);
         watched.clear();
     }
 
     void toldOfGuiThreadRequestsOnly()
     {
+        QVERIFY(kitWatch);  // the test kit watches every test
         RZRequest::WatchGuiThread(&Note);
         int result = -1;
         std::thread other([&] {
