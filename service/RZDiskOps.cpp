@@ -276,32 +276,40 @@ std::vector<BinEntry> BinEntries(const std::vector<QString>& ids, const Disk& di
     return entries;
 }
 
-Batch SendRestore(const std::vector<BinEntry>& entries, const Disk& disk)
+namespace {
+// One request per bin entry, in their order; send makes it and tells its code.
+template <typename Send>
+Batch SendForEachEntry(const std::vector<BinEntry>& entries, Send send)
 {
     Batch batch;
     for (const BinEntry& known : entries) {
         Outcome out;
         out.record = RestoredRecord(known.entry);
         out.record.id = known.id;
-        out.code = out.record.isDir ? disk.http.ReStoreRacycleDir(known.id) : disk.http.ReStoreRacycleFile(known.id);
+        out.code = send(known, out.record.isDir);
+        batch.items.push_back(std::move(out));
+    }
+    return batch;
+}
+}  // namespace
+
+Batch SendRestore(const std::vector<BinEntry>& entries, const Disk& disk)
+{
+    Batch batch = SendForEachEntry(entries, [&](const BinEntry& known, bool isDir) {
+        return isDir ? disk.http.ReStoreRacycleDir(known.id) : disk.http.ReStoreRacycleFile(known.id);
+    });
+    for (Outcome& out : batch.items) {
         if (out.code == rzresult::kAlreadyInDisk)
             out.notice = Notice::RestoreNameTaken;
-        batch.items.push_back(std::move(out));
     }
     return batch;
 }
 
 Batch SendPurge(const std::vector<BinEntry>& entries, const Disk& disk)
 {
-    Batch batch;
-    for (const BinEntry& known : entries) {
-        Outcome out;
-        out.record = RestoredRecord(known.entry);
-        out.record.id = known.id;
-        out.code = out.record.isDir ? disk.http.DeleteRecycleDir(known.entry.id) : disk.http.DeleteRecycleFile(known.entry.id);
-        batch.items.push_back(std::move(out));
-    }
-    return batch;
+    return SendForEachEntry(entries, [&](const BinEntry& known, bool isDir) {
+        return isDir ? disk.http.DeleteRecycleDir(known.entry.id) : disk.http.DeleteRecycleFile(known.entry.id);
+    });
 }
 
 void ApplyRestore(const Batch& done, const Disk& disk)
