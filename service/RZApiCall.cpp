@@ -42,12 +42,6 @@ RZApiCall& RZApiCall::LongTimeout()
     return *this;
 }
 
-RZApiCall& RZApiCall::WindowWaits()
-{
-    windowWaits = true;
-    return *this;
-}
-
 RZApiCall& RZApiCall::ListingAnswer()
 {
     listingAnswer = true;
@@ -69,8 +63,6 @@ std::unique_ptr<RZRequest> RZApiCall::MakeRequest() const
     request->EnableTrace();
     if (longTimeout)
         request->SetLongTimeout();
-    else if (windowWaits)
-        request->SetWindowWaits();
     request->SetProxy(proxy);
     if (listingAnswer)
         request->SetBodyLimit(RZRequest::kMaxListingBodyBytes);

@@ -29,7 +29,6 @@ public:
     RZApiCall& Local8(const char* name, const QString& value);   // the process's 8-bit encoding
     RZApiCall& Bytes(const char* name, const std::string& value);
     RZApiCall& LongTimeout();
-    RZApiCall& WindowWaits();
     // A listing of a folder or the bin: its answer may be as large as the disk's largest folder.
     RZApiCall& ListingAnswer();
 
@@ -66,7 +65,6 @@ private:
     std::string token;
     TokenRenewal renewal;
     bool longTimeout = false;
-    bool windowWaits = false;
     bool listingAnswer = false;
     std::vector<Field> fields;
     Json::Value root;
