@@ -205,13 +205,8 @@ void ApplyDeleteItems(Batch& batch, const Disk& disk)
 
 Batch DeleteItems(const std::vector<QString>& ids, const Disk& disk)
 {
-    Batch batch;
-    for (const FileInfo& record : KnownRecords(ids, disk)) {
-        Outcome out = Delete(record, disk);
-        if (record.isDir || out.Done())
-            batch.lastParent = out.record.pid;
-        batch.items.push_back(std::move(out));
-    }
+    Batch batch = SendDeleteItems(KnownRecords(ids, disk), disk);
+    ApplyDeleteItems(batch, disk);
     return batch;
 }
 
