@@ -49,7 +49,9 @@ void RZFileView::StartFresh()
     CRZDataMgr* model = CRZDataMgr::InitInstance();
     CRZDataMgr::FetchedDisk fetched;
     RZGuiWait::Run(window(), [&fetched] { CRZDataMgr::FetchServerDisk(fetched); });
-    if (model->PutServerDisk(fetched) == 1) {
+    if (RZGuiWait::Abandoned()) {
+        busy.Close();  // the session ends: nothing of the call is kept or told
+    } else if (model->PutServerDisk(fetched) == 1) {
         FileInfo current;
         if (!model->GetFileInfo(model->GetCurrentDirID(), current))
             model->SetCurrentDirID(kRootId);

@@ -47,13 +47,17 @@ void RZFileView::DeleteFilesOver(QWidget* overlayParent)
     // One wait for all the requests: the window is never left between two of them.
     const std::vector<FileInfo> records = RZDiskOps::KnownRecords(ids);
     RZDiskOps::Batch result = RZGuiWait::Run(window(), [&records] { return RZDiskOps::SendDeleteItems(records); });
+    if (RZGuiWait::Abandoned())
+        return;  // the session ends: nothing of the call is kept
+    // What went before a request that got no answer is applied all the same; the space is then
+    // not asked for.
     RZDiskOps::ApplyDeleteItems(result);
     // The tree drops only folders that really went to the recycle bin.
     emit SigFolderDel(result.DoneIds());
     if (result.lastParent.isEmpty())
         RefreshSpace();
     else
-        FreshDir(result.lastParent);  // lists the folder again and refreshes the space
+        FreshDir(result.lastParent);  // lists the folder again from the model and refreshes the space
 }
 
 void RZFileView::MoveServerFiles()
@@ -77,6 +81,8 @@ void RZFileView::MoveServerFiles()
                     outcomes.push_back(RZDiskOps::SendMove(record, target));
                 return outcomes;
             });
+            if (RZGuiWait::Abandoned())
+                return;  // the session ends: nothing of the call is kept
             for (const RZDiskOps::Outcome& moved : moves)
                 ShowMoved(moved);
         }
@@ -88,9 +94,11 @@ void RZFileView::MoveServerFiles()
 
 void RZFileView::MoveOneFile(ActionInfo moveAction)
 {
-    ShowMoved(RZGuiWait::Run(window(), [&moveAction] {
+    const RZDiskOps::Outcome moved = RZGuiWait::Run(window(), [&moveAction] {
         return RZDiskOps::SendMove(moveAction.file, moveAction.targetDirId);
-    }));
+    });
+    if (!RZGuiWait::Abandoned())
+        ShowMoved(moved);
 }
 
 void RZFileView::ShowMoved(const RZDiskOps::Outcome& moved)

@@ -20,7 +20,7 @@ void RZFileView::ShareFile()
     QString link;
     const int result = RZGuiWait::Run(window(), [&id, &link] { return RZHttpMgr::InitInstance()->ShareFile(id, link); });
     // A success without a usable link has nothing to share; nor has a file gone while it waited.
-    if (result != rzresult::kOk || !RZShareFileDlg::IsShareableLink(link))
+    if (RZGuiWait::Abandoned() || result != rzresult::kOk || !RZShareFileDlg::IsShareableLink(link))
         return;
     if (!CRZDataMgr::InitInstance()->GetFileInfo(id, record) || record.isDir)
         return;

@@ -142,12 +142,17 @@ void RZFolderTree::FreshAll()
 
 void RZFolderTree::FreshAllOnly()
 {
+    // A follow-up of a call whose service stopped answering: the tree stays as it is.
+    if (RZGuiWait::ActionCut())
+        return;
     // Fresh maps replace the held ones only when the whole disk was listed; otherwise the tree
     // shows the disk as it was, and the window says the reload failed.
     CRZDataMgr* model = CRZDataMgr::InitInstance();
     // The tree and its indexes stay as they are while the window waits on the walk.
     CRZDataMgr::FetchedDisk fetched;
     RZGuiWait::Run(window(), [&fetched] { CRZDataMgr::FetchServerDisk(fetched); });
+    if (RZGuiWait::Abandoned())
+        return;  // the session ends: nothing of the call is kept
     ClearIndexes();
     model->PutServerDisk(fetched);
     FileInfo current;

@@ -133,6 +133,8 @@ void RZFolderTree::Slot_MenuFolderAdd()
     QPointer<RZFolderTree> self(this);
     const RZDiskOps::Outcome created =
         RZGuiWait::Run(window(), [pid, parentName, name] { return RZDiskOps::SendCreateFolder(pid, parentName, name); });
+    if (RZGuiWait::Abandoned())
+        return;  // the session ends: nothing of the call is kept
     RZDiskOps::ApplyCreateFolder(created);
     // The parent's item is found again by its id: the tree may have been rebuilt meanwhile.
     if (created.Done() && self)
@@ -149,6 +151,8 @@ void RZFolderTree::Slot_MenuFolderDel()
     record.isDir = true;  // a tree item is a folder, whatever the record it was built from says
     QPointer<RZFolderTree> self(this);
     RZDiskOps::Outcome deleted = RZGuiWait::Run(window(), [&record] { return RZDiskOps::SendDelete(record); });
+    if (RZGuiWait::Abandoned())
+        return;  // the session ends: nothing of the call is kept
     RZDiskOps::ApplyDelete(deleted);
     if (!deleted.Done() || !self)
         return;
@@ -218,6 +222,8 @@ void RZFolderTree::FinishRename(const QString& id, const QString& startedWith)
     QPointer<RZFolderTree> self(this);
     const RZDiskOps::Outcome renamed =
         RZGuiWait::Run(window(), [&id, &name] { return RZDiskOps::SendRename(id, name, true); });
+    if (RZGuiWait::Abandoned())
+        return;  // the session ends: nothing of the call is kept
     RZDiskOps::ApplyRename(renamed);
     if (!self)
         return;

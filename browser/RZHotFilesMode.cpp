@@ -42,7 +42,7 @@ bool RZHotFilesMode::ListCategories()
     const unsigned listing = ++categories;
     CRZDataMgr::HotCategoryMap fetched;
     RZGuiWait::Run(pane->PaneWidget(), [&fetched] { return CRZDataMgr::FetchHotCategories(fetched); });
-    if (listing != categories || !ShowsHotFiles())
+    if (listing != categories || !ShowsHotFiles() || RZGuiWait::Abandoned())
         return false;
     CRZDataMgr::InitInstance()->SetHotCategories(std::move(fetched));
     return true;
@@ -57,7 +57,7 @@ bool RZHotFilesMode::FetchPage(int page, const QString& cateId, int& total, bool
         return CRZDataMgr::FetchHotFilePage(page, kHotFilePageSize, cateId, fetched) == 1;
     });
     // A later page, or another list, came while this one waited: its rows stay.
-    if (listing != pages || !ShowsHotFiles())
+    if (listing != pages || !ShowsHotFiles() || RZGuiWait::Abandoned())
         return false;
     total = fetched.total;
     CRZDataMgr::InitInstance()->SetHotFilePage(std::move(fetched));
@@ -136,6 +136,8 @@ void RZHotFilesMode::Save()
                 outcomes.push_back(RZDiskOps::SendSaveHotFile(copy));
             return outcomes;
         });
+        if (RZGuiWait::Abandoned())
+            return;  // the session ends: nothing of the call is kept
     }
     // Keyed by the id the user chose: the request hands back the copy's id in its place.
     std::map<QString, QString> status;

@@ -51,6 +51,8 @@ bool RZRecycleBinMode::List()
     const bool listed = RZGuiWait::Run(pane->PaneWidget(), [&list] {
         return CRZDataMgr::FetchRecycleList(1, kRecyclePageSize, list) == 1;
     });
+    if (RZGuiWait::Abandoned())
+        return false;  // the session ends: nothing of the call is kept
     // A later listing, or another list, came while this one waited: its rows stay.
     if (listing != listings || !ShowsBin())
         return false;
@@ -111,6 +113,8 @@ void RZRecycleBinMode::Restore()
     RZDiskOps::Batch batch;
     if (!entries.empty())
         batch = RZGuiWait::Run(pane->PaneWidget(), [&entries] { return RZDiskOps::SendRestore(entries); });
+    if (RZGuiWait::Abandoned())
+        return;  // the session ends: nothing of the call is kept
     RZDiskOps::ApplyRestore(batch);
 
     const bool binShown = ShowsBin();
@@ -138,6 +142,8 @@ void RZRecycleBinMode::Purge()
         const std::vector<RZDiskOps::BinEntry> entries = RZDiskOps::BinEntries(ids);
         const RZDiskOps::Batch batch =
             RZGuiWait::Run(pane->PaneWidget(), [&entries] { return RZDiskOps::SendPurge(entries); });
+        if (RZGuiWait::Abandoned())
+            return;  // the session ends: nothing of the call is kept
         RZDiskOps::ApplyPurge(batch);
         if (ShowsBin()) {
             for (const QString& id : batch.DoneIds())
@@ -154,6 +160,8 @@ void RZRecycleBinMode::Empty()
     if (!Confirm(QString::fromUtf8(kClearQuestion)))
         return;
     const RZDiskOps::Outcome cleared = RZGuiWait::Run(pane->PaneWidget(), [] { return RZDiskOps::EmptyBin(); });
+    if (RZGuiWait::Abandoned())
+        return;  // the session ends: nothing of the call is kept
     // The rows and the tool bar are another list's when the pane left the bin meanwhile.
     if (cleared.Done() && ShowsBin())
         rows->removeRows(0, rows->rowCount());

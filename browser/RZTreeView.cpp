@@ -204,6 +204,8 @@ int RZTreeView::SaveHotFiles(QModelIndex index)
     const QString id = index.siblingAtColumn(0).data(kIdRole).toString();
     const RZDiskOps::HotCopy copy = RZDiskOps::HotFileToSave(id);
     const RZDiskOps::Outcome saved = RZGuiWait::Run(this, [&copy] { return RZDiskOps::SendSaveHotFile(copy); });
+    if (RZGuiWait::Abandoned())
+        return saved.code;  // the session ends: nothing of the call is kept
     RZDiskOps::ApplySaveHotFile(saved);
     if (RZDiskOps::IsSaved(saved.code) && mainWindow)
         mainWindow->SetUseSpaceInfo();

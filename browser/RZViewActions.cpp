@@ -264,6 +264,8 @@ RZViewActions::Renamed RZViewActions::CommitRename(const RenameTarget& target, c
     QPointer<QAbstractItemView> alive(view);
     const RZDiskOps::Outcome outcome =
         RZGuiWait::Run(view->window(), [id, name, isDir] { return RZDiskOps::SendRename(id, name, isDir); });
+    if (RZGuiWait::Abandoned())
+        return renamed;  // the session ends: nothing of the call is kept
     if (!alive)
         return renamed;
     RZDiskOps::ApplyRename(outcome);
@@ -320,6 +322,8 @@ void RZViewActions::AddFolder()
     QPointer<QAbstractItemView> alive(view);
     const RZDiskOps::Outcome created = RZGuiWait::Run(
         view->window(), [pid, parentName, name] { return RZDiskOps::SendCreateFolder(pid, parentName, name); });
+    if (RZGuiWait::Abandoned())
+        return;  // the session ends: nothing of the call is kept
     RZDiskOps::ApplyCreateFolder(created);
     if (!created.Done() || !alive || !pane)
         return;

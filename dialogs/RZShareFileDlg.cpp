@@ -165,6 +165,8 @@ void RZShareFileDlg::SlotShareFileToBrixo()
     const QString text = brixoPage->GetShareText();
     const int result =
         SendOnce([=] { return RZHttpMgr::InitInstance()->ShareToBrixo(account, password, text); });
+    if (RZGuiWait::Abandoned())
+        return;  // the session ends: nothing is told
     if (result == rzresult::kOk)
         FinishWithResultBox(QStringLiteral("文件已成功分享到Brixo!"));
     else if (result == rzresult::kBrixoNotAUser)
@@ -208,6 +210,8 @@ void RZShareFileDlg::SlotShareWithEmail()
         }
         return rzresult::kOk;
     });
+    if (RZGuiWait::Abandoned())
+        return;  // the session ends: nothing is told
     if (result == rzresult::kOk) {
         FinishWithResultBox(QStringLiteral("文件通过邮件分享成功!"));
         return;

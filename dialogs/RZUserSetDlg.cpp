@@ -377,6 +377,8 @@ void RZUserSetDlg::TestProxy()
         result = RZGuiWait::Run(this,
             [=] { return RZHttpMgr::InitInstance()->TestProxy(url, addr, port, user, password); });
         setEnabled(true);
+        if (RZGuiWait::Abandoned())
+            return;  // the session ends: nothing is told
     }
     ShowTestAnswer(result != 99 ? QStringLiteral("成功连接代理服务器") : QStringLiteral("无法连接代理服务器"), true);
 }

@@ -97,6 +97,7 @@ void RZApiBatch::Collect()
             it->repeated = true;
             continue;
         }
+        it->request->NoteEnd(code);
         Running done = std::move(*it);
         running.erase(it);
         ended.push_back({done.tag, done.call->Finish(std::move(done.request), code)});

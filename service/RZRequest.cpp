@@ -28,7 +28,7 @@ AbortWatches& Watches()
 
 // Set by WindowWaitsScope on the thread that runs a window's call.
 thread_local bool threadWindowWaits = false;
-thread_local const std::atomic<bool>* threadAbandon = nullptr;
+thread_local RZRequest::Action* threadAction = nullptr;
 // Set by WindowBudgetScope: when the window's limit of the call on this thread runs out.
 thread_local bool threadHasDeadline = false;
 thread_local std::chrono::steady_clock::time_point threadDeadline;
@@ -59,7 +59,7 @@ RZRequest::RZRequest(const RZServiceConfig& config)
     , timeoutSecs(config.transferTimeout)
     , connectSecs(config.connectTimeout)
     , guiTimeoutSecs(config.guiRequestTimeout)
-    , abandonFlag(threadAbandon)
+    , action(threadAction)
     , generation(abortGeneration.load())
 {
     curl = handle.get();
@@ -115,7 +115,7 @@ void RZRequest::UnwatchAbort(int watch)
 
 bool RZRequest::Abandoned() const
 {
-    return generation != abortGeneration.load(std::memory_order_relaxed) || (abandonFlag && abandonFlag->load());
+    return generation != abortGeneration.load(std::memory_order_relaxed) || (action && action->abandoned.load());
 }
 
 RZRequest::GuiThreadWatch RZRequest::WatchGuiThread(GuiThreadWatch watch)
@@ -210,19 +210,19 @@ void RZRequest::SetWindowWaits()
     windowWaits = true;
 }
 
-RZRequest::WindowWaitsScope::WindowWaitsScope(const std::atomic<bool>* abandon)
+RZRequest::WindowWaitsScope::WindowWaitsScope(Action* action)
     : outer(threadWindowWaits)
-    , outerAbandon(threadAbandon)
+    , outerAction(threadAction)
 {
     threadWindowWaits = true;
-    if (abandon)
-        threadAbandon = abandon;
+    if (action)
+        threadAction = action;
 }
 
 RZRequest::WindowWaitsScope::~WindowWaitsScope()
 {
     threadWindowWaits = outer;
-    threadAbandon = outerAbandon;
+    threadAction = outerAction;
 }
 
 RZRequest::WindowBudgetScope::WindowBudgetScope(const RZServiceConfig& config)
@@ -330,8 +330,28 @@ CURLcode RZRequest::Perform(const std::string& url, Method method)
     const CURLcode ready = Prepare(url, method);
     if (ready != CURLE_OK)
         return ready;
-    const CURLcode code = curl_easy_perform(curl);
-    return PrepareRepeat(code) ? curl_easy_perform(curl) : code;
+    CURLcode code = curl_easy_perform(curl);
+    if (PrepareRepeat(code))
+        code = curl_easy_perform(curl);
+    NoteEnd(code);
+    return code;
+}
+
+void RZRequest::NoteEnd(CURLcode code)
+{
+    // A step with a fallback (a share of the limit) has not shown the service to be gone.
+    if (!action || windowShareMs > 0)
+        return;
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        action->cut.store(true);
+        break;
+    default:
+        break;
+    }
 }
 
 CURLcode RZRequest::Prepare(const std::string& url, Method method)
@@ -342,6 +362,8 @@ CURLcode RZRequest::Prepare(const std::string& url, Method method)
         return CURLE_COULDNT_RESOLVE_PROXY;
     if (Abandoned())
         return CURLE_ABORTED_BY_CALLBACK;
+    if (action && action->cut.load())
+        return CURLE_OPERATION_TIMEDOUT;  // as the one before it would end: never sent
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     if (method == Get) {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
@@ -361,8 +383,10 @@ CURLcode RZRequest::Prepare(const std::string& url, Method method)
         if (threadHasDeadline) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 threadDeadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
+            if (left.count() <= 0) {
+                NoteEnd(CURLE_OPERATION_TIMEDOUT);
                 return CURLE_OPERATION_TIMEDOUT;  // the window's one limit is spent
+            }
             windowMs = std::min<long>(windowMs, long(left.count()));
         }
         if (windowShareMs > 0)

@@ -40,20 +40,28 @@ public:
     void SetLongTimeout();
     // The overall limit of a request a window waits for off the GUI thread: the GUI requests' one.
     void SetWindowWaits();
-    // While one lives, every request made on its thread is one a window waits for (SetWindowWaits):
-    // the thread that runs a window's call for it holds one.
-    // When abandon (which outlives the scope) turns true, from any thread, the requests made
-    // under the scope end as AbortRunning ends them; no other request is touched.
+    // What the requests of one thing the user did share, across the waits it makes and the
+    // threads they run on. It outlives every request made under it.
+    struct Action {
+        // Given up (the session ends): its running requests end as AbortRunning ends them, and
+        // later ones are not sent.
+        std::atomic<bool> abandoned{false};
+        // One of its requests ran out of time or could not connect: the service does not answer,
+        // so later ones are not sent but end at once as timed out.
+        std::atomic<bool> cut{false};
+    };
+    // While one lives, every request made on its thread is one a window waits for (SetWindowWaits),
+    // made for action when one is given: the thread that runs a window's call for it holds one.
     class WindowWaitsScope {
     public:
-        explicit WindowWaitsScope(const std::atomic<bool>* abandon = nullptr);
+        explicit WindowWaitsScope(Action* action = nullptr);
         ~WindowWaitsScope();
         WindowWaitsScope(const WindowWaitsScope&) = delete;
         WindowWaitsScope& operator=(const WindowWaitsScope&) = delete;
 
     private:
         const bool outer;
-        const std::atomic<bool>* const outerAbandon;
+        Action* const outerAction;
     };
     // While one lives, the requests a window waits for on its thread share one window limit,
     // counted from the scope's start: each gets what the ones before it left. A call of several
@@ -94,9 +102,12 @@ public:
     // rather than at the next progress report; wake runs on the aborting thread.
     static int WatchAbort(void (*wake)(void* context), void* context);
     static void UnwatchAbort(int watch);
-    // True once AbortRunning was called after this request was made, or its window's wait
-    // was abandoned (WindowWaitsScope).
+    // True once AbortRunning was called after this request was made, or its action was
+    // abandoned (WindowWaitsScope).
     bool Abandoned() const;
+    // A driver that runs the handle itself tells the request how its transfer ended, as
+    // Perform does, so that a service that stopped answering cuts the request's action short.
+    void NoteEnd(CURLcode code);
     // Told of every request prepared on the GUI thread, with its URL (a test build's check that
     // no window waits on the service in place); null for none. Hands back the watch it replaced.
     using GuiThreadWatch = void (*)(const std::string& url);
@@ -147,7 +158,7 @@ private:
     long overallSecs = 0;  // 0: none
     long appliedLimitMs = 0;  // the overall limit Prepare set, 0: none
     long windowShareMs = 0;   // 0: the whole window limit
-    const std::atomic<bool>* const abandonFlag;
+    Action* const action;
     bool stoppable = false;
     const unsigned generation;
     curl_xferinfo_callback callerProgress = nullptr;

@@ -1,5 +1,7 @@
 #include "RZFloatWidget.h"
 
+#include "RZGuiWait.h"
+
 #include "CTaskDispModel.h"
 #include "QMoveFileDlg.h"
 #include "RZFileView.h"
@@ -35,6 +37,8 @@ RZFloatWidget::RZFloatWidget(QWidget* parent)
     setWindowFlags(Qt::FramelessWindowHint);
     // Translucent where the screen composites, else cut to its artwork.
     RZShapedWindow::Apply(this);
+    // Its menu holds the way out, which stays live while a call waits; drops do not.
+    RZGuiWait::OpensMenu(this);
     setStyleSheet(RZLook::Window::TransparentFrame);
     ui->label_Bk->setPixmap(QPixmap(RZLook::FloatBadge::Back));
     ui->label_StatusPic->setPixmap(QPixmap(RZLook::FloatBadge::DropHere));
@@ -108,8 +112,10 @@ void RZFloatWidget::ShowContextMenu(const QPoint& globalPos)
     if (ownerWindow) {
         // Switch and exit ask first: they run after the menu has closed, never inside it.
         contextMenu->addAction(QStringLiteral("   显示主界面   "), ownerWindow, &RZMyMainWindow::ShowMainPane);
-        contextMenu->addAction(QStringLiteral("   切换帐户   "), ownerWindow, &RZMyMainWindow::RequestChangeAccount);
-        contextMenu->addAction(QStringLiteral("   退出   "), ownerWindow, &RZMyMainWindow::RequestClose);
+        RZGuiWait::EndsSession(contextMenu->addAction(QStringLiteral("   切换帐户   "), ownerWindow,
+                                                      &RZMyMainWindow::RequestChangeAccount));
+        RZGuiWait::EndsSession(
+            contextMenu->addAction(QStringLiteral("   退出   "), ownerWindow, &RZMyMainWindow::RequestClose));
     }
     contextMenu->setStyleSheet(RZLook::Menu::Style);
     connect(contextMenu, &QMenu::aboutToHide, contextMenu, &QObject::deleteLater);

@@ -6,6 +6,7 @@
 #include "RZFileView.h"
 #include "RZFloatWidget.h"
 #include "RZFolderTree.h"
+#include "RZGuiWait.h"
 #include "RZHelpers.h"
 #include "RZLook.h"
 #include "RZResizeGrips.h"
@@ -176,6 +177,8 @@ void RZMyMainWindow::SetUpTitleControls()
         c.label->setAttribute(Qt::WA_TranslucentBackground);
     }
     ui->label_Mix->setToolTip(QStringLiteral("最小化"));
+    // The gear's menu holds the way out, which stays live while a call waits.
+    RZGuiWait::OpensMenu(ui->label_Set);
     ui->widget_Top->setStyleSheet(RZLook::MainWindow::Top);
     ui->widget_Top->setWindowFlags(ui->widget_Top->windowFlags() | Qt::FramelessWindowHint);
     ui->widget_Bottom->setStyleSheet(RZLook::MainWindow::Bottom);

@@ -103,6 +103,13 @@ private:
     void ShowSpace(qint64 used, qint64 total);
     bool InTopStrip(const QPoint& pos) const;
     void RunOutsideDialogs(void (RZMyMainWindow::*step)());
+    // The end the user said yes to, or a signal's: a call waiting now gives up, with every
+    // later wait, and step runs once it has returned; at once when none waits.
+    void EndOutsideWaits(void (RZMyMainWindow::*step)());
+    // The exit's and the switch's question; true for 确定. Taken from a wait, it is asked over it.
+    bool AskToLeave(const QString& question);
+    // The switch once the user has said yes: the account's work ends and a new login follows.
+    void SwitchAccount();
     // Exit and switch: drops the account's queued work and ends what runs, without waiting.
     void EndAccountWork();
     void ExitIfAskedDuringSwitch();
@@ -119,6 +126,8 @@ private:
     bool changingAccount = false;
     bool closing = false;
     bool ended = false;
+    bool askingToLeave = false;  // the exit's or the switch's question is up
+    bool endComing = false;      // a yes or a signal came during a wait: the end follows it
     bool exitWhenSwitchEnds = false;
     bool treeLoaded = false;
     RZFloatWidget* floatWidget = nullptr;
@@ -126,10 +135,6 @@ private:
     QRect normalGeometryBeforeMax;
     QMutex spaceMutex;
     // A refresh of the user box waits on the service; another asked for meanwhile runs after it.
-    bool userInfoWaiting = false;
-    bool userInfoAgain = false;
-    bool spaceWaiting = false;
-    bool spaceAgain = false;
     bool floatMode = false;
     bool minimizedByControl = false;
     QSystemTrayIcon* trayIcon = nullptr;

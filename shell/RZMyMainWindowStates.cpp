@@ -187,10 +187,11 @@ void RZMyMainWindow::iconActivated(QSystemTrayIcon::ActivationReason reason)
     trayMenu->setObjectName(QStringLiteral("trayMenu"));
     if (treeLoaded && !switchingAccount) {
         trayMenu->addAction(QStringLiteral("   显示主界面   "), this, &RZMyMainWindow::ShowMainPane);
-        trayMenu->addAction(QStringLiteral("   切换帐户   "), this, &RZMyMainWindow::RequestChangeAccount);
+        RZGuiWait::EndsSession(
+            trayMenu->addAction(QStringLiteral("   切换帐户   "), this, &RZMyMainWindow::RequestChangeAccount));
     }
     // Leaving is always possible, also before the first tree load.
-    trayMenu->addAction(QStringLiteral("   退出   "), this, &RZMyMainWindow::RequestClose);
+    RZGuiWait::EndsSession(trayMenu->addAction(QStringLiteral("   退出   "), this, &RZMyMainWindow::RequestClose));
     trayMenu->setStyleSheet(RZLook::Menu::Style);
     trayMenu->popup(QCursor::pos());
 }
@@ -230,11 +231,24 @@ void RZMyMainWindow::RequestEndSession()
 
 void RZMyMainWindow::RunOutsideDialogs(void (RZMyMainWindow::*step)())
 {
-    // Nor inside a wait on the service: the call waited for gives up, and the step runs once it
-    // has returned (also when the wait began after the timer below was set).
+    // During a wait on the service the exit's and the switch's questions come at once, over the
+    // wait, which goes on meanwhile; a signal asks nothing and ends the call. Nothing of the end
+    // itself runs inside the wait.
     if (RZGuiWait::Waiting()) {
-        RZGuiWait::Abandon();
-        RZGuiWait::AfterWaits(this, [this, step] { RunOutsideDialogs(step); });
+        if (step == &RZMyMainWindow::EndSession) {
+            // Our own question, up over the wait, would hold it: it goes first.
+            if (askingToLeave)
+                RZStartUp::CancelTopDialog();
+            EndOutsideWaits(&RZMyMainWindow::EndSession);
+            return;
+        }
+        // Not inside the menu's action: once it has returned, still inside the wait.
+        QTimer::singleShot(0, this, [this, step] {
+            if (RZGuiWait::Waiting())
+                (this->*step)();
+            else
+                RunOutsideDialogs(step);
+        });
         return;
     }
     // Never inside a menu's action or another dialog's loop (the tray is reachable while a dialog
@@ -245,16 +259,39 @@ void RZMyMainWindow::RunOutsideDialogs(void (RZMyMainWindow::*step)())
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
         // While our own question is up the step's guard decides; the switch's login is cancelled.
-        const bool askingOwnQuestion = closing || (changingAccount && !switchingAccount);
         // A download batch's question closed here is not answered by it: the batch waits.
-        if (!askingOwnQuestion)
+        if (!askingToLeave)
             RZDownloadBatch::SetAsideQuestion();
-        if (!askingOwnQuestion && RZStartUp::CancelTopDialog()) {
+        if (!askingToLeave && RZStartUp::CancelTopDialog()) {
             RunOutsideDialogs(step);
             return;
         }
         (this->*step)();
     });
+}
+
+void RZMyMainWindow::EndOutsideWaits(void (RZMyMainWindow::*step)())
+{
+    if (!RZGuiWait::Waiting()) {
+        (this->*step)();
+        return;
+    }
+    endComing = true;
+    RZGuiWait::AbandonUntilEnd();
+    RZGuiWait::AfterWaits(this, [this, step] {
+        endComing = false;
+        RunOutsideDialogs(step);
+    });
+}
+
+bool RZMyMainWindow::AskToLeave(const QString& question)
+{
+    RZFileContolMessageDlg ask(question, MessageIcon_Ask);
+    RZGuiWait::TakesInput(&ask);
+    askingToLeave = true;
+    const bool yes = ask.exec() == 1;
+    askingToLeave = false;
+    return yes;
 }
 
 void RZMyMainWindow::EndAccountWork()
@@ -281,9 +318,11 @@ void RZMyMainWindow::ShowContrlMenu()
     menu->addAction(QIcon(icons + "seticon.png"), QStringLiteral("   设置   "), this, &RZMyMainWindow::SetUserConfig);
     menu->addAction(QIcon(icons + "abouticon.png"), QStringLiteral("   关于   "), this, &RZMyMainWindow::SlotAbout);
     menu->addSeparator();
-    menu->addAction(QIcon(icons + "changeaccounticon.png"), QStringLiteral("   切换帐户   "), this,
-                   &RZMyMainWindow::RequestChangeAccount);
-    menu->addAction(QIcon(icons + "quiticon.png"), QStringLiteral("   退出   "), this, &RZMyMainWindow::RequestClose);
+    // The way out stays live while a call waits, also where no tray offers it.
+    RZGuiWait::EndsSession(menu->addAction(QIcon(icons + "changeaccounticon.png"), QStringLiteral("   切换帐户   "),
+                                           this, &RZMyMainWindow::RequestChangeAccount));
+    RZGuiWait::EndsSession(menu->addAction(QIcon(icons + "quiticon.png"), QStringLiteral("   退出   "), this,
+                                           &RZMyMainWindow::RequestClose));
     QString folder;
     RZAppStausInfoMgr::InitInstance()->GetDefaultPath(folder);
     openDir->setEnabled(!folder.isEmpty() && folder != QLatin1String("0"));
@@ -334,15 +373,14 @@ void RZMyMainWindow::Close()
     closing = true;
     const QString question = AnyTaskLeft(fileView) ? QStringLiteral("是否退出帐户?此帐户任务将中止")
                                                    : QStringLiteral("是否退出Rezmo帐户?");
-    {
-        RZFileContolMessageDlg ask(question, MessageIcon_Ask);
-        if (ask.exec() != 1) {
-            closing = false;
-            RZDownloadBatch::AskAgain();
-            return;
-        }
+    if (!AskToLeave(question)) {
+        if (endComing || ended)
+            return;  // a signal closed the question: its end follows
+        closing = false;
+        RZDownloadBatch::AskAgain();
+        return;
     }
-    EndSession();
+    EndOutsideWaits(&RZMyMainWindow::EndSession);
 }
 
 void RZMyMainWindow::EndSession()
@@ -370,18 +408,26 @@ void RZMyMainWindow::ChangeAccount()
     changingAccount = true;
     const QString question = AnyTaskLeft(fileView) ? QStringLiteral("是否切换帐户?此帐户任务将中止")
                                                    : QStringLiteral("是否切换到Rezmo其他帐户?");
-    {
-        RZFileContolMessageDlg ask(question, MessageIcon_Ask);
-        if (ask.exec() != 1) {
-            changingAccount = false;
-            // An exit asked meanwhile comes first; its own answer decides.
-            if (exitWhenSwitchEnds)
-                ExitIfAskedDuringSwitch();
-            else
-                RZDownloadBatch::AskAgain();
-            return;
-        }
+    if (!AskToLeave(question)) {
+        changingAccount = false;
+        if (endComing || ended)
+            return;  // a signal closed the question: its end follows
+        // An exit asked meanwhile comes first; its own answer decides.
+        if (exitWhenSwitchEnds)
+            ExitIfAskedDuringSwitch();
+        else
+            RZDownloadBatch::AskAgain();
+        return;
     }
+    EndOutsideWaits(&RZMyMainWindow::SwitchAccount);
+}
+
+void RZMyMainWindow::SwitchAccount()
+{
+    if (ended)
+        return;
+    // The next account's login waits on the service as any first login does.
+    RZGuiWait::Resume();
     if (floatWidget)
         floatWidget->hide();
     EndAccountWork();

@@ -23,19 +23,12 @@ const char* const kDefaultName = "Tazro用户";
 
 void RZMyMainWindow::DispUserInfo()
 {
-    // The window waits on the profile and the avatar. A refresh asked for meanwhile (a tree
-    // load that ended) runs once this one is done: two at once would remove the avatar file
-    // while the other writes it.
-    if (userInfoWaiting) {
-        userInfoAgain = true;
-        return;
-    }
-    userInfoWaiting = true;
-    do {
-        userInfoAgain = false;
-        ShowUserInfo();
-    } while (userInfoAgain);
-    userInfoWaiting = false;
+    // The window waits on the profile and the avatar. A refresh asked for during a wait (a tree
+    // load that ended) runs once, after it: two at once would remove the avatar file while the
+    // other writes it.
+    if (RZGuiWait::Waiting())
+        return RZGuiWait::WhenFree(this, "userInfo", [this] { DispUserInfo(); });
+    ShowUserInfo();
     SetUseSpaceInfo();
 }
 
@@ -63,6 +56,8 @@ void RZMyMainWindow::ShowUserInfo()
             http->GetUserPicFile(fetched.profile_image_url, target);
         return fetched;
     });
+    if (RZGuiWait::Abandoned())
+        return;  // the session ends: nothing of the call is shown
 
     ShowAvatar(photo);
     ui->label_2->setStyleSheet(RZLook::MainWindow::UserPhoto);
@@ -104,25 +99,22 @@ void RZMyMainWindow::ShowAvatar(const QString& photoPath)
 
 void RZMyMainWindow::SetUseSpaceInfo()
 {
-    // One space request at a time, as the lock kept them before the window waited on them: a
-    // refresh asked for while one waits (a purge, a finished upload) asks once more after it,
-    // so the last shown values are never older than the last ask.
-    if (spaceWaiting) {
-        spaceAgain = true;
+    // One space request at a time: a refresh asked for during a wait (a finished upload) asks
+    // once, after it, so the last shown values are never older than the last ask.
+    if (RZGuiWait::Waiting())
+        return RZGuiWait::WhenFree(this, "space", [this] { SetUseSpaceInfo(); });
+    // After a request of the same action got no answer the space is not asked for: the figures
+    // stay as they were rather than read as a failed request's.
+    if (RZGuiWait::ActionCut())
         return;
-    }
-    spaceWaiting = true;
-    do {
-        spaceAgain = false;
-        const std::pair<qint64, qint64> space = RZGuiWait::Run(this, [] {
-            qint64 used = 0;
-            qint64 total = 0;
-            RZHttpMgr::InitInstance()->GetSpaceInfo(used, total);
-            return std::make_pair(used, total);
-        });
+    const std::pair<qint64, qint64> space = RZGuiWait::Run(this, [] {
+        qint64 used = 0;
+        qint64 total = 0;
+        RZHttpMgr::InitInstance()->GetSpaceInfo(used, total);
+        return std::make_pair(used, total);
+    });
+    if (!RZGuiWait::Abandoned())
         ShowSpace(space.first, space.second);
-    } while (spaceAgain);
-    spaceWaiting = false;
 }
 
 void RZMyMainWindow::ShowSpace(qint64 used, qint64 total)

@@ -139,7 +139,7 @@ int RZStartUp::Run(std::function<int()> runEventLoop)
             endAsked = true;
             // A sign-in on its way is given up, and the dialogs go once it has returned.
             if (RZGuiWait::Waiting()) {
-                RZGuiWait::Abandon();
+                RZGuiWait::AbandonUntilEnd();
                 RZGuiWait::AfterWaits(qApp, &CancelDialogs);
             } else {
                 CancelDialogs();

@@ -5,12 +5,18 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QAction>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
 #include <atomic>
+#include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -44,13 +50,65 @@ bool IsUserInput(QEvent::Type type)
     }
 }
 
-// Eats the user's input to the windows that wait, for as long as one does.
+const char kTakesInput[] = "rzGuiWaitTakesInput";
+const char kOpensMenu[] = "rzGuiWaitOpensMenu";
+const char kEndsSession[] = "rzGuiWaitEndsSession";
+
+bool IsMouseClick(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+           type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+}
+
+bool Marked(const QObject* object, const char* mark) { return object && object->property(mark).toBool(); }
+
+// Inside a menu, moving about and closing it work; choosing an item works only for the end's.
+bool MenuTakes(QMenu* menu, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        QAction* under = menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return !under || under->menu() || Marked(under, kEndsSession);
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+        case Qt::Key_Select:
+            return Marked(menu->activeAction(), kEndsSession);
+        default:
+            return false;  // an item's letter would choose it
+        }
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Eats the user's input to the client's windows, for as long as a call waits.
 class InputDrop : public QObject {
 public:
     struct Wait {
-        QPointer<QWidget> window;
         QList<QPointer<QWidget>> live;
-        std::atomic<bool>* abandon = nullptr;  // the call's own, read by its requests
     };
     std::vector<Wait> waits;  // innermost last
 
@@ -64,25 +122,39 @@ protected:
             return false;
         auto* widget = static_cast<QWidget*>(receiver);
         QWidget* top = widget->window();
-        bool blocked = false;
+        if (Marked(top, kTakesInput))
+            return false;
         for (const Wait& wait : waits) {
-            if (wait.window != top)
-                continue;
             for (const QPointer<QWidget>& keep : wait.live) {
                 if (keep && (keep == widget || keep->isAncestorOf(widget)))
                     return false;
             }
-            blocked = true;
         }
-        return blocked;
+        if (auto* menu = qobject_cast<QMenu*>(top))
+            return !MenuTakes(menu, event);
+        if (IsMouseClick(event->type())) {
+            for (const QWidget* at = widget; at; at = at->parentWidget()) {
+                if (Marked(at, kOpensMenu))
+                    return false;
+                if (at == top)
+                    break;
+            }
+        }
+        return true;
     }
 };
 
 InputDrop* inputDrop = nullptr;
-bool lastAbandoned = false;
+
+// The action that waits or waited last, until the GUI thread is back in its event loop.
+std::shared_ptr<RZRequest::Action> current;
+// Set from the end's yes (or an ending signal) until the switch's login.
+bool endPending = false;
+std::atomic<RZGuiWait::NestedWatch> nestedWatch{nullptr};
 
 struct PendingStep {
     QPointer<QObject> context;
+    const char* key;  // null: run each time it was asked for
     std::function<void()> step;
 };
 std::vector<PendingStep>& Pending()
@@ -110,12 +182,26 @@ void PostPending()
         Qt::QueuedConnection);
 }
 
+// The action ends once the GUI thread is back in an event loop outside every wait: a caller's
+// next wait before that (a follow-up) is the same action's.
+void PostActionEnd()
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            if (!RZGuiWait::Waiting())
+                current.reset();
+        },
+        Qt::QueuedConnection);
+}
+
 }  // namespace
 
 namespace RZGuiWait {
 
 void RunBlocking(QWidget* window, const std::function<void()>& work, const QList<QWidget*>& live)
 {
+    Q_UNUSED(window);
     const QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) {
         work();
@@ -128,11 +214,15 @@ void RunBlocking(QWidget* window, const std::function<void()>& work, const QList
     if (inputDrop->waits.empty()) {
         QCoreApplication::instance()->installEventFilter(inputDrop);
         QApplication::setOverrideCursor(Qt::BusyCursor);
+    } else if (const NestedWatch watch = nestedWatch.load()) {
+        watch();
     }
-    std::atomic<bool> abandon{false};
+    if (!current)
+        current = std::make_shared<RZRequest::Action>();
+    const std::shared_ptr<RZRequest::Action> action = current;
+    if (endPending)
+        action->abandoned.store(true);
     InputDrop::Wait wait;
-    wait.window = window ? window->window() : nullptr;
-    wait.abandon = &abandon;
     for (QWidget* keep : live)
         wait.live.append(keep);
     inputDrop->waits.push_back(wait);
@@ -140,7 +230,7 @@ void RunBlocking(QWidget* window, const std::function<void()>& work, const QList
     QEventLoop loop;
     std::thread worker([&] {
         {
-            RZRequest::WindowWaitsScope waits(&abandon);
+            RZRequest::WindowWaitsScope waits(action.get());
             work();
         }
         // Queued, so a quit that comes before exec() starts still ends it.
@@ -150,10 +240,10 @@ void RunBlocking(QWidget* window, const std::function<void()>& work, const QList
     worker.join();
 
     inputDrop->waits.pop_back();
-    lastAbandoned = abandon.load();
     if (inputDrop->waits.empty()) {
         QApplication::restoreOverrideCursor();
         QCoreApplication::instance()->removeEventFilter(inputDrop);
+        PostActionEnd();
         if (!Pending().empty())
             PostPending();
     }
@@ -164,24 +254,51 @@ bool Waiting()
     return inputDrop && !inputDrop->waits.empty();
 }
 
-void Abandon()
+void WhenFree(QObject* context, const char* key, std::function<void()> step)
 {
-    if (!inputDrop)
+    if (!Waiting()) {
+        step();
         return;
-    for (const InputDrop::Wait& wait : inputDrop->waits)
-        wait.abandon->store(true);
+    }
+    for (const PendingStep& pending : Pending()) {
+        if (pending.key && pending.context == context && std::strcmp(pending.key, key) == 0)
+            return;
+    }
+    Pending().push_back({context, key, std::move(step)});
 }
 
-bool Abandoned()
+void Abandon()
 {
-    return lastAbandoned;
+    if (current && Waiting())
+        current->abandoned.store(true);
 }
+
+void AbandonUntilEnd()
+{
+    endPending = true;
+    if (current)
+        current->abandoned.store(true);
+}
+
+void Resume() { endPending = false; }
+
+bool Abandoned() { return endPending || (current && current->abandoned.load()); }
+
+bool ActionCut() { return Abandoned() || (current && current->cut.load()); }
 
 void AfterWaits(QObject* context, std::function<void()> step)
 {
-    Pending().push_back({context, std::move(step)});
+    Pending().push_back({context, nullptr, std::move(step)});
     if (!Waiting())
         PostPending();
 }
+
+void TakesInput(QWidget* window) { window->setProperty(kTakesInput, true); }
+
+void OpensMenu(QWidget* widget) { widget->setProperty(kOpensMenu, true); }
+
+void EndsSession(QAction* action) { action->setProperty(kEndsSession, true); }
+
+NestedWatch WatchNested(NestedWatch watch) { return nestedWatch.exchange(watch); }
 
 }  // namespace RZGuiWait

@@ -322,7 +322,7 @@ private slots:
 
         Boxes boxes;
         boxes.moveTarget = folderT;
-        int popups = 0;
+        int popups = 0, gearMenus = 0;
         rztest::PopupDriver menus([&](QMenu*) { ++popups; });
         QLabel* gear = f.window->findChild<QLabel*>("label_Set");
         QVERIFY(gear && f.pane()->GetToolBar()->Button("刷新"));
@@ -345,7 +345,16 @@ private slots:
                     f.tree()->FreshAll();
             }
             if (ticksHeld >= 0 && ticksAtRelease < 0 && ticks - ticksHeld >= 3) {
+                // The gear still opens its menu, for its way out; its other items do nothing.
                 QTest::mouseClick(gear, Qt::LeftButton);
+                if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                    for (QAction* item : menu->actions()) {
+                        if (item->text().trimmed() == QStringLiteral("设置"))
+                            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                    }
+                    gearMenus += menu->isVisible() ? 1 : 0;
+                    menu->close();
+                }
                 // The tool bar's buttons are made anew as the selection changes: taken now.
                 DragLabel* refresh = f.pane()->GetToolBar()->Button("刷新");
                 QTest::mousePress(refresh, Qt::LeftButton);
@@ -375,8 +384,9 @@ private slots:
         QCOMPARE(server().requestCount(endpoint.toStdString()) >= 1, true);
         if (!lists)
             QCOMPARE(server().requestCount(endpoint.toStdString()), 1);
-        // The gear, the refresh button and the keys did nothing, then or later.
-        QCOMPARE(popups, 0);
+        // The gear's 设置, the refresh button and the keys did nothing, then or later.
+        QVERIFY(popups <= gearMenus);
+        QCOMPARE(gearMenus, 1);
         QVERIFY(!QApplication::activePopupWidget());
         QCOMPARE(server().requestCount(kListing), lists ? listingsAtReturn : 0);
         QVERIFY(!f.rows()->GetEditor() && !f.pane()->GetIconView()->GetEditor());

@@ -1,6 +1,7 @@
-// 退出, 切换帐户 and an ending signal that come while the main window waits on the service: the
-// call waited for gives up at once, the step runs only once the call has returned, and requests
-// that no window waits for (the account's transfers) are left alone until the user has answered.
+// 退出 and 切换帐户 that come while the main window waits on the service: their question comes at
+// once, over the wait; 取消 leaves the call as if nothing had been asked, 确定 gives it up at once
+// and the end runs only once it has returned. Requests that no window waits for (the account's
+// transfers) are left alone until the user has answered.
 #include "RZFileContolMessageDlg.h"
 #include "RZGuiWait.h"
 #include "RZHttpMgr.h"
@@ -53,10 +54,10 @@ private slots:
             poolRequest.join();
         fixture.EndCase();
     }
-    void questionComesAfterTheCall_data();
-    void questionComesAfterTheCall();
+    void questionAtOnceAndCancelLetsTheCallGoOn_data();
+    void questionAtOnceAndCancelLetsTheCallGoOn();
     // Last: the end it makes quits the application, which ends any later modal run at once.
-    void endingSignalRunsAfterTheCall();
+    void exitAnsweredYesGivesUpTheCallAtOnce();
 
 private:
     // Holds the clock request of a pool thread and then one of a wait on the window, and asks
@@ -97,43 +98,51 @@ int TestEndDuringWait::WaitAndAsk(Step step)
     return result;
 }
 
-void TestEndDuringWait::questionComesAfterTheCall_data()
+void TestEndDuringWait::questionAtOnceAndCancelLetsTheCallGoOn_data()
 {
     QTest::addColumn<int>("step");
     QTest::newRow("退出") << int(Exit);
     QTest::newRow("切换帐户") << int(Switch);
 }
 
-void TestEndDuringWait::questionComesAfterTheCall()
+void TestEndDuringWait::questionAtOnceAndCancelLetsTheCallGoOn()
 {
     QFETCH(int, step);
     int questions = 0;
-    bool askedInsideAWait = true;
+    bool askedInsideAWait = false;
     rztest::ModalDriver<RZFileContolMessageDlg> question([&](RZFileContolMessageDlg* dlg) {
         ++questions;
         askedInsideAWait = RZGuiWait::Waiting();
-        dlg->done(0);  // the user keeps the session
+        // The call goes on while the question is up: the service answers meanwhile.
+        fixture.server().releaseGate();
+        dlg->done(0);  // 取消: the user keeps the session
     });
 
     const int result = WaitAndAsk(Step(step));
-    const int questionsAtReturn = questions;
-    QTRY_COMPARE(questions, 1);
-    // The transfers' requests went on while the question was up: they end with their answer.
-    fixture.server().releaseGate();
     poolRequest.join();
 
+    QCOMPARE(questions, 1);
+    QVERIFY(askedInsideAWait);
     QCOMPARE(poolResult.load(), int(rzresult::kOk));
-    QCOMPARE(result, int(rzresult::kNoAnswer));
-    QVERIFY(abandoned);
-    QVERIFY2(waitEndedMs >= 0 && waitEndedMs < kAtOnceMs, qPrintable(QString("ended after %1 ms").arg(waitEndedMs)));
-    QCOMPARE(questionsAtReturn, 0);
-    QVERIFY(!askedInsideAWait);
+    // As if nothing had been asked: the service's own answer.
+    QCOMPARE(result, int(rzresult::kOk));
+    QVERIFY(!abandoned);
     QVERIFY(fixture.window->isVisible());
+    // Later waits send again.
+    fixture.server().clearFaults();
+    const int again = RZGuiWait::Run(fixture.window.get(), [] {
+        int time = 0;
+        return RZHttpMgr::InitInstance()->GetServerTime(time);
+    });
+    QCOMPARE(again, int(rzresult::kOk));
 }
 
-void TestEndDuringWait::endingSignalRunsAfterTheCall()
+void TestEndDuringWait::exitAnsweredYesGivesUpTheCallAtOnce()
 {
-    const int result = WaitAndAsk(EndingSignal);
+    rztest::ModalDriver<RZFileContolMessageDlg> question([&](RZFileContolMessageDlg* dlg) {
+        dlg->done(1);  // 确定
+    });
+    const int result = WaitAndAsk(Exit);
     QTRY_VERIFY(!fixture.window->isVisible());
     fixture.server().releaseGate();
     poolRequest.join();
@@ -141,7 +150,7 @@ void TestEndDuringWait::endingSignalRunsAfterTheCall()
     QCOMPARE(result, int(rzresult::kNoAnswer));
     QVERIFY(abandoned);
     QVERIFY2(waitEndedMs >= 0 && waitEndedMs < kAtOnceMs, qPrintable(QString("ended after %1 ms").arg(waitEndedMs)));
-    // The end had not begun when the call came back.
+    // The end had not begun when the call came back: it never runs inside a wait.
     QVERIFY(windowShownAtReturn);
 }
 

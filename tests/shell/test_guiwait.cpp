@@ -1,11 +1,12 @@
-// A call a window waits for: the GUI thread keeps running, the user's input to the waiting window
-// is dropped (not replayed afterwards), live controls still answer, results come back, and what
-// waits for the end of every call runs only then.
+// A call a window waits for: the GUI thread keeps running, the user's input to the client's
+// windows is dropped (not replayed afterwards), only live controls and the way out answer, results
+// come back, and what waits for the end of every call runs only then, once.
 #include "RZGuiWait.h"
 #include "RZRequest.h"
 #include "rztest.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -52,7 +53,8 @@ class TestGuiWait : public QObject {
 private slots:
     void resultComesBackAndTimersRun();
     void inputDuringTheWaitIsDroppedNotReplayed();
-    void liveControlsAndOtherWindowsAnswer();
+    void liveControlsAnswerOtherWindowsDoNot();
+    void askedDuringAWaitRunsOnceAfterIt();
     void stepsAfterWaitsRunOnlyOnceNoneWaits();
     void stepsWaitOutTheNextWaitOfTheSameCaller();
     void nestedWaitsAndOffThreadCalls();
@@ -113,11 +115,24 @@ void TestGuiWait::inputDuringTheWaitIsDroppedNotReplayed()
     QCOMPARE(clicks, 1);
 }
 
-void TestGuiWait::liveControlsAndOtherWindowsAnswer()
+void TestGuiWait::liveControlsAnswerOtherWindowsDoNot()
 {
     Window w;
     QLineEdit other;
     other.show();
+    QLineEdit question;
+    RZGuiWait::TakesInput(&question);
+    question.show();
+    QPushButton opener(QStringLiteral("gear"));
+    RZGuiWait::OpensMenu(&opener);
+    int openerClicks = 0;
+    connect(&opener, &QPushButton::clicked, [&] { ++openerClicks; });
+    opener.show();
+    QMenu menu;
+    int chosen = 0, ended = 0;
+    QAction* settings = menu.addAction(QStringLiteral("设置"), [&] { ++chosen; });
+    QAction* quit = menu.addAction(QStringLiteral("退出"), [&] { ++ended; });
+    RZGuiWait::EndsSession(quit);
     Held held;
     bool closeClicked = false;
     connect(w.close, &QPushButton::clicked, [&] {
@@ -126,13 +141,56 @@ void TestGuiWait::liveControlsAndOtherWindowsAnswer()
     });
     QTimer::singleShot(20, [&] {
         QTest::keyClicks(&other, QStringLiteral("ab"));
+        QTest::keyClicks(&question, QStringLiteral("cd"));
+        QTest::mouseClick(&opener, Qt::LeftButton);
+        menu.popup(QPoint(10, 10));
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(settings).center());
+        menu.setActiveAction(settings);
+        QTest::keyClick(&menu, Qt::Key_Return);
+        QTest::keyClick(&menu, Qt::Key_Down);  // moving about works
+        menu.setActiveAction(quit);
+        QTest::keyClick(&menu, Qt::Key_Return);
         QTest::mouseClick(w.close, Qt::LeftButton);
     });
     // Nothing else would release the job: a close control eaten would hang the test.
     QTimer::singleShot(5000, [&] { held.released = true; });
     RZGuiWait::Run(&w.top, [&] { held.Wait(); }, {w.close});
     QVERIFY(closeClicked);
-    QCOMPARE(other.text(), QStringLiteral("ab"));
+    QCOMPARE(other.text(), QString());
+    QCOMPARE(question.text(), QStringLiteral("cd"));
+    QCOMPARE(openerClicks, 1);
+    QCOMPARE(chosen, 0);
+    QCOMPARE(ended, 1);
+    // Once the call is back every item works again.
+    menu.popup(QPoint(10, 10));
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(settings).center());
+    QCOMPARE(chosen, 1);
+}
+
+void TestGuiWait::askedDuringAWaitRunsOnceAfterIt()
+{
+    Window w;
+    Held held;
+    int runs = 0;
+    bool ranInsideAWait = false;
+    const auto step = [&] {
+        ++runs;
+        ranInsideAWait = RZGuiWait::Waiting();
+    };
+    QTimer::singleShot(20, [&] {
+        for (int i = 0; i < 3; ++i)
+            RZGuiWait::WhenFree(&w.top, "refresh", step);
+        QCOMPARE(runs, 0);
+        held.released = true;
+    });
+    RZGuiWait::Run(&w.top, [&] { held.Wait(); });
+    QTRY_COMPARE(runs, 1);
+    QVERIFY(!ranInsideAWait);
+    QTest::qWait(20);
+    QCOMPARE(runs, 1);
+    // With no wait it runs in place.
+    RZGuiWait::WhenFree(&w.top, "refresh", step);
+    QCOMPARE(runs, 2);
 }
 
 void TestGuiWait::stepsAfterWaitsRunOnlyOnceNoneWaits()
