@@ -69,9 +69,12 @@ stop_relay() {
 cleanup() { stop_relay; stop_server; rm -rf "$work"; }
 trap cleanup EXIT
 
-# Every program runs offscreen with a home of its own, never touching the user's data.
+# Every program runs offscreen with a home of its own, never touching the user's data, and reads
+# none of the machine's configuration (a qtlogging.ini under the XDG folders, its session bus).
 export QT_QPA_PLATFORM=offscreen HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
 export XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
+export XDG_CONFIG_DIRS="$work/etc-xdg"
+unset DBUS_SESSION_BUS_ADDRESS
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 

@@ -41,11 +41,36 @@ function(rz_test_moc target)
   target_include_directories(${target} PRIVATE ${dir})
 endfunction()
 
+# rz_seal_test(<test> <home> [<VAR=value>...])
+# Gives a test the offscreen platform and a home folder of its own, so `ctest -j` never shares
+# files between tests, and keeps every configuration of the machine's from it (an installed
+# service.ini or QtProject/qtlogging.ini under the XDG configuration folders, the user's session
+# bus); the variables given follow. Every test that starts one of the project's programs is
+# sealed by this.
+function(rz_seal_test test home)
+  file(MAKE_DIRECTORY ${home} ${home}/etc-xdg ${home}/run)
+  # Qt and the bus want the runtime folder private.
+  file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(env
+    "QT_QPA_PLATFORM=offscreen"
+    "HOME=${home}"
+    "XDG_DATA_HOME=${home}/.local/share"
+    "XDG_CONFIG_HOME=${home}/.config"
+    "XDG_CACHE_HOME=${home}/.cache"
+    # XDG_DATA_DIRS stays: Qt's MIME database is read from there.
+    "XDG_CONFIG_DIRS=${home}/etc-xdg"
+    "XDG_RUNTIME_DIR=${home}/run"
+    "REZMO_SERVICE_CONFIG="
+    ${ARGN})
+  # No session bus but the one a test starts itself (the runtime folder above has none).
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}"
+    ENVIRONMENT_MODIFICATION "DBUS_SESSION_BUS_ADDRESS=unset:")
+endfunction()
+
 # rz_add_test(<source.cpp> LIBS <libs...>)
-# One Qt Test executable per source file, registered with CTest. Every test gets the offscreen
-# platform and a home folder of its own, so `ctest -j` never shares files between tests, and no
-# configuration of the machine's (an installed service.ini under /etc/xdg, the user's session
-# bus) reaches it. A test whose initTestCase skipped exits 77, which CTest reports as skipped.
+# One Qt Test executable per source file, registered with CTest and sealed (rz_seal_test). A test
+# that checked nothing (its initTestCase skipped, or every other case did) exits 77, which CTest
+# reports as skipped.
 function(rz_add_test source)
   cmake_parse_arguments(RZT "" "" "LIBS" ${ARGN})
   get_filename_component(name ${source} NAME_WE)
@@ -60,20 +85,7 @@ function(rz_add_test source)
     AUTOMOC OFF AUTOUIC OFF)
   rz_test_moc(${target} ${source})
   add_test(NAME ${target} COMMAND ${target})
-  set(home ${PROJECT_BINARY_DIR}/tests/home/${target})
-  file(MAKE_DIRECTORY ${home} ${home}/etc-xdg ${home}/run)
-  # Qt and the bus want the runtime folder private.
-  file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   set(env
-    "QT_QPA_PLATFORM=offscreen"
-    "HOME=${home}"
-    "XDG_DATA_HOME=${home}/.local/share"
-    "XDG_CONFIG_HOME=${home}/.config"
-    "XDG_CACHE_HOME=${home}/.cache"
-    # XDG_DATA_DIRS stays: Qt's MIME database is read from there.
-    "XDG_CONFIG_DIRS=${home}/etc-xdg"
-    "XDG_RUNTIME_DIR=${home}/run"
-    "REZMO_SERVICE_CONFIG="
     "REZMO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     "REZMO_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
     # intercept_tls_get_addr=0: GCC 12's leak checker, on Debian 12's C library, reads a bogus
@@ -86,9 +98,8 @@ function(rz_add_test source)
   if(REZMO_SANITIZE OR REZMO_TSAN)
     list(APPEND env "REZMO_SANITIZED=1")
   endif()
-  # No session bus but the one a test starts itself (the runtime folder above has none).
-  set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}"
-    ENVIRONMENT_MODIFICATION "DBUS_SESSION_BUS_ADDRESS=unset:" TIMEOUT 600 SKIP_RETURN_CODE 77)
+  rz_seal_test(${target} ${PROJECT_BINARY_DIR}/tests/home/${target} ${env})
+  set_tests_properties(${target} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
 endfunction()
 
 # rz_add_tests_in_dir(LIBS <libs...> [PCH <headers...>])

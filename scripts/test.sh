@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds the client twice (plain, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs the whole test suite in both builds; then the fuzz targets
-# for a bounded time each, and the threaded tests under ThreadSanitizer (both with clang).
+# for a bounded time each, and the threaded tests under ThreadSanitizer (both with clang). The
+# benchmarks' smoke run, out of the plain ctest run, is a step of its own in the plain build.
 # Each later build reuses the plain build's drawing tools and builds only what its step runs.
 # Every build treats a compiler warning as an error; the plain suite runs without a network
 # (loopback only), as a distribution's clean build runs it; the tests that skipped are listed last.
@@ -76,6 +77,9 @@ step "plain build"
 configure build "$plain_flags"
 cmake --build build -j "$jobs"
 run_suite --offline build
+
+step "benchmark smoke run (plain build)"
+run_suite --offline build -C bench -L bench
 
 step "sanitizer build"
 configure build-asan "$sanitized_flags" -DREZMO_SANITIZE=ON -DREZMO_BUILD_BENCH=OFF -DREZMO_HOST_BUILD="$root/build"

@@ -19,12 +19,6 @@ using rzresult::kNameTaken;
 using rzresult::kNoAnswer;
 using rzresult::kTokenExpired;
 
-namespace {
-
-constexpr int kAnsweredByFault = -1;
-
-}  // namespace
-
 class FileActionsTest : public QObject {
     Q_OBJECT
 

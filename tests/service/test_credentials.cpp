@@ -12,6 +12,7 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -109,6 +110,7 @@ private slots:
     void settingsKeepPasswordsInTheStore();
     void proxyPasswordOverAStartWithoutTheStore();
     void lockedKeyringFailsInBoundedTime();
+    void fixtureLeavesNoFolder();
 
 private:
     bool nameHasOwner() const { return secrets.Reachable(); }
@@ -334,6 +336,28 @@ void TestCredentials::lockedKeyringFailsInBoundedTime()
     settings->GetUserInfo(readUser, readPassword);
     QCOMPARE(readUser, user);
     QVERIFY(readPassword.isEmpty());  // so "记住密码" shows unticked
+}
+
+// The fixture's folder goes with it: its keyring and bus have ended before the folder is removed,
+// else the bus unlinking its socket races the removal of the keyring's files. A few fixtures in a
+// row, beside the first one, whose bus stays the session's.
+void TestCredentials::fixtureLeavesNoFolder()
+{
+    constexpr int kRounds = 3;
+    const QByteArray session = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    for (int round = 0; round < kRounds; ++round) {
+        QString folder;
+        {
+            SecretService other;
+            const bool started = other.StartBus();
+            qputenv("DBUS_SESSION_BUS_ADDRESS", session);
+            QVERIFY(started);
+            QVERIFY(other.StartKeyring());
+            folder = other.Folder();
+            QVERIFY(QFileInfo::exists(folder));
+        }
+        QVERIFY2(!QFileInfo::exists(folder), qPrintable(QString("round %1: %2 is left").arg(round).arg(folder)));
+    }
 }
 
 RZ_TEST_MAIN(TestCredentials)

@@ -1,6 +1,7 @@
-// The test kit's exit code, which CTest reads: a run whose initTestCase skipped is told apart
-// from a pass (77), a skipped row is not, and the machine code is the kit's own. Each case runs
-// this executable again as a child in the mode it names; the child's checks are below its main.
+// The test kit's exit code, which CTest reads: a run that checked nothing (its initTestCase
+// skipped, or every other case did) is told apart from a pass (77), a skip beside a case that ran
+// is not, and the machine code is the kit's own. Each case runs this executable again as a child
+// in the mode it names; the child's checks are below its main.
 #include "RZHelpers.h"
 #include "rztest.h"
 
@@ -33,15 +34,21 @@ private slots:
     void rows()
     {
         QFETCH(bool, skip);
-        if (skip && mode == "skip a row")
-            QSKIP("this row only");
-        QVERIFY(mode != "fail");
+        if (mode.startsWith("skip every case") || (skip && mode.startsWith("skip a row")))
+            QSKIP("this row");
+        QVERIFY(mode != "fail" && mode != "skip a row, fail the other");
         QString code;
         GetMacAddr(code);
         QCOMPARE(code, rztest::kMachineCode);
     }
 
-    void cleanupTestCase() { QVERIFY(mode != "skip whole, fail at the end"); }
+    void another()
+    {
+        if (mode.startsWith("skip every case") || mode == "skip a function")
+            QSKIP("this function");
+    }
+
+    void cleanupTestCase() { QVERIFY(!mode.endsWith(", fail at the end")); }
 };
 
 class TestTestExit : public QObject {
@@ -55,10 +62,14 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::newRow("all run") << "run" << QStringList() << 0;
         QTest::newRow("initTestCase skipped") << "skip whole" << QStringList() << rztest::kSkippedExit;
+        QTest::newRow("every case skipped") << "skip every case" << QStringList() << rztest::kSkippedExit;
         QTest::newRow("one row skipped") << "skip a row" << QStringList() << 0;
+        QTest::newRow("one function skipped") << "skip a function" << QStringList() << 0;
         QTest::newRow("a row failed") << "fail" << QStringList() << 2;
+        QTest::newRow("a row skipped, the other failed") << "skip a row, fail the other" << QStringList() << 1;
         // A failure after the skip is a failure.
         QTest::newRow("skipped, cleanup failed") << "skip whole, fail at the end" << QStringList() << 1;
+        QTest::newRow("every case skipped, cleanup failed") << "skip every case, fail at the end" << QStringList() << 1;
         // Output the caller chose is left as it is, and so is the plain exit code.
         QTest::newRow("skipped, own output") << "skip whole" << QStringList{"-o", "-,tap"} << 0;
     }

@@ -1,11 +1,10 @@
 #include "SecretService.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTest>
-
-#include <csignal>
 
 namespace {
 
@@ -26,18 +25,25 @@ const char kBusConfig[] =
 
 QString Tool(const char* name) { return QStandardPaths::findExecutable(QString::fromLatin1(name)); }
 
+void End(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(SecretService::kStartTimeoutMs))
+        process.kill();
+    process.waitForFinished(SecretService::kStartTimeoutMs);
+}
+
 }  // namespace
 
+// The keyring is a client of the bus, so it goes first. Both have ended before the folder is
+// removed: the bus unlinks its socket there as it exits, and a removal racing it fails and
+// leaves the folder behind.
 SecretService::~SecretService()
 {
-    if (keyring.state() != QProcess::NotRunning) {
-        keyring.terminate();
-        if (!keyring.waitForFinished(kStartTimeoutMs))
-            keyring.kill();
-        keyring.waitForFinished(kStartTimeoutMs);
-    }
-    if (busPid > 0)
-        ::kill(busPid, SIGTERM);
+    End(keyring);
+    End(bus);
 }
 
 bool SecretService::ToolsInstalled(QString* missing)
@@ -61,16 +67,14 @@ bool SecretService::StartBus()
     config.write(QString::fromLatin1(kBusConfig).arg(dir.path()).toUtf8());
     config.close();
 
-    QProcess bus;
-    bus.start(Tool("dbus-daemon"), {"--config-file=" + config.fileName(), "--fork", "--print-address=1", "--print-pid=1"});
-    if (!bus.waitForFinished(kStartTimeoutMs))
-        return false;
-    const QList<QByteArray> lines = bus.readAllStandardOutput().trimmed().split('\n');
-    if (lines.size() != 2)
-        return false;
-    busAddress = QString::fromLatin1(lines[0].trimmed());
-    busPid = pid_t(lines[1].trimmed().toLongLong());
-    if (busAddress.isEmpty() || busPid <= 0)
+    // Not forked off: the fixture waits for it to end.
+    bus.start(Tool("dbus-daemon"), {"--config-file=" + config.fileName(), "--nofork", "--print-address=1"});
+    // The address is written once it listens.
+    const QDeadlineTimer deadline(kStartTimeoutMs);
+    while (!bus.canReadLine() && bus.waitForReadyRead(int(deadline.remainingTime()))) {
+    }
+    busAddress = QString::fromLatin1(bus.readLine().trimmed());
+    if (busAddress.isEmpty())
         return false;
     qputenv("DBUS_SESSION_BUS_ADDRESS", busAddress.toUtf8());
     return true;

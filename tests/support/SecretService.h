@@ -2,11 +2,10 @@
 // A real Secret Service for a test: a private session bus (without service files, so nothing
 // starts behind the test's back) and, once asked, an unlocked gnome-keyring-daemon with a new
 // login keyring on it. DBUS_SESSION_BUS_ADDRESS points at the bus, so start it before the
-// keychain is first used. Both are stopped with the fixture.
+// keychain is first used. Both are stopped with the fixture, before its folder is removed.
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
-#include <sys/types.h>
 
 class SecretService {
 public:
@@ -24,12 +23,14 @@ public:
     // Whether the Secret Service's name has an owner on the bus.
     bool Reachable() const;
     QString BusAddress() const { return busAddress; }
+    // The folder that holds the bus's socket and the keyring's files; removed with the fixture.
+    QString Folder() const { return dir.path(); }
 
     static constexpr int kStartTimeoutMs = 15000;
 
 private:
-    QTemporaryDir dir;
+    QTemporaryDir dir;  // first, so it is removed last
     QString busAddress;
-    pid_t busPid = 0;
+    QProcess bus;
     QProcess keyring;
 };

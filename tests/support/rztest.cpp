@@ -67,22 +67,32 @@ bool ChoosesOutput(const QStringList& arguments)
     return false;
 }
 
-// Whether the XML log records a skip of initTestCase.
-bool InitSkipped(QFile& log)
+// Whether the XML log shows a run that checked nothing: initTestCase skipped, or every case
+// of the other functions did (set-up and tear-down are no check of their own).
+bool CheckedNothing(QFile& log)
 {
     QXmlStreamReader xml(&log);
-    bool inInit = false;
+    QString name;
+    bool skipped = false;
+    bool ran = false;
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("TestFunction"))
-            inInit = xml.attributes().value("name") == QLatin1String("initTestCase");
-        else if (xml.isEndElement() && xml.name() == QLatin1String("TestFunction"))
-            inInit = false;
-        else if (inInit && xml.isStartElement() && xml.name() == QLatin1String("Incident") &&
-                 xml.attributes().value("type") == QLatin1String("skip"))
-            return true;
+        if (xml.isStartElement() && xml.name() == QLatin1String("TestFunction")) {
+            name = xml.attributes().value("name").toString();
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("TestFunction")) {
+            name.clear();
+        } else if (!name.isEmpty() && xml.isStartElement() && xml.name() == QLatin1String("Incident")) {
+            const bool skip = xml.attributes().value("type") == QLatin1String("skip");
+            if (name == QLatin1String("initTestCase")) {
+                if (skip)
+                    return true;
+            } else if (name != QLatin1String("cleanupTestCase")) {
+                skipped = skipped || skip;
+                ran = ran || !skip;
+            }
+        }
     }
-    return false;
+    return skipped && !ran;
 }
 }  // namespace
 
@@ -101,7 +111,7 @@ int Exec(QObject* test, const QStringList& arguments)
     // The usual text on standard output, and beside it a log that tells a skip of the whole run.
     const int failed = QTest::qExec(test, QStringList(arguments) << "-o" << "-,txt" << "-o" << log.fileName() + ",xml");
     log.seek(0);
-    return failed == 0 && InitSkipped(log) ? kSkippedExit : failed;
+    return failed == 0 && CheckedNothing(log) ? kSkippedExit : failed;
 }
 
 int Exec(QObject* test, int argc, char** argv)

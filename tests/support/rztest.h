@@ -15,9 +15,11 @@ extern const QString kMachineCode;
 // CTest's code for a test that ran nothing (SKIP_RETURN_CODE where the tests are declared).
 constexpr int kSkippedExit = 77;
 
-// QTest::qExec with kMachineCode set, but a run whose initTestCase skipped (no X server, no bus, no keyring) ends
-// with kSkippedExit instead of a pass; a skipped row alone still passes. Where the arguments
-// already choose the output, they are passed as they are and no skip is told apart.
+// QTest::qExec with kMachineCode set, but a run that checked nothing ends with kSkippedExit
+// instead of a pass: its initTestCase skipped, or every case besides set-up and tear-down did (no
+// X server, no bus, no keyring). A skipped row or function beside one that ran still passes, and
+// a failure stays a failure. Where the arguments already choose the output, they are passed as
+// they are and no skip is told apart.
 int Exec(QObject* test, int argc, char** argv);
 int Exec(QObject* test, const QStringList& arguments);
 
