@@ -35,6 +35,12 @@ int main(int argc, char* argv[])
         err << "usage: rezmo-imagegen LIST OUTDIR\n";
         return 2;
     }
+    // Without the captions' own font Qt draws them in another, or as boxes for the glyphs it lacks.
+    const QString fontProblem = captionFontProblem();
+    if (!fontProblem.isEmpty()) {
+        err << "rezmo-imagegen: " << fontProblem << "\n";
+        return 1;
+    }
     QFile list(args.at(1));
     if (!list.open(QIODevice::ReadOnly | QIODevice::Text)) {
         err << "cannot read " << args.at(1) << "\n";
