@@ -1,5 +1,6 @@
 // rezmo-imagegen LIST OUTDIR: draws every image of the list into OUTDIR.
 #include "GifWriter.h"
+#include "IcoWriter.h"
 #include "ImageSpec.h"
 #include "Kinds.h"
 
@@ -16,9 +17,10 @@ bool saveImage(const QImage& image, const QString& path)
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("gif"))
         return writeGif(image, path);
+    if (suffix == QLatin1String("ico"))
+        return writeIco(image, path);
     // The suffix may be upper case (".PNG"), so the format is named explicitly.
-    const char* format = suffix == QLatin1String("ico") ? "ICO" : "PNG";
-    return image.save(path, format);
+    return image.save(path, "PNG");
 }
 
 } // namespace
