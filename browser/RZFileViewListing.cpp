@@ -20,8 +20,6 @@
 
 namespace {
 
-const char kIconMapFile[] = "/iconXml/FileExt.xml";
-
 constexpr int kSizeColumn = 1;
 constexpr int kTypeColumn = 2;
 constexpr int kTimeColumn = 3;
@@ -31,7 +29,9 @@ constexpr int kNameColumnWidth = 300;
 
 void RZFileView::LoadFileTypeIconName()
 {
-    iconReader.openXml(QCoreApplication::applicationDirPath() + QLatin1String(kIconMapFile));
+    const QString map = RZXmlReader::FindMap(QCoreApplication::applicationDirPath(), RZXmlReader::InstalledBinToData());
+    if (!map.isEmpty())
+        iconReader.openXml(map);
     iconReader.readXmlIconInfo();
 }
 

@@ -35,6 +35,11 @@ add_custom_command(
   VERBATIM)
 set_source_files_properties(${RZ_IMAGE_FILES} PROPERTIES GENERATED TRUE)
 
+# The resource compiler stores each file's time, and takes a fixed one from SOURCE_DATE_EPOCH in
+# its environment. A custom command gets an environment of its own only through a launcher; this
+# folder's other commands (the drawing, moc) read no such variable.
+set_property(DIRECTORY PROPERTY RULE_LAUNCH_CUSTOM
+  "\"${CMAKE_COMMAND}\" -E env SOURCE_DATE_EPOCH=${RZ_SOURCE_DATE_EPOCH}")
 qt_add_resources(rezmo_ui rezmo_images
   PREFIX "/RezmoDesk/image"
   BASE ${RZ_IMAGE_DIR}

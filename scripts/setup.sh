@@ -13,7 +13,7 @@ packages=(
   xvfb xauth x11-utils fonts-wqy-zenhei desktop-file-utils
   trayer openbox libxcb1-dev
   openssl ca-certificates iproute2
-  curl time
+  curl time man-db appstream
 )
 
 missing=()

@@ -1,11 +1,15 @@
 #include "RZXmlReader.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTextCodec>
 
 namespace {
 
+const char kMapBesideProgram[] = "iconXml/FileExt.xml";
+const char kMapInDataFolder[] = "rezmo/iconXml/FileExt.xml";
 const char kDefaultIconFile[] = "page_white.png";
 const char kIconSuffix[] = ".png";
 
@@ -15,6 +19,22 @@ QString nodeText(const QDomNode& node)
 }
 
 }  // namespace
+
+QString RZXmlReader::FindMap(const QString& programDir, const QString& binToData)
+{
+    const QDir program(programDir);
+    for (const QString& path : {program.filePath(QLatin1String(kMapBesideProgram)),
+                                QDir(program.filePath(binToData)).filePath(QLatin1String(kMapInDataFolder))}) {
+        if (QFileInfo(path).isFile())
+            return QDir::cleanPath(path);
+    }
+    return {};
+}
+
+QString RZXmlReader::InstalledBinToData()
+{
+    return QStringLiteral(REZMO_BIN_TO_DATA);
+}
 
 bool RZXmlReader::openXml(QString path)
 {

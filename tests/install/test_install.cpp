@@ -1,5 +1,6 @@
 // Installing as a desktop program: `cmake --install` into a fresh prefix lays out the program
-// with what it reads beside itself, the menu entry and the icon; the installed program starts
+// alone in its bin folder, its icon map in the data folder, the menu entry, the icon, the manual
+// page and the metainfo file; the installed program starts
 // from another working folder up to its login dialog.
 #include "rztest.h"
 
@@ -42,8 +43,10 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QSize>("imageSize");  // invalid: not an image
         QTest::newRow("program") << "bin/rezmo" << QSize();
-        QTest::newRow("icon map beside the program") << "bin/iconXml/FileExt.xml" << QSize();
+        QTest::newRow("icon map in the data folder") << "share/rezmo/iconXml/FileExt.xml" << QSize();
         QTest::newRow("menu entry") << "share/applications/rezmo.desktop" << QSize();
+        QTest::newRow("manual page") << "share/man/man1/rezmo.1" << QSize();
+        QTest::newRow("metainfo") << "share/metainfo/io.github.rezmo.RezmoDesktop.metainfo.xml" << QSize();
         for (int size : {16, 24, 32, 48, 64, 128, 256}) {
             const QString icon = QString("share/icons/hicolor/%1x%1/apps/rezmo.png").arg(size);
             QTest::newRow(qPrintable(icon)) << icon << QSize(size, size);
@@ -69,6 +72,13 @@ private slots:
             QVERIFY(built.open(QIODevice::ReadOnly) && installed.open(QIODevice::ReadOnly));
             QCOMPARE(installed.readAll(), built.readAll());
         }
+    }
+
+    // Data has no place in the system's bin folder.
+    void onlyTheProgramInBin()
+    {
+        const QStringList entries = QDir(Installed("bin")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        QCOMPARE(entries, QStringList{"rezmo"});
     }
 
     void menuEntryIsValid()

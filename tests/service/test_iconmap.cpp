@@ -55,6 +55,8 @@ private slots:
     void unreadableFilesGiveTheDefault_data();
     void unreadableFilesGiveTheDefault();
     void shippedMap();
+    void findsTheMap_data();
+    void findsTheMap();
 
 private:
     QTemporaryDir dir;
@@ -135,6 +137,45 @@ void TestIconMap::shippedMap()
         used.insert(icon);
     }
     QCOMPARE(used.size(), kShippedIcons.size());
+}
+
+// The program's own folder first (the build folder's layout), then the data folder the install's
+// way leads to; a folder by the map's name, or nothing, is not taken.
+void TestIconMap::findsTheMap_data()
+{
+    QTest::addColumn<QStringList>("files");  // below the tree; ending in "/": a folder
+    QTest::addColumn<QString>("binToData");
+    QTest::addColumn<QString>("found");      // below the tree; empty: none
+    const QString beside = "usr/bin/iconXml/FileExt.xml";
+    const QString data = "usr/share/rezmo/iconXml/FileExt.xml";
+    QTest::newRow("beside the program, before the data folder") << QStringList{beside, data} << "../share" << beside;
+    QTest::newRow("in the data folder") << QStringList{data} << "../share" << data;
+    QTest::newRow("a data folder elsewhere")
+        << QStringList{data, "opt/data/rezmo/iconXml/FileExt.xml"} << "../../opt/data"
+        << "opt/data/rezmo/iconXml/FileExt.xml";
+    QTest::newRow("program and data in one folder") << QStringList{"usr/bin/rezmo/iconXml/FileExt.xml"} << ""
+                                                    << "usr/bin/rezmo/iconXml/FileExt.xml";
+    QTest::newRow("a folder by the map's name beside") << QStringList{beside + "/", data} << "../share" << data;
+    QTest::newRow("neither") << QStringList{"usr/share/rezmo/iconXml/"} << "../share" << "";
+}
+
+void TestIconMap::findsTheMap()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, binToData);
+    QFETCH(QString, found);
+    QTemporaryDir tree;
+    QVERIFY(tree.isValid());
+    QVERIFY(QDir().mkpath(tree.filePath("usr/bin")));
+    for (const QString& file : files) {
+        if (file.endsWith('/')) {
+            QVERIFY(QDir().mkpath(tree.filePath(file)));
+            continue;
+        }
+        QVERIFY(QDir().mkpath(QFileInfo(tree.filePath(file)).path()));
+        writeGbk(tree.filePath(file), QString::fromUtf8(kFixture));
+    }
+    QCOMPARE(RZXmlReader::FindMap(tree.filePath("usr/bin"), binToData), found.isEmpty() ? QString() : tree.filePath(found));
 }
 
 RZ_TEST_MAIN(TestIconMap)

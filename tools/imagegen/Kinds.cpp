@@ -3,6 +3,8 @@
 #include "Glyphs.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLinearGradient>
@@ -606,6 +608,17 @@ const QHash<QString, KindFn>& kinds()
 }
 
 } // namespace
+
+QString captionFontProblem()
+{
+    // Fontconfig answers any family with its nearest match, so the family drawn with is compared.
+    const QString drawnWith = QFontInfo(captionFont(14)).family();
+    if (QFontDatabase::families().contains(kCjkFamily) && drawnWith == kCjkFamily)
+        return {};
+    const QString instead = drawnWith.isEmpty() ? QString() : QStringLiteral(" (Qt would draw with \"%1\" instead)").arg(drawnWith);
+    return QStringLiteral("the caption font \"%1\" is not installed%2; install it: Debian's package fonts-wqy-zenhei")
+        .arg(kCjkFamily, instead);
+}
 
 QImage drawImage(const ImageSpec& entry, QString* error, int scale)
 {

@@ -1,5 +1,6 @@
 // rezmo-imagegen LIST OUTDIR: draws every image of the list into OUTDIR.
 #include "GifWriter.h"
+#include "IcoWriter.h"
 #include "ImageSpec.h"
 #include "Kinds.h"
 
@@ -16,9 +17,10 @@ bool saveImage(const QImage& image, const QString& path)
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("gif"))
         return writeGif(image, path);
+    if (suffix == QLatin1String("ico"))
+        return writeIco(image, path);
     // The suffix may be upper case (".PNG"), so the format is named explicitly.
-    const char* format = suffix == QLatin1String("ico") ? "ICO" : "PNG";
-    return image.save(path, format);
+    return image.save(path, "PNG");
 }
 
 } // namespace
@@ -34,6 +36,12 @@ int main(int argc, char* argv[])
     if (args.size() != 3) {
         err << "usage: rezmo-imagegen LIST OUTDIR\n";
         return 2;
+    }
+    // Without the captions' own font Qt draws them in another, or as boxes for the glyphs it lacks.
+    const QString fontProblem = captionFontProblem();
+    if (!fontProblem.isEmpty()) {
+        err << "rezmo-imagegen: " << fontProblem << "\n";
+        return 1;
     }
     QFile list(args.at(1));
     if (!list.open(QIODevice::ReadOnly | QIODevice::Text)) {
