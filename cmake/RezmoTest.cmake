@@ -42,11 +42,20 @@ function(rz_test_moc target)
 endfunction()
 
 # rz_add_test(<source.cpp> LIBS <libs...>)
-# One Qt Test executable per source file, registered with CTest. Every test gets the offscreen
-# platform and a home folder of its own, so `ctest -j` never shares files between tests, and no
-# configuration of the machine's (an installed service.ini under /etc/xdg, the user's session
-# bus) reaches it. A test whose initTestCase skipped exits 77, which CTest reports as skipped.
+# One Qt Test executable per source file, registered with CTest (rz_add_test_run). A test whose
+# initTestCase skipped exits 77, which CTest reports as skipped.
 function(rz_add_test source)
+  cmake_parse_arguments(RZT "" "" "LIBS" ${ARGN})
+  rz_add_test_program(${source} LIBS ${RZT_LIBS})
+  get_filename_component(name ${source} NAME_WE)
+  get_filename_component(group ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  rz_add_test_run(${group}_${name} ${group}_${name})
+endfunction()
+
+# rz_add_test_program(<source.cpp> LIBS <libs...>)
+# The Qt Test executable <folder>_<name> of a source file, not registered: its runs are named
+# with rz_add_test_run.
+function(rz_add_test_program source)
   cmake_parse_arguments(RZT "" "" "LIBS" ${ARGN})
   get_filename_component(name ${source} NAME_WE)
   get_filename_component(group ${CMAKE_CURRENT_SOURCE_DIR} NAME)
@@ -59,8 +68,17 @@ function(rz_add_test source)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/bin
     AUTOMOC OFF AUTOUIC OFF)
   rz_test_moc(${target} ${source})
-  add_test(NAME ${target} COMMAND ${target})
-  set(home ${PROJECT_BINARY_DIR}/tests/home/${target})
+endfunction()
+
+# rz_add_test_run(<target> <name> [<args...>])
+# A CTest entry <name> that runs the test executable with the arguments (a Qt Test function or
+# "function:row"), for the cases that must run alone in their process (they end the
+# application). Every run gets the offscreen platform and a home folder of its own, so
+# `ctest -j` never shares files between runs, and no configuration of the machine's (an
+# installed service.ini under /etc/xdg, the user's session bus) reaches it.
+function(rz_add_test_run target name)
+  add_test(NAME ${name} COMMAND ${target} ${ARGN})
+  set(home ${PROJECT_BINARY_DIR}/tests/home/${name})
   file(MAKE_DIRECTORY ${home} ${home}/etc-xdg ${home}/run)
   # Qt and the bus want the runtime folder private.
   file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
@@ -87,7 +105,7 @@ function(rz_add_test source)
     list(APPEND env "REZMO_SANITIZED=1")
   endif()
   # No session bus but the one a test starts itself (the runtime folder above has none).
-  set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}"
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}"
     ENVIRONMENT_MODIFICATION "DBUS_SESSION_BUS_ADDRESS=unset:" TIMEOUT 600 SKIP_RETURN_CODE 77)
 endfunction()
 

@@ -124,6 +124,7 @@ public:
         f.window->SetUseSpaceInfo();
         spaceBefore = SpaceShown();
         QVERIFY2(spaceBefore.endsWith("/10.00G"), qPrintable(spaceBefore));
+        nameBefore = Shown("label");
         f.server().setQuota(f.uid, 5ll << 30);
         QObject::connect(f.pane(), &RZFileView::SigFolderDel, f.pane(), [this](std::vector<QString> ids) {
             for (const QString& id : ids) {
@@ -186,6 +187,8 @@ public:
 
     // From the first moment the window waited to the last, in ms.
     qint64 Waited() const { return span.first < 0 ? -1 : span.second - span.first; }
+    // The last moment the window waited, in ms from the start.
+    qint64 WaitEndMs() const { return span.second; }
     bool WaitedAtGate() const { return gateSeen; }
 
     // The items the service holds as done: gone, moved, restored, purged, saved, renamed.
@@ -278,8 +281,11 @@ public:
             QCOMPARE(f.tree()->ItemOfFolder(folderN) != nullptr, done);
             QCOMPARE(RowOf(f.rowModel(), "N") >= 0, done);
         } else if (kind == "user info") {
-            // Without a profile the box shows its default name.
-            QCOMPARE(Shown("label"), QString::fromUtf8(applied.count("user info") ? kScreenName : "Tazro用户"));
+            // Without a profile the box shows its default name; a given-up call shows nothing.
+            const QString name = applied.count("user info")          ? QString::fromUtf8(kScreenName)
+                                 : applied.count("user info, no profile") ? QStringLiteral("Tazro用户")
+                                                                          : nameBefore;
+            QCOMPARE(Shown("label"), name);
         }
         if (!readSpace)
             return;
@@ -317,7 +323,7 @@ public:
     QStringList names;
     QStringList deleted;         // the ids SigFolderDel carried
     QString folderT, folderN, hotCate;
-    QString spaceBefore;
+    QString spaceBefore, nameBefore;
     QElapsedTimer started;
 
     static constexpr const char* kNamedAccount = "named@rezmo.test";
@@ -402,6 +408,8 @@ struct ActionDialogs {
     }
 
     ModalDriver<QDialog> driver{[this](QDialog* box) {
+        if (box->inherits("CRZLogInDlg"))
+            return;  // the switch's login: the test's own
         if (auto* move = qobject_cast<QMoveFileDlg*>(box)) {
             if (QTreeWidgetItem* item = move->Tree()->ItemOf(moveTarget)) {
                 item->setSelected(true);

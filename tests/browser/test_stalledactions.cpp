@@ -134,6 +134,8 @@ private slots:
             QCOMPARE(int(done.size()), itemsStall ? std::min(after, which.items) : which.items);
         if ((action == "refresh" && !stalled) || (action == "user info" && stallAt != rzdev::endpoint::BrixoProfile))
             done.insert(action);
+        if (action == "user info" && stallAt == rzdev::endpoint::BrixoProfile)
+            done.insert("user info, no profile");
         bench.CheckShown(done, followUpAsked && which.followUp == QLatin1String(kQuota), stallAt != kQuota);
         if (QTest::currentTestFailed())
             return;
