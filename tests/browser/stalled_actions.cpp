@@ -54,7 +54,8 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("stallAt");  // the endpoint that stops answering, "" none
-        QTest::addColumn<int>("after");        // requests to it answered before it stops
+        QTest::addColumn<int>("after");        // requests to it answered before it stops; -1:
+                                               // each one answered, after most of a limit
         for (const char* name : {"delete", "move", "restore", "purge", "hot save"}) {
             const TableAction* action = FindAction(name);
             for (int after : {0, 1, 2})
@@ -73,6 +74,9 @@ private slots:
         // A service that answers: every item, and the follow-up.
         for (const TableAction& action : kTableActions)
             QTest::addRow("%s, answered", action.name) << QString(action.name) << QString() << 0;
+        // Slowly: the action takes longer than a limit, and is not cut short for it.
+        QTest::newRow("delete, each answered late") << "delete" << "file/delete_file" << -1;
+        QTest::newRow("hot save, each answered late") << "hot save" << "file/save_file_to_my_box" << -1;
     }
 
     void oneLimitPerAction()
@@ -87,14 +91,40 @@ private slots:
             return;
         ActionDialogs dialogs;
         dialogs.moveTarget = bench.folderT;
+        const bool late = after < 0;
         if (!stallAt.isEmpty())
-            f.server().setFault(stallAt.toStdString(), rzdev::Fault::of(rzdev::Fault::Stall).afterRequests(after));
+            f.server().setFault(stallAt.toStdString(), rzdev::Fault::of(rzdev::Fault::Stall).afterRequests(std::max(after, 0)));
+        // A late service answers each request once it has waited most of a limit.
+        QTimer answerLate;
+        QElapsedTimer heldFor;
+        connect(&answerLate, &QTimer::timeout, [&] {
+            if (!f.server().waitGateReached(0)) {
+                heldFor.invalidate();
+            } else if (!heldFor.isValid()) {
+                heldFor.start();
+            } else if (heldFor.elapsed() >= kLimitMs * 6 / 10) {
+                heldFor.invalidate();
+                f.server().releaseGate();
+            }
+        });
+        if (late)
+            answerLate.start(10);
         int itemsAtGate = -1;
         bench.atGate = [&] { itemsAtGate = bench.ItemRequests(); };
         bench.Begin();
         if (QTest::currentTestFailed())
             return;
         bench.Finish(10 * kLimitMs, !stallAt.isEmpty());
+        answerLate.stop();
+        if (late) {
+            // Not cut short: every item done, the space asked, more than a limit in all.
+            QVERIFY2(bench.Waited() > which.items * kLimitMs / 2, qPrintable(QString::number(bench.Waited())));
+            QCOMPARE(int(bench.DoneAtService().size()), which.items);
+            QCOMPARE(bench.FollowUpRequests(), 1);
+            bench.CheckShown(bench.DoneAtService(), true);
+            QCOMPARE(f.messageTexts(), QStringList());
+            return;
+        }
 
         const bool itemsStall = stallAt == which.endpoint;
         const bool readingStalls = !stallAt.isEmpty() && !itemsStall && stallAt != kQuota;
@@ -162,16 +192,20 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("exit");
+        QTest::addColumn<QString>("held");  // the endpoint whose first request is held
         for (const TableAction& action : kTableActions) {
-            QTest::addRow("%s, 退出 取消", action.name) << QString(action.name) << true;
-            QTest::addRow("%s, 切换帐户 取消", action.name) << QString(action.name) << false;
+            QTest::addRow("%s, 退出 取消", action.name) << QString(action.name) << true << QString(action.endpoint);
+            QTest::addRow("%s, 切换帐户 取消", action.name) << QString(action.name) << false << QString(action.endpoint);
         }
+        // The question comes at once also during the action's follow-up.
+        QTest::newRow("delete, space held, 退出 取消") << "delete" << true << kQuota;
     }
 
     void endAnsweredNo()
     {
         QFETCH(QString, action);
         QFETCH(bool, exit);
+        QFETCH(QString, held);
         const TableAction& which = *FindAction(action);
         bench.Prepare(which);
         if (QTest::currentTestFailed())
@@ -187,7 +221,7 @@ private slots:
             f.server().releaseGate();  // the service answers while the question is up
             return 0;
         };
-        f.server().setFault(which.endpoint, rzdev::Fault::of(rzdev::Fault::Stall, 1));
+        f.server().setFault(held.toStdString(), rzdev::Fault::of(rzdev::Fault::Stall, 1));
         bench.atGate = [&] {
             asked.start();
             if (exit)
@@ -220,4 +254,4 @@ private slots:
 };
 
 RZ_TEST_MAIN(StalledActionsTest)
-#include "test_stalledactions.moc"
+#include "stalled_actions.moc"
