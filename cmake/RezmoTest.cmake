@@ -68,10 +68,21 @@ function(rz_seal_test test home)
 endfunction()
 
 # rz_add_test(<source.cpp> LIBS <libs...>)
-# One Qt Test executable per source file, registered with CTest and sealed (rz_seal_test). A test
-# that checked nothing (its initTestCase skipped, or every other case did) exits 77, which CTest
+# One Qt Test executable per source file, registered with CTest (rz_add_test_run). A test that
+# checked nothing (its initTestCase skipped, or every other case did) exits 77, which CTest
 # reports as skipped.
 function(rz_add_test source)
+  cmake_parse_arguments(RZT "" "" "LIBS" ${ARGN})
+  rz_add_test_program(${source} LIBS ${RZT_LIBS})
+  get_filename_component(name ${source} NAME_WE)
+  get_filename_component(group ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  rz_add_test_run(${group}_${name} ${group}_${name})
+endfunction()
+
+# rz_add_test_program(<source.cpp> LIBS <libs...>)
+# The Qt Test executable <folder>_<name> of a source file, not registered: its runs are named
+# with rz_add_test_run.
+function(rz_add_test_program source)
   cmake_parse_arguments(RZT "" "" "LIBS" ${ARGN})
   get_filename_component(name ${source} NAME_WE)
   get_filename_component(group ${CMAKE_CURRENT_SOURCE_DIR} NAME)
@@ -84,7 +95,15 @@ function(rz_add_test source)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/bin
     AUTOMOC OFF AUTOUIC OFF)
   rz_test_moc(${target} ${source})
-  add_test(NAME ${target} COMMAND ${target})
+endfunction()
+
+# rz_add_test_run(<target> <name> [<args...>])
+# A CTest entry <name> that runs the test executable with the arguments (a Qt Test function or
+# "function:row"), for the cases that must run alone in their process (they end the
+# application). Every run is sealed (rz_seal_test) in a home folder of its own, so `ctest -j`
+# never shares files between runs.
+function(rz_add_test_run target name)
+  add_test(NAME ${name} COMMAND ${target} ${ARGN})
   set(env
     "REZMO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     "REZMO_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
@@ -98,8 +117,8 @@ function(rz_add_test source)
   if(REZMO_SANITIZE OR REZMO_TSAN)
     list(APPEND env "REZMO_SANITIZED=1")
   endif()
-  rz_seal_test(${target} ${PROJECT_BINARY_DIR}/tests/home/${target} ${env})
-  set_tests_properties(${target} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
+  rz_seal_test(${name} ${PROJECT_BINARY_DIR}/tests/home/${name} ${env})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
 endfunction()
 
 # rz_add_tests_in_dir(LIBS <libs...> [PCH <headers...>])

@@ -5,7 +5,8 @@
 // Stages: "login" (the login dialog up), "tree" (the splash up, the tree loading), "download"
 // (the file queued for download), "exit question" and "switch question" (the question up),
 // "switch login" (the switch's login dialog up), "about box" (a dialog of the window up),
-// "start-up" (it signals itself with SIGTERM before the application object is made).
+// "start-up" (it signals itself with SIGTERM before the application object is made), "delete"
+// (the file named <name> deleted from the top folder, the window waiting on the service).
 #include "CRZLogInDlg.h"
 #include "CRZTaskQueMgr.h"
 #include "QEditLabel.h"
@@ -14,14 +15,18 @@
 #include "RZAppStausInfoMgr.h"
 #include "RZCredentialStoreMemory.h"
 #include "RZFileContolMessageDlg.h"
+#include "RZFileView.h"
+#include "RZGuiWait.h"
 #include "RZMyMainWindow.h"
 #include "RZStartUp.h"
+#include "RZTreeView.h"
 #include "RZUnixSignals.h"
 #include "RZWelcomWidget.h"
 #include "UiDrivers.h"
 #include "rztest.h"
 
 #include <QApplication>
+#include <QStandardItem>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
@@ -111,9 +116,9 @@ int main(int argc, char* argv[])
         dlg->findChild<QPassWordLabel*>("label_PassWord")->SetEditText(password);
         QTest::keyClick(dlg, Qt::Key_Return);
     });
-    // The switch's question is answered yes, the exit's is left open.
+    // The switch's question and the delete's are answered yes, the exit's is left open.
     rztest::ModalDriver<RZFileContolMessageDlg> question([&](RZFileContolMessageDlg* dlg) {
-        if (stage == "switch login")
+        if (stage == "switch login" || stage == "delete")
             dlg->done(1);
     });
 
@@ -150,6 +155,25 @@ int main(int argc, char* argv[])
         OnceWindowShown([](RZMyMainWindow* window) {
             ReadyWhen([] { return ModalUp<RZAboutWidget>(); });
             window->SlotAbout();
+        });
+    } else if (stage == "delete" && args.size() >= 6) {
+        const QString name = args[5];
+        OnceWindowShown([name](RZMyMainWindow* window) {
+            // Once the top folder lists it: selected, and deleted as the tool bar's button does.
+            auto* timer = new QTimer(qApp);
+            QObject::connect(timer, &QTimer::timeout, timer, [timer, window, name] {
+                RZTreeView* rows = window->FileView()->GetRowView();
+                QStandardItem* item = rows->FindItemByName(name);
+                if (!item)
+                    return;
+                timer->stop();
+                timer->deleteLater();
+                rows->clearSelection();
+                rows->selectionModel()->select(item->index(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                ReadyWhen([] { return RZGuiWait::Waiting(); });
+                window->FileView()->DeleteFiles();
+            });
+            timer->start(kPollMs);
         });
     } else if (stage == "switch login") {
         OnceWindowShown([&logins](RZMyMainWindow* window) {

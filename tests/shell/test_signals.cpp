@@ -6,6 +6,7 @@
 #include "rztest.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QElapsedTimer>
 #include <QImage>
@@ -63,6 +64,22 @@ bool WaitTaken(QProcess& process, int signalNumber)
     return false;
 }
 
+// Within about a second of the signal, as the end of a session goes.
+constexpr int kAtOnceMs = 2000;
+
+// Files a write left half done (a settings file is written to a .tmp first).
+QStringList TempFilesBelow(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(".tmp") || path.contains(".tmp."))
+            found << path;
+    }
+    return found;
+}
+
 QStringList Entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -80,6 +97,8 @@ private slots:
         remoteId = QString::fromStdString(
             service->addFile(service.uid().toStdString(), "0", "big.bin", std::string(kRemoteSize, 'b')));
         QVERIFY(!remoteId.isEmpty());
+        heldId = QString::fromStdString(service->addFile(service.uid().toStdString(), "0", "held.txt", "held"));
+        QVERIFY(!heldId.isEmpty());
     }
 
     void init()
@@ -111,6 +130,8 @@ private slots:
         QTest::newRow("SIGHUP, switch question") << "switch question" << SIGHUP;
         QTest::newRow("SIGTERM, switch login") << "switch login" << SIGTERM;
         QTest::newRow("SIGINT, About box") << "about box" << SIGINT;
+        // The window waits on a delete the service does not answer: the end does not wait it out.
+        QTest::newRow("SIGTERM, delete held") << "delete" << SIGTERM;
     }
 
     void endsLikeTheExit()
@@ -128,6 +149,12 @@ private slots:
         QVERIFY2(client.exitCode() == 0, client.readAllStandardError().constData());
         QVERIFY2(tookMs < EndMs(), qPrintable(QString::number(tookMs)));
         QCOMPARE(Entries(downloadDir->path()), QStringList());
+        if (stage == "delete") {
+            // A given-up request notices within about a second.
+            QVERIFY2(qEnvironmentVariableIsSet("REZMO_SANITIZED") || tookMs < kAtOnceMs, qPrintable(QString::number(tookMs)));
+            QVERIFY(service->requestCount("file/delete_file") == 1);
+            QCOMPARE(TempFilesBelow(home->path()), QStringList());
+        }
     }
 
     // A logout sends SIGTERM and SIGHUP at once, a double Ctrl+C two SIGINTs: the second signal
@@ -226,10 +253,13 @@ private:
             service->setFault(rzdev::endpoint::StorageDownload, Fault::after(Fault::Gate, kHeldAfter, 1));
         if (stage == "tree")
             service->setFault("dir/getlist", Fault::of(Fault::Stall));
+        if (stage == "delete")
+            service->setFault("file/delete_file", Fault::of(Fault::Stall));
         client.setProcessEnvironment(FreshHome(*home));
+        const bool deletes = stage == "delete";
         client.start(QCoreApplication::applicationDirPath() + "/rezmo-session-client",
-                     {stage, service.account(), service.password(), remoteId, "big.bin", QString::number(kRemoteSize),
-                      downloadDir->path()});
+                     {stage, service.account(), service.password(), deletes ? heldId : remoteId,
+                      deletes ? "held.txt" : "big.bin", QString::number(kRemoteSize), downloadDir->path()});
         QVERIFY(client.waitForStarted(kReadyMs));
         QElapsedTimer clock;
         clock.start();
@@ -239,7 +269,7 @@ private:
             client.waitForReadyRead(100);
         }
         QCOMPARE(client.readLine().trimmed(), QByteArray("ready"));
-        if (stage == "download" || stage == "tree")
+        if (stage == "download" || stage == "tree" || stage == "delete")
             QVERIFY(service->waitGateReached(kReadyMs));
         if (stage == "download")
             QTRY_VERIFY_WITH_TIMEOUT(!Entries(downloadDir->path()).isEmpty(), kReadyMs);  // the partial file
@@ -247,6 +277,7 @@ private:
 
     TestService service;
     QString remoteId;
+    QString heldId;  // deleted while the service holds the delete
     QProcess client;
     std::unique_ptr<QTemporaryDir> home;  // each case's own
     std::unique_ptr<QTemporaryDir> downloadDir;
