@@ -49,6 +49,8 @@ void RZFileView::StartFresh()
     CRZDataMgr* model = CRZDataMgr::InitInstance();
     CRZDataMgr::FetchedDisk fetched;
     RZGuiWait::Run(window(), [&fetched] { CRZDataMgr::FetchServerDisk(fetched); });
+    if (model->ChangedSince(fetched))  // its listings are older than a change: once more
+        RZGuiWait::Run(window(), [&fetched] { CRZDataMgr::FetchServerDiskAgain(fetched); });
     if (model->PutServerDisk(fetched) == 1) {
         FileInfo current;
         if (!model->GetFileInfo(model->GetCurrentDirID(), current))

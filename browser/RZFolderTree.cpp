@@ -148,6 +148,8 @@ void RZFolderTree::FreshAllOnly()
     // The tree and its indexes stay as they are while the window waits on the walk.
     CRZDataMgr::FetchedDisk fetched;
     RZGuiWait::Run(window(), [&fetched] { CRZDataMgr::FetchServerDisk(fetched); });
+    if (model->ChangedSince(fetched))  // its listings are older than a change: once more
+        RZGuiWait::Run(window(), [&fetched] { CRZDataMgr::FetchServerDiskAgain(fetched); });
     ClearIndexes();
     model->PutServerDisk(fetched);
     FileInfo current;
