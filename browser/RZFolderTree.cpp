@@ -224,7 +224,8 @@ void RZFolderTree::ForgetSubtree(QTreeWidgetItem* item)
 void RZFolderTree::SlotFolderAdd(QString id, QString pid)
 {
     FileInfo record;
-    if (!CRZDataMgr::InitInstance()->GetFileInfo(id, record))
+    // A tree built from a load that landed meanwhile may show it already.
+    if (ItemOfFolder(id) || !CRZDataMgr::InitInstance()->GetFileInfo(id, record))
         return;
     QTreeWidgetItem* parentItem = ParentItemOf(pid);
     if (!parentItem)
