@@ -71,20 +71,16 @@ void RZFileView::MoveServerFiles()
         dialog.ExcludeFolders({ids.begin(), ids.end()});
         if (dialog.exec() == 1) {
             RZBusyOverlay busy(mainWindow, QString::fromUtf8(QWaitMessageWidget::kWaitText));
-            // Records gone meanwhile have nothing to move. One request per item, all in one
-            // wait; each outcome is then shown in the items' order.
-            const std::vector<FileInfo> records = RZDiskOps::KnownRecords(ids);
+            // Each item in turn, as the model holds it then; one gone meanwhile has nothing to
+            // move.
             const QString target = dialog.selectedDirId;
-            const std::vector<RZDiskOps::Outcome> moves = RZGuiWait::Run(window(), [&records, target] {
-                std::vector<RZDiskOps::Outcome> outcomes;
-                for (const FileInfo& record : records)
-                    outcomes.push_back(RZDiskOps::SendMove(record, target));
-                return outcomes;
-            });
-            if (RZGuiWait::Abandoned())
-                return;  // the session ends: nothing of the call is kept
-            for (const RZDiskOps::Outcome& moved : moves)
-                ShowMoved(moved);
+            for (const QString& id : ids) {
+                FileInfo record;
+                if (CRZDataMgr::InitInstance()->GetFileInfo(id, record))
+                    MoveOneFile(MoveRequest(record, target));
+                if (RZGuiWait::Abandoned())
+                    break;  // the session ends: nothing more is sent or kept
+            }
         }
     }
     rowView->setEnabled(true);

@@ -151,6 +151,8 @@ void RZFolderTree::FreshAllOnly()
     // The tree and its indexes stay as they are while the window waits on the walk.
     CRZDataMgr::FetchedDisk fetched;
     RZGuiWait::Run(window(), [&fetched] { CRZDataMgr::FetchServerDisk(fetched); });
+    if (!RZGuiWait::Abandoned() && model->ChangedSince(fetched))  // its listings are older than a change: once more
+        RZGuiWait::Run(window(), [&fetched] { CRZDataMgr::FetchServerDiskAgain(fetched); });
     if (RZGuiWait::Abandoned())
         return;  // the session ends: nothing of the call is kept
     ClearIndexes();
@@ -227,7 +229,8 @@ void RZFolderTree::ForgetSubtree(QTreeWidgetItem* item)
 void RZFolderTree::SlotFolderAdd(QString id, QString pid)
 {
     FileInfo record;
-    if (!CRZDataMgr::InitInstance()->GetFileInfo(id, record))
+    // A tree built from a load that landed meanwhile may show it already.
+    if (ItemOfFolder(id) || !CRZDataMgr::InitInstance()->GetFileInfo(id, record))
         return;
     QTreeWidgetItem* parentItem = ParentItemOf(pid);
     if (!parentItem)

@@ -7,9 +7,11 @@
 #include "RZFileContolMessageDlg.h"
 #include "RZFileItemOps.h"
 #include "RZFileTexts.h"
+#include "RZFolderTree.h"
 #include "RZGuiWait.h"
 #include "RZHelpers.h"
 #include "RZLook.h"
+#include "RZPaneWindow.h"
 
 #include <QAbstractItemView>
 #include <QMenu>
@@ -262,13 +264,21 @@ RZViewActions::Renamed RZViewActions::CommitRename(const RenameTarget& target, c
     const QString name = RZFileItemOps::CleanName(RZFileItemOps::CutName(typed));
     const bool isDir = record.isDir;
     QPointer<QAbstractItemView> alive(view);
+    // A view that goes while the request waits takes its pane with it: the tree is then told
+    // straight.
+    RZPaneWindow* paneWindow = pane ? pane->GetMainWidget() : nullptr;
+    QPointer<RZFolderTree> tree(paneWindow ? paneWindow->FolderTree() : nullptr);
     const RZDiskOps::Outcome outcome =
         RZGuiWait::Run(view->window(), [id, name, isDir] { return RZDiskOps::SendRename(id, name, isDir); });
     if (RZGuiWait::Abandoned())
         return renamed;  // the session ends: nothing of the call is kept
-    if (!alive)
-        return renamed;
+    // What the service did reaches the model, whatever became of the view meanwhile.
     RZDiskOps::ApplyRename(outcome);
+    if (!alive) {
+        if (outcome.Done() && isDir && tree)
+            tree->SlotFolderReName(id, name);
+        return renamed;
+    }
     // The rows may have been listed anew while the request waited: the item is found by its id.
     item = FindById(id);
     if (!outcome.Done()) {

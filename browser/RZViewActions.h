@@ -92,7 +92,8 @@ public:
     // when the service takes it, brings the text, the tool tip, the icon and the model up to
     // date; a refusal puts the old name back and says so. oldType is the type the tool tip
     // shows for the old name. A target whose row is gone renames nothing. The request runs
-    // while the window waits; a row gone meanwhile is left, the model and the tree follow.
+    // while the window waits; a row or the view gone meanwhile is left, the model and the tree
+    // follow.
     Renamed CommitRename(const RenameTarget& target, const QString& oldType);
 
     // "新建文件夹" (or the first free "新建文件夹(k)" among the names shown) in the current folder.

@@ -92,6 +92,8 @@ struct Fault {
         Throttle,        // storage transfer at a fixed rate of bytesPerSecond
         HangUp,          // the connection closed once the request's head is read: no answer
                          // byte (plain listener; over TLS it is a Drop)
+        StallAnswer,     // the endpoint does its work, then its answer is held until
+                         // releaseGate() or stop(): the service has acted, the client not heard
     };
     Kind kind = ErrCode;
     int errCode = 0;

@@ -481,6 +481,8 @@ void DevServer::Impl::onPost(const httplib::Request& req, httplib::Response& res
         answer = handleMicroblog(*this, call);
     else
         answer = handleApi(*this, call);
+    if (faulted && fault.kind == Fault::StallAnswer)
+        holdAtGate();
     respond(res, answer, faulted && fault.kind == Fault::DropAfterBytes && !upload ? &fault : nullptr,
             isMicroblog(key));
 }

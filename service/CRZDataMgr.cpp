@@ -148,6 +148,103 @@ std::set<QString> subtreeIds(const CRZDataMgr::FileMap& byId, const QString& top
     return found;
 }
 
+// Appends id unless the list holds it already.
+void appendOnce(std::vector<QString>& ids, const QString& id)
+{
+    if (std::find(ids.begin(), ids.end(), id) == ids.end())
+        ids.push_back(id);
+}
+
+// The halves of each change of the disk: the records and the path index (under mutexFiles), then
+// the child lists (under mutexDirs). A list half may meet a list that a load put in between the
+// halves with the change applied already: each leaves it as one run would.
+
+void addRecord(CRZDataMgr::FileMap& byId, CRZDataMgr::FileMap& byPath, const QString& id, const _FileInfo& info)
+{
+    byId.insert_or_assign(id, info);
+    bool indexable = false;
+    QString path = serverPath(byId, info.name, info.pid, kPathSeparator, &indexable);
+    if (indexable)
+        byPath.emplace(std::move(path), info);
+}
+
+bool renameRecord(CRZDataMgr::FileMap& byId, const QString& id, const QString& newName)
+{
+    const auto it = byId.find(id);
+    if (it == byId.end())
+        return false;
+    it->second.name = newName;
+    return true;
+}
+
+bool moveRecord(CRZDataMgr::FileMap& byId, CRZDataMgr::FileMap& byPath, const QString& id, const QString& oldPid,
+                const QString& newPid, const _FileInfo& info)
+{
+    const auto it = byId.find(id);
+    if (it == byId.end())
+        return false;
+    // The old entries were keyed by the name the record had before the move.
+    const QString oldPath = serverPath(byId, it->second.name, oldPid, kPathSeparator);
+    it->second = info;
+    bool indexable = false;
+    const QString newPath = serverPath(byId, info.name, newPid, kPathSeparator, &indexable);
+    if (indexable) {
+        rekeySubtree(byPath, oldPath, newPath);
+        // The entry now under the new path holds the record from before the move, unless
+        // another record was there first.
+        const auto [entry, inserted] = byPath.emplace(newPath, info);
+        if (!inserted && entry->second.id == id)
+            entry->second = info;
+    } else {
+        eraseSubtreeKeys(byPath, oldPath);
+    }
+    return true;
+}
+
+void moveChild(CRZDataMgr::DirMap& dirs, const QString& id, const QString& oldPid, const QString& newPid)
+{
+    if (auto list = dirs.find(oldPid); list != dirs.end()) {
+        auto& ids = list->second;
+        if (auto pos = std::find(ids.begin(), ids.end(), id); pos != ids.end())
+            ids.erase(pos);
+    }
+    appendOnce(dirs[newPid], id);
+}
+
+// Only folders own child lists: a file whose id equals a folder's ("0" included) must not take
+// that folder's listing with it. The erased folders are added to erasedFolders.
+bool eraseRecords(CRZDataMgr::FileMap& byId, CRZDataMgr::FileMap& byPath, const QString& id,
+                  std::vector<QString>& erasedFolders)
+{
+    const auto it = byId.find(id);
+    if (it == byId.end())
+        return false;
+    const _FileInfo record = it->second;
+    const QString path = serverPath(byId, record.name, record.pid, kPathSeparator);
+    const std::set<QString> erased = record.isDir ? subtreeIds(byId, id) : std::set<QString>{id};
+    for (const QString& gone : erased) {
+        const auto rec = byId.find(gone);
+        if (rec == byId.end())
+            continue;
+        if (rec->second.isDir)
+            erasedFolders.push_back(gone);
+        byId.erase(rec);
+    }
+    eraseSubtreeKeys(byPath, path);
+    return true;
+}
+
+void eraseChild(CRZDataMgr::DirMap& dirs, const QString& id, const QString& pid,
+                const std::vector<QString>& erasedFolders)
+{
+    if (auto list = dirs.find(pid); list != dirs.end()) {
+        auto& ids = list->second;
+        ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+    }
+    for (const QString& gone : erasedFolders)
+        dirs.erase(gone);
+}
+
 }  // namespace
 
 CRZDataMgr* CRZDataMgr::InitInstance()
@@ -169,47 +266,78 @@ int CRZDataMgr::LoadServerFileMap(LoadOutcome* outcome)
 {
     // The walk fills maps of its own, so readers never wait on the network; the result goes in
     // under both locks at once.
-    FileMap loadedById;
-    DirMap loadedDirs;
-    LoadOutcome walked = LoadComplete;
-    const int result = WalkServerDisk(loadedById, loadedDirs, walked);
+    FetchedDisk loaded;
+    WalkFetch(loaded);
+    if (ChangedSince(loaded))
+        Retake(loaded, false);
     if (outcome)
-        *outcome = walked;
+        *outcome = loaded.outcome;
 
     QMutexLocker files(&mutexFiles);
     QMutexLocker dirs(&mutexDirs);
     if (fileById.empty())
-        fileById.swap(loadedById);
+        fileById.swap(loaded.byId);
     else
-        fileById.merge(loadedById);  // records already held stay
+        fileById.merge(loaded.byId);  // records already held stay
     if (childrenOfDir.empty()) {
-        childrenOfDir.swap(loadedDirs);
+        childrenOfDir.swap(loaded.dirs);
     } else {
-        for (auto& [dirId, ids] : loadedDirs) {
+        for (auto& [dirId, ids] : loaded.dirs) {
             auto& held = childrenOfDir[dirId];
-            held.insert(held.end(), ids.begin(), ids.end());
+            QSet<QString> listed(held.begin(), held.end());
+            for (const QString& id : ids) {
+                if (!listed.contains(id)) {
+                    listed.insert(id);
+                    held.push_back(id);
+                }
+            }
         }
     }
+    if (ApplyChangesSince(loaded, DiskMaps{fileById, fileByPath, childrenOfDir}))
+        fileByPath.clear();  // built anew below, from the records as they are now
     dirs.unlock();
     TranseServerFileMap(fileById, fileByPath);
-    lastLoad = walked;
-    return result == rzresult::kOk ? 1 : 0;
+    lastLoad = loaded.outcome;
+    return loaded.outcome == LoadFailed ? 0 : 1;
 }
 
 int CRZDataMgr::ReloadServerFileMap(LoadOutcome* outcome)
 {
     FetchedDisk fetched;
     FetchServerDisk(fetched);
+    if (ChangedSince(fetched))
+        FetchServerDiskAgain(fetched);
     if (outcome)
         *outcome = fetched.outcome;
     return PutServerDisk(fetched);
 }
 
+void CRZDataMgr::WalkFetch(FetchedDisk& out)
+{
+    out.start = InitInstance()->OpenLoad();
+    WalkServerDisk(out.byId, out.dirs, out.outcome);
+}
+
 void CRZDataMgr::FetchServerDisk(FetchedDisk& out)
 {
-    if (WalkServerDisk(out.byId, out.dirs, out.outcome) == rzresult::kOk)
+    WalkFetch(out);
+    if (out.outcome != LoadFailed)
         TranseServerFileMap(out.byId, out.byPath);
 }
+
+void CRZDataMgr::Retake(FetchedDisk& fetched, bool indexed)
+{
+    FetchedDisk again;
+    if (indexed)
+        FetchServerDisk(again);
+    else
+        WalkFetch(again);
+    // A failed retake leaves the first, which still has the changes since it began applied.
+    if (again.outcome != LoadFailed)
+        fetched = std::move(again);
+}
+
+void CRZDataMgr::FetchServerDiskAgain(FetchedDisk& fetched) { Retake(fetched, true); }
 
 int CRZDataMgr::PutServerDisk(FetchedDisk& fetched)
 {
@@ -218,10 +346,43 @@ int CRZDataMgr::PutServerDisk(FetchedDisk& fetched)
         return 0;
     QMutexLocker files(&mutexFiles);
     QMutexLocker dirs(&mutexDirs);
+    if (ApplyChangesSince(fetched, DiskMaps{fetched.byId, fetched.byPath, fetched.dirs})) {
+        fetched.byPath.clear();
+        TranseServerFileMap(fetched.byId, fetched.byPath);
+    }
     fileById.swap(fetched.byId);
     fileByPath.swap(fetched.byPath);
     childrenOfDir.swap(fetched.dirs);
+    fetched.start.reset();  // in place: the changes from now on are the held disk's own
     return 1;
+}
+
+bool CRZDataMgr::ApplyChangesSince(const FetchedDisk& fetched, DiskMaps maps)
+{
+    if (!fetched.start)
+        return false;
+    const std::vector<Change> changes = ChangesSince(*fetched.start);
+    for (const Change& change : changes) {
+        std::vector<QString> erasedFolders;
+        switch (change.kind) {
+        case Change::Add:
+            addRecord(maps.byId, maps.byPath, change.id, change.info);
+            appendOnce(maps.dirs[change.pid], change.id);
+            break;
+        case Change::Rename:
+            renameRecord(maps.byId, change.id, change.info.name);
+            break;
+        case Change::Move:
+            if (moveRecord(maps.byId, maps.byPath, change.id, change.pid, change.newPid, change.info))
+                moveChild(maps.dirs, change.id, change.pid, change.newPid);
+            break;
+        case Change::Erase:
+            eraseRecords(maps.byId, maps.byPath, change.id, erasedFolders);
+            eraseChild(maps.dirs, change.id, change.pid, erasedFolders);
+            break;
+        }
+    }
+    return !changes.empty();
 }
 
 void CRZDataMgr::ClearAllMapData()
@@ -327,14 +488,23 @@ int CRZDataMgr::AddFileInfo(const QString& id, const QString& pid, const _FileIn
 {
     {
         QMutexLocker files(&mutexFiles);
-        fileById.insert_or_assign(id, info);
-        bool indexable = false;
-        QString path = serverPath(fileById, info.name, info.pid, kPathSeparator, &indexable);
-        if (indexable)
-            fileByPath.emplace(std::move(path), info);
+        Note(Change{Change::Add, 0, id, pid, QString(), info});
+        addRecord(fileById, fileByPath, id, info);
     }
     QMutexLocker dirs(&mutexDirs);
     childrenOfDir[pid].push_back(id);
+    return 1;
+}
+
+int CRZDataMgr::AddFileInfoOnce(const QString& id, const QString& pid, const _FileInfo& info)
+{
+    {
+        QMutexLocker files(&mutexFiles);
+        Note(Change{Change::Add, 0, id, pid, QString(), info});
+        addRecord(fileById, fileByPath, id, info);
+    }
+    QMutexLocker dirs(&mutexDirs);
+    appendOnce(childrenOfDir[pid], id);
     return 1;
 }
 
@@ -342,10 +512,11 @@ int CRZDataMgr::ReNameFile(const QString& id, const QString& newName)
 {
     {
         QMutexLocker files(&mutexFiles);
-        const auto it = fileById.find(id);
-        if (it == fileById.end())
+        _FileInfo named;
+        named.name = newName;
+        Note(Change{Change::Rename, 0, id, QString(), QString(), named});
+        if (!renameRecord(fileById, id, newName))
             return 0;
-        it->second.name = newName;
     }
     FreshFileInfoMapForPath();
     return 1;
@@ -356,65 +527,26 @@ int CRZDataMgr::MoveFileInfo(const QString& id, const QString& oldPid, const QSt
 {
     {
         QMutexLocker files(&mutexFiles);
-        const auto it = fileById.find(id);
-        if (it == fileById.end())
+        Note(Change{Change::Move, 0, id, oldPid, newPid, info});
+        if (!moveRecord(fileById, fileByPath, id, oldPid, newPid, info))
             return 1;
-        // The old entries were keyed by the name the record had before the move.
-        const QString oldPath = serverPath(fileById, it->second.name, oldPid, kPathSeparator);
-        it->second = info;
-        bool indexable = false;
-        const QString newPath = serverPath(fileById, info.name, newPid, kPathSeparator, &indexable);
-        if (indexable) {
-            rekeySubtree(fileByPath, oldPath, newPath);
-            // The entry now under the new path holds the record from before the move, unless
-            // another record was there first.
-            const auto [entry, inserted] = fileByPath.emplace(newPath, info);
-            if (!inserted && entry->second.id == id)
-                entry->second = info;
-        } else {
-            eraseSubtreeKeys(fileByPath, oldPath);
-        }
     }
     QMutexLocker dirs(&mutexDirs);
-    if (auto list = childrenOfDir.find(oldPid); list != childrenOfDir.end()) {
-        auto& ids = list->second;
-        if (auto pos = std::find(ids.begin(), ids.end(), id); pos != ids.end())
-            ids.erase(pos);
-    }
-    childrenOfDir[newPid].push_back(id);
+    moveChild(childrenOfDir, id, oldPid, newPid);
     return 1;
 }
 
 int CRZDataMgr::EraseFileInfo(const QString& id, const QString& pid)
 {
-    // Only folders own child lists: a file whose id equals a folder's ("0" included) must not
-    // take that folder's listing with it.
     std::vector<QString> erasedFolders;
     {
         QMutexLocker files(&mutexFiles);
-        const auto it = fileById.find(id);
-        if (it == fileById.end())
+        Note(Change{Change::Erase, 0, id, pid, QString(), _FileInfo()});
+        if (!eraseRecords(fileById, fileByPath, id, erasedFolders))
             return 1;
-        const _FileInfo record = it->second;
-        const QString path = serverPath(fileById, record.name, record.pid, kPathSeparator);
-        const std::set<QString> erased = record.isDir ? subtreeIds(fileById, id) : std::set<QString>{id};
-        for (const QString& gone : erased) {
-            const auto rec = fileById.find(gone);
-            if (rec == fileById.end())
-                continue;
-            if (rec->second.isDir)
-                erasedFolders.push_back(gone);
-            fileById.erase(rec);
-        }
-        eraseSubtreeKeys(fileByPath, path);
     }
     QMutexLocker dirs(&mutexDirs);
-    if (auto list = childrenOfDir.find(pid); list != childrenOfDir.end()) {
-        auto& ids = list->second;
-        ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-    }
-    for (const QString& gone : erasedFolders)
-        childrenOfDir.erase(gone);
+    eraseChild(childrenOfDir, id, pid, erasedFolders);
     return 1;
 }
 
@@ -436,139 +568,3 @@ void CRZDataMgr::FreshFileInfoMapForPath()
     fileByPath.clear();
     TranseServerFileMap(fileById, fileByPath);
 }
-
-int CRZDataMgr::FetchHotFilePage(int pageNo, int pageSize, const QString& cid, HotFilePage& out)
-{
-    out.files.clear();
-    out.ids.clear();
-    const int result = RZHttpMgr::InitInstance()->GetHotFileList(QString::number(pageNo), QString::number(pageSize),
-                                                                 out.files, out.ids, out.total, cid);
-    return result == rzresult::kOk ? 1 : 0;
-}
-
-int CRZDataMgr::FetchHotCategories(HotCategoryMap& out)
-{
-    RZHttpMgr* http = RZHttpMgr::InitInstance();
-    out.clear();
-    if (http->GetHotFileCateList(kRootId, out) != rzresult::kOk)
-        return 0;
-    std::vector<QString> topLevel;
-    topLevel.reserve(out.size());
-    for (const auto& [id, category] : out)
-        topLevel.push_back(id);
-    // A sub-category list that fails leaves its parent without children; the rest still shows.
-    for (const QString& id : topLevel)
-        http->GetHotFileCateList(id, out);
-    return 1;
-}
-
-int CRZDataMgr::FetchRecycleList(int pageNo, int pageSize, RecycleList& out)
-{
-    out.files.clear();
-    out.ids.clear();
-    const int result = RZHttpMgr::InitInstance()->GetRacycleFileList(QString::number(pageNo), QString::number(pageSize),
-                                                                     out.files, out.ids);
-    return result == rzresult::kOk ? 1 : 0;
-}
-
-void CRZDataMgr::SetHotFilePage(HotFilePage page)
-{
-    hotFiles.swap(page.files);
-    hotFileIds.swap(page.ids);
-}
-
-void CRZDataMgr::SetHotCategories(HotCategoryMap categories) { hotCategories.swap(categories); }
-
-void CRZDataMgr::SetRecycleList(RecycleList list)
-{
-    recycleFiles.swap(list.files);
-    recycleIds.swap(list.ids);
-}
-
-int CRZDataMgr::GetHotFileListWithCateFromServer(int pageNo, int pageSize, QString cid, int& total)
-{
-    HotFilePage page;
-    page.total = total;
-    const int listed = FetchHotFilePage(pageNo, pageSize, cid, page);
-    total = page.total;
-    SetHotFilePage(std::move(page));
-    return listed;
-}
-
-int CRZDataMgr::GetHotFileCateListFromServer()
-{
-    HotCategoryMap categories;
-    const int listed = FetchHotCategories(categories);
-    SetHotCategories(std::move(categories));
-    return listed;
-}
-
-bool CRZDataMgr::GetHotFileInfo(const QString& id, HotFileInfo& out)
-{
-    const auto it = hotFiles.find(id);
-    if (it == hotFiles.end())
-        return false;
-    out = it->second;
-    return true;
-}
-
-void CRZDataMgr::GetHotFileList(std::map<QString, HotFileInfo>& out) { out = hotFiles; }
-
-void CRZDataMgr::GetHotFileListVec(std::vector<QString>& out) { out = hotFileIds; }
-
-int CRZDataMgr::GetRecycelFileInfoListFromServer(int pageNo, int pageSize)
-{
-    RecycleList list;
-    const int listed = FetchRecycleList(pageNo, pageSize, list);
-    SetRecycleList(std::move(list));
-    return listed;
-}
-
-bool CRZDataMgr::GetRacycleFileInfo(const QString& id, RacycleFileInfo& out)
-{
-    const auto it = recycleFiles.find(id);
-    if (it == recycleFiles.end())
-        return false;
-    out = it->second;
-    return true;
-}
-
-void CRZDataMgr::GetRecycelFileList(std::map<QString, RacycleFileInfo>& out) { out = recycleFiles; }
-
-void CRZDataMgr::GetRecycelFileVList(std::vector<QString>& out) { out = recycleIds; }
-
-void CRZDataMgr::DelRacyleFileInfo(const QString& id)
-{
-    recycleFiles.erase(id);
-    recycleIds.erase(std::remove(recycleIds.begin(), recycleIds.end(), id), recycleIds.end());
-}
-
-void CRZDataMgr::InsertDirIDtoStack(const QString& id, QString from)
-{
-    const auto pos = std::find(dirIdStack.begin(), dirIdStack.end(), from);
-    if (pos != dirIdStack.end())
-        dirIdStack.erase(pos + 1, dirIdStack.end());
-    dirIdStack.push_back(id);
-}
-
-QString CRZDataMgr::GetNextDirFromStack(QString& id)
-{
-    const auto pos = std::find(dirIdStack.begin(), dirIdStack.end(), id);
-    if (pos == dirIdStack.end() || pos + 1 == dirIdStack.end())
-        return QString();
-    return *(pos + 1);
-}
-
-void CRZDataMgr::CleadDirIDStack() { dirIdStack.clear(); }
-
-QString CRZDataMgr::GetCurrentDirID() { return currentDirId; }
-
-void CRZDataMgr::SetCurrentDirID(const QString& id) { currentDirId = id; }
-
-QString CRZDataMgr::GetLastSelUpLoadDir() { return lastSelUpLoadDir; }
-
-void CRZDataMgr::SetLastSelUpLoadDir(const QString& dir) { lastSelUpLoadDir = dir; }
-
-QString CRZDataMgr::GetLastSelDownLoadDir() { return lastSelDownLoadDir; }
-
-void CRZDataMgr::SetLastSelDownLoadDir(const QString& dir) { lastSelDownLoadDir = dir; }

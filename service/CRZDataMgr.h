@@ -2,13 +2,16 @@
 // The client-side copy of the user's remote disk (records by id and by server path, the child
 // lists of every folder in the server's order) and the other server lists the browser shows.
 // The GUI thread and the transfer workers share the disk maps: mutexFiles guards the two record
-// maps, mutexDirs the child lists; only a full load holds both, mutexFiles first.
+// maps, mutexDirs the child lists; only a load going in holds both, mutexFiles first.
 #include "RZRecords.h"
 
 #include <QMutex>
 #include <QString>
 #include <atomic>
+#include <deque>
 #include <map>
+#include <memory>
+#include <set>
 #include <vector>
 
 class CRZDataMgr {
@@ -34,13 +37,23 @@ public:
     // thread: FetchServerDisk fills the call's own maps and changes nothing held, so the views
     // keep reading the disk as it was; PutServerDisk then puts a complete fetch in its place
     // (1) or leaves it as it was (0), and tells LastLoadOutcome.
+    // A load's answer never undoes a change applied after its walk began: a complete fetch
+    // that ChangedSince is taken again once (FetchServerDiskAgain, on any thread, as the
+    // first), and whatever goes in has the changes applied since its walk began applied again.
+    // LoadServerFileMap does the same on its own thread.
     struct FetchedDisk {
         FileMap byId;
         FileMap byPath;
         DirMap dirs;
         LoadOutcome outcome = LoadFailed;
+        // Where the model's changes stood as the walk began; while it lives, the changes made
+        // since are kept for it.
+        std::shared_ptr<const quint64> start;
     };
     static void FetchServerDisk(FetchedDisk& out);
+    bool ChangedSince(const FetchedDisk& fetched);
+    // A complete walk takes the place of the first take; a failed one leaves it as it was.
+    static void FetchServerDiskAgain(FetchedDisk& fetched);
     int PutServerDisk(FetchedDisk& fetched);
 
     // Reading the disk.
@@ -58,8 +71,12 @@ public:
     QString GetDirPath(const QString& id);
     QString GetFileServerPath(_FileInfo& info);
 
-    // Changing the disk, after the matching server request succeeded.
+    // Changing the disk, after the matching server request succeeded. AddFileInfo appends the
+    // id to the parent's list even when the list holds it; AddFileInfoOnce, which every change
+    // the service made goes through, does not, so that a load which landed meanwhile leaves
+    // the item listed once. A move lists an item in its new parent once too.
     int AddFileInfo(const QString& id, const QString& pid, const _FileInfo& info);
+    int AddFileInfoOnce(const QString& id, const QString& pid, const _FileInfo& info);
     int ReNameFile(const QString& id, const QString& newName);
     int MoveFileInfo(const QString& id, const QString& oldPid, const QString& newPid, const _FileInfo& info);
     int EraseFileInfo(const QString& id, const QString& pid);
@@ -133,6 +150,34 @@ private:
     static int WalkServerDisk(FileMap& byId, DirMap& dirs, LoadOutcome& outcome);
     void FreshFileInfoMapForPath();
 
+    // A change of the disk maps as the journal keeps it, numbered in the order applied.
+    struct Change {
+        enum Kind { Add, Rename, Move, Erase };
+        Kind kind = Add;
+        quint64 number = 0;
+        QString id;
+        QString pid;     // the parent; a move's old one
+        QString newPid;  // a move's new parent
+        _FileInfo info;  // an add's or a move's record; a rename's new name
+    };
+    struct DiskMaps {
+        FileMap& byId;
+        FileMap& byPath;
+        DirMap& dirs;
+    };
+    // The walk into the fetch's own maps, its start marked first; the path index is left out.
+    static void WalkFetch(FetchedDisk& out);
+    static void Retake(FetchedDisk& fetched, bool indexed);
+    // The journal (CRZDataMgrJournal.cpp). Note is called under mutexFiles, as the change
+    // begins, so that a load going in under both locks sees every change it missed.
+    void Note(Change change);
+    std::shared_ptr<const quint64> OpenLoad();
+    void CloseLoad(quint64 start);
+    std::vector<Change> ChangesSince(quint64 start);
+    // Applies the changes since the fetch's walk began to maps, each item listed once; the
+    // caller holds both disk mutexes. False when there were none.
+    bool ApplyChangesSince(const FetchedDisk& fetched, DiskMaps maps);
+
     FileMap fileById;
     FileMap fileByPath;
     DirMap childrenOfDir;
@@ -149,6 +194,12 @@ private:
     std::vector<QString> dirIdStack;
     QMutex mutexFiles;
     QMutex mutexDirs;
+    // The changes applied while some load is open, each kept while a load that began before
+    // it is still open. Its mutex is taken last, after the disk's.
+    QMutex mutexJournal;
+    quint64 changesMade = 0;
+    std::multiset<quint64> openLoads;
+    std::deque<Change> journal;
     std::atomic<LoadOutcome> lastLoad{LoadComplete};
     QString currentDirId;
     QString lastSelUpLoadDir;

@@ -48,7 +48,7 @@ void CRZDataMgr::MoveRecord(const _FileInfo& old, const _FileInfo& moved)
             MoveFileInfo(old.id, old.pid, moved.pid, moved);
         } else {
             EraseFileInfo(old.id, old.pid);
-            AddFileInfo(moved.id, moved.pid, moved);
+            AddFileInfoOnce(moved.id, moved.pid, moved);
         }
         return;
     }
@@ -58,10 +58,10 @@ void CRZDataMgr::MoveRecord(const _FileInfo& old, const _FileInfo& moved)
     if (old.isDir)
         GetSubtreeRecords(old.id, below);
     EraseFileInfo(old.id, old.pid);
-    AddFileInfo(moved.id, moved.pid, moved);
+    AddFileInfoOnce(moved.id, moved.pid, moved);
     for (_FileInfo& record : below) {
         if (record.pid == old.id)
             record.pid = moved.id;
-        AddFileInfo(record.id, record.pid, record);
+        AddFileInfoOnce(record.id, record.pid, record);
     }
 }

@@ -118,7 +118,7 @@ Outcome SendCreateFolder(const QString& pid, const QString& parentName, const QS
 void ApplyCreateFolder(const Outcome& created, const Disk& disk)
 {
     if (created.Done())
-        disk.model.AddFileInfo(created.record.id, created.record.pid, created.record);
+        disk.model.AddFileInfoOnce(created.record.id, created.record.pid, created.record);
 }
 
 Outcome Rename(const QString& id, const QString& newName, bool isDir, const Disk& disk)
@@ -312,7 +312,7 @@ void ApplyRestore(const Batch& done, const Disk& disk)
     for (const Outcome& out : done.items) {
         if (!out.Done())
             continue;
-        disk.model.AddFileInfo(out.record.id, out.record.pid, out.record);
+        disk.model.AddFileInfoOnce(out.record.id, out.record.pid, out.record);
         disk.model.DelRacyleFileInfo(out.record.id);
     }
 }
@@ -382,7 +382,7 @@ Outcome SendSaveHotFile(const HotCopy& copy, const Disk& disk)
 void ApplySaveHotFile(const Outcome& saved, const Disk& disk)
 {
     if (IsSaved(saved.code) && !saved.record.id.isEmpty())
-        disk.model.AddFileInfo(saved.record.id, saved.record.pid, saved.record);
+        disk.model.AddFileInfoOnce(saved.record.id, saved.record.pid, saved.record);
 }
 
 Outcome SaveHotFile(const QString& hotId, const Disk& disk)

@@ -96,9 +96,9 @@ Batch Purge(const std::vector<QString>& ids, const Disk& disk = ProgramDisk());
 Outcome EmptyBin(const Disk& disk = ProgramDisk());
 
 // A change in two halves, for a window that waits on its requests off the GUI thread: Send
-// makes the request and leaves the model alone, so it may run on any thread; Apply then brings
-// the model in step with what the service did, on the thread the views read it from. The calls
-// above are both halves in a row.
+// makes the request and changes nothing in the model (it may read it, under its locks), so it
+// may run on any thread; Apply then brings the model in step with what the service did, on the
+// thread the views read it from. The calls above are both halves in a row.
 Outcome SendCreateFolder(const QString& pid, const QString& parentName, const QString& name,
                          const Disk& disk = ProgramDisk());
 void ApplyCreateFolder(const Outcome& created, const Disk& disk = ProgramDisk());

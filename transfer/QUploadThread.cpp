@@ -167,7 +167,7 @@ void QUploadThread::UploadFile()
     const QString serverPath = model->GetDirPath(pid) + QLatin1Char('/') + record.name;
     if (model->GetFileInfoFromServerPath(serverPath, previous))
         model->EraseFileInfo(previous.id, previous.pid);
-    model->AddFileInfo(fid, pid, record);
+    model->AddFileInfoOnce(fid, pid, record);
     if (fileView)
         threadMgr->PostAddFileItem(record);
     CTaskDispModel::Instance()->MoveUpLoadItemToSuc(TaskKeyText());

@@ -3,6 +3,8 @@
 #include "MenuTexts.h"
 #include "RZFileView.h"
 #include "RZFolderTree.h"
+#include "RZGuiWait.h"
+#include "RZPaneWindow.h"
 #include "RZResultCodes.h"
 #include "RZTreeView.h"
 #include "SignedIn.h"
@@ -13,11 +15,32 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
 
 using namespace rztest;
 using rzresult::kNameTaken;
 using rzresult::kNoAnswer;
 using rzresult::kTokenExpired;
+
+namespace {
+
+// The window a pane sits in, with the folder tree, as the main window has them.
+class TreeWindow : public RZPaneWindow {
+public:
+    explicit TreeWindow(RZFolderTree* tree) : tree(tree) {}
+    void SetSelFileInfo(const QString&) override {}
+    void ReportTreeLoad() override {}
+    RZFolderTree* FolderTree() const override { return tree; }
+    RZBrowserPane* FileView() const override { return nullptr; }
+    void ShowIconMessage(QString, QString) override {}
+    void SetUseSpaceInfo() override {}
+
+private:
+    RZFolderTree* tree;
+};
+
+}  // namespace
 
 class FileActionsTest : public QObject {
     Q_OBJECT
@@ -29,6 +52,7 @@ class FileActionsTest : public QObject {
 
     std::unique_ptr<RZFileView> pane;
     std::unique_ptr<RZFolderTree> tree;
+    std::unique_ptr<TreeWindow> paneWindow;  // only where a case gives the pane one
 
     RZTreeView* rows() const { return pane->GetRowView(); }
     QAbstractItemModel* rowModel() const { return rows()->model(); }
@@ -109,8 +133,10 @@ private slots:
 
     void cleanup()
     {
+        (*service)->releaseGate();
         tree.reset();
         pane.reset();
+        paneWindow.reset();
     }
 
     void newFolder_data()
@@ -225,6 +251,60 @@ private slots:
             QVERIFY2(tip.contains(renamed ? "类型: 文件" : "类型: txt"), qPrintable(tip));
             QVERIFY2(tip.contains("文件名: " + shown), qPrintable(tip));
         }
+    }
+
+    // The pane goes, and its views with it, while the service renames: the model and the tree
+    // still take the name the service gave.
+    void renameWhoseViewHasGone_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("folder") << true;
+        QTest::newRow("file") << false;
+    }
+    void renameWhoseViewHasGone()
+    {
+        QFETCH(bool, folder);
+        const std::string dir = caseFolder.toStdString();
+        const std::string id = folder ? (*service)->addFolder(uid, dir, "old") : (*service)->addFile(uid, dir, "old.txt", "abc");
+        const QString oldName = folder ? "old" : "old.txt";
+        Reload();
+        paneWindow = std::make_unique<TreeWindow>(tree.get());
+        pane->SetMainWidget(paneWindow.get());
+        pane->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(pane.get()));
+        (*service)->setFault(folder ? "dir/rename_dir" : "file/rename_file", rzdev::Fault::of(rzdev::Fault::Stall, 1));
+        (*service)->clearLog();
+
+        Select({oldName});
+        QAction* rename = MenuItem(rows()->BuildMenu(RowPoint(oldName)), "改名");
+        QVERIFY(rename && rename->isEnabled());
+        rename->trigger();
+        QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(rows()->GetEditor());
+        QVERIFY(editor);
+        editor->setText("new");
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        QTimer closer;  // once the request waits at the gate, the pane goes, then the answer comes
+        connect(&closer, &QTimer::timeout, [&] {
+            if (!(*service)->waitGateReached(0))
+                return;
+            closer.stop();
+            pane.reset();
+            (*service)->releaseGate();
+        });
+        closer.start(5);
+        editor->clearFocus();  // a loss of focus renames, a turn later
+        QTRY_VERIFY(!pane && !RZGuiWait::Waiting());
+        QCoreApplication::processEvents();
+
+        QCOMPARE((*service)->requestCount(folder ? "dir/rename_dir" : "file/rename_file"), 1);
+        const rzdev::DiskState disk = (*service)->disk(uid);
+        QVERIFY(folder ? disk.folder(dir, "new") != nullptr : disk.file(dir, "new") != nullptr);
+        QCOMPARE(Record(id).name, QString("new"));
+        QString byPath;
+        QVERIFY(CRZDataMgr::InitInstance()->GetIDFromPath(QString("/case%1/new").arg(caseNumber), byPath));
+        if (folder)
+            QCOMPARE(tree->ItemOfFolder(QString::fromStdString(id))->text(0), QString("new"));
     }
 
     void renameTexts_data()

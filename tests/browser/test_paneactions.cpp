@@ -6,6 +6,9 @@
 #include "QMoveFileDlg.h"
 #include "QMoveFileTreeWidget.h"
 #include "QRZToolBarWidget.h"
+#include "QWaitMessageWidget.h"
+#include "RZDiskOps.h"
+#include "RZGuiWait.h"
 #include "SignedInWindow.h"
 #include "UiDrivers.h"
 #include "rztest.h"
@@ -281,6 +284,61 @@ private slots:
         QCOMPARE(TreeParentOf(newD), QString("T"));
         QCOMPARE(TreeParentOf(Id(dirE)), QString("D"));
         QCOMPARE(CRZDataMgr::InitInstance()->GetDirPath(Id(dirE)), QString("/case%1/T/D/E").arg(f.caseNumber));
+    }
+
+    // Each item moves in its turn, as the model holds it then, under the one busy overlay: a
+    // rename made while the first item's move waits goes with the second, and the first has
+    // left the rows while the second waits.
+    void eachItemMovesInItsTurn()
+    {
+        const QString targetId = Id(dirT);
+        f.server().setFault("file/move_file", rzdev::Fault::of(rzdev::Fault::Stall, 2));
+        f.Select({"a.txt", "b.txt"});
+        f.server().clearLog();
+        MoveDialogAnswerer answerer(targetId);
+        QString first, second;
+        int holds = 0;
+        bool overlayUp = true, firstGone = false;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] {
+            if (holds == 2 || !f.server().waitGateReached(0))
+                return;
+            const auto sent = f.server().requests("file/move_file");
+            if (int(sent.size()) != holds + 1)
+                return;  // the gate still counts the request let go a moment ago
+            overlayUp = overlayUp && QWaitMessageWidget::InitInstance()->isVisible() && RZGuiWait::Waiting();
+            if (holds++ == 0) {
+                first = Part(sent[0], "fid");
+                second = first == Id(fileA) ? Id(fileB) : Id(fileA);
+                rztest::OwnRequests own;
+                QVERIFY(RZDiskOps::Rename(second, "c.txt", false).Done());
+            } else {
+                FileInfo moved;
+                CRZDataMgr::InitInstance()->GetFileInfo(first, moved);
+                firstGone = moved.pid == targetId && RowOf(f.rowModel(), first == Id(fileA) ? "a.txt" : "b.txt") < 0;
+            }
+            f.server().releaseGate();
+        });
+        ticker.start(5);
+        f.pane()->MoveServerFiles();
+        ticker.stop();
+
+        QCOMPARE(holds, 2);
+        QVERIFY(overlayUp);
+        QVERIFY2(firstGone, "the first item was not moved before the second was sent");
+        const auto sent = f.server().requests("file/move_file");
+        QCOMPARE(int(sent.size()), 2);
+        QCOMPARE(Part(sent[1], "fid"), second);
+        QCOMPARE(Part(sent[1], "new_name"), QString("c.txt"));
+        const rzdev::DiskState disk = f.server().disk(f.uid);
+        QVERIFY(disk.file(dirT, "c.txt") && disk.file(dirT, first == Id(fileA) ? "a.txt" : "b.txt"));
+        FileInfo record;
+        QVERIFY(CRZDataMgr::InitInstance()->GetFileInfo(second, record));
+        QCOMPARE(record.pid, targetId);
+        QCOMPARE(record.name, QString("c.txt"));
+        QCOMPARE(f.SortedRows(), (QStringList{"D", "Full", "T"}));
+        QVERIFY(!QWaitMessageWidget::InitInstance()->isVisible());
+        QCOMPARE(f.pane()->LastNotice(), QString());
     }
 
     // Even a service that would take it: a folder never goes into itself or below it.

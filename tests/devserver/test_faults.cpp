@@ -177,6 +177,30 @@ private slots:
         second.get();
     }
 
+    // A held answer: the service has done the work while the client still waits to hear of it.
+    void stallAnswerHoldsTheAnswerToWorkDone()
+    {
+        TestService service;
+        QVERIFY(service.isValid());
+        const std::string uid = rzdev::DevServer::DefaultUid;
+        const std::string token = service->issueToken(uid);
+        service->setFault("dir/create_dir", rzdev::Fault::of(rzdev::Fault::StallAnswer, 1));
+        auto made = std::async(std::launch::async, [&] {
+            CurlClient client(service.server());
+            return client.post("http://api.rezmo.test/?m=dir&a=create_dir",
+                               CurlForm{{{"token", token}, {"create_name", "held"}, {"parent_id", "0"}}, {}, {}});
+        });
+        QVERIFY(service->waitGateReached(10'000));
+        const rzdev::DiskState disk = service->disk(uid);
+        const rzdev::FolderState* held = disk.folder("0", "held");
+        QVERIFY(held);
+        QCOMPARE(made.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+        service->releaseGate();
+        const CurlReply reply = made.get();
+        QCOMPARE(reply.status, 200L);
+        QCOMPARE(reply.json()["data"]["dir_id"].asString(), held->id);
+    }
+
     void logRecordsPartsInOrderAndProxyUse()
     {
         TestService service;
