@@ -129,8 +129,13 @@ private slots:
         // Nothing of the outcome kept: the model and the rows as they were, no follow-up asked,
         // no notice.
         QCOMPARE(bench.ItemRequests(), answered + 1);
-        QCOMPARE(bench.FollowUpRequests(), 0);
-        if (action == "rename") {
+        // A move goes item by item: the first, done in a wait of its own before the end was
+        // asked, is shown with its space; only the given-up one is not.
+        const bool itemByItem = action == "move";
+        QCOMPARE(bench.FollowUpRequests(), itemByItem ? answered : 0);
+        if (itemByItem) {
+            bench.CheckShown({bench.items[0]}, true);
+        } else if (action == "rename") {
             FileInfo record;
             QVERIFY(CRZDataMgr::InitInstance()->GetFileInfo(bench.items[0], record));
             QCOMPARE(record.name, renamedBefore.name);

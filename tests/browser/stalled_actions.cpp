@@ -149,7 +149,10 @@ private slots:
         } else if (action != "refresh") {
             QCOMPARE(bench.ItemRequests(), which.items);
         }
-        const bool followUpAsked = !itemsStall && !readingStalls;
+        // A move goes item by item, each moved one followed by the space: those before the
+        // stall were asked.
+        const bool followUpAsked = action == "move" ? !readingStalls && (!itemsStall || after > 0)
+                                                    : !itemsStall && !readingStalls;
         if (*which.followUp)
             QCOMPARE(bench.FollowUpRequests() >= 1, followUpAsked);
         // A move refreshes the space for each item it moved.
