@@ -4,6 +4,7 @@
 #include "RZAppStausInfoMgr.h"
 #include "RZHttpMgr.h"
 #include "RZServiceConfig.h"
+#include "RZTaskLinkAction.h"
 #include "SignedIn.h"
 #include "TaskQueue.h"
 #include "TestService.h"
@@ -468,6 +469,63 @@ private slots:
         // The pane would have been told (through the dispatcher) about the folder it shows.
         QString id;
         QVERIFY(CRZDataMgr::InitInstance()->GetIDFromPath("/Late/f.txt", id));
+    }
+
+    // A file whose folders no queued task makes any more (given up and gone, or never queued
+    // by this client): its retry queues them again from its own path, down from the first
+    // folder the model knows, each ahead of it; then it goes up.
+    void retryRebuildsLostFolders_data()
+    {
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<bool>("topKnown");
+        QTest::newRow("both lost") << "Lost" << false;
+        QTest::newRow("top known") << "Known" << true;
+    }
+
+    void retryRebuildsLostFolders()
+    {
+        QFETCH(QString, top);
+        QFETCH(bool, topKnown);
+        const QString root = service.makeTree({top + "/", top + "/Deep/", top + "/Deep/f.txt"});
+        if (topKnown) {
+            _FileInfo folder;
+            folder.id = QString::fromStdString(service->addFolder(uid, "0", top.toStdString()));
+            folder.pid = "0";
+            folder.name = top;
+            folder.isDir = true;
+            CRZDataMgr::InitInstance()->AddFileInfo(folder.id, folder.pid, folder);
+        }
+        const QString deepPath = "/" + top + "/Deep";
+        const int fileId = QueueFile(root + "/" + top + "/Deep/f.txt", "", deepPath);
+        QCOMPARE(RunOne<QUploadThread>(), fileId);
+        QCOMPARE(State(fileId), QString("failed"));  // nothing queued would make its folder
+
+        const int mark = TaskQueue()->NextTaskId();
+        RZTaskLinkAction::Run(QString::fromUtf8(RZTaskLinkAction::kRetryCtrl), TaskKey(fileId), nullptr);
+        QStringList rebuilt;
+        if (!topKnown)
+            rebuilt << "dir ~/" + top + " [] pid=0";
+        rebuilt << "dir ~/" + top + "/Deep [/" + top + "] pid=";
+        QCOMPARE(TaskLines(TasksSince(mark), root), rebuilt);
+        // A second retry of a row while they wait queues nothing more.
+        RZTaskLinkAction::Run(QString::fromUtf8(RZTaskLinkAction::kRetryCtrl), TaskKey(fileId), nullptr);
+        QCOMPARE(TaskQueue()->NextTaskId(), mark + int(rebuilt.size()));
+
+        std::vector<int> order;
+        for (int id; (id = RunOne<QUploadThread>()) >= 0 && order.size() < 8;)
+            order.push_back(id);
+        std::vector<int> expected;
+        for (int id = mark; id < mark + int(rebuilt.size()); ++id)
+            expected.push_back(id);
+        expected.push_back(fileId);
+        QCOMPARE(order, expected);  // each folder before what goes into it
+        QCOMPARE(State(fileId), QString("done"));
+        const rzdev::DiskState disk = service->disk(uid);
+        const rzdev::FolderState* made = disk.folder("0", top.toStdString());
+        QVERIFY(made);
+        const rzdev::FolderState* deep = disk.folder(made->id, "Deep");
+        QVERIFY(deep);
+        QVERIFY(disk.file(deep->id, "f.txt"));
     }
 
     // The creation's answer does not come in time, and the service carries it out late: the
