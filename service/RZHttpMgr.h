@@ -46,6 +46,9 @@ public:
     int GetFileList(QString dirId, std::map<QString, _FileInfo>& fileById,
                     std::map<QString, std::vector<QString>>& childrenOfDir, bool* deeperNotListed = nullptr,
                     int inFlight = kListingsInFlight);
+    // One folder's own entries, in the service's order: the request each step of that walk
+    // makes. A 702 renews the token; the caller asks again.
+    int GetDirEntries(const QString& dirId, std::vector<_FileInfo>& entries);
 
     // File and folder operations.
     int CreateDir(QString path, QString parentName, QString parentId, QString& newId);

@@ -302,3 +302,12 @@ int RZHttpMgr::GetFileList(QString dirId, std::map<QString, _FileInfo>& fileById
         *deeperNotListed = walk.DeeperNotListed();
     return result;
 }
+
+int RZHttpMgr::GetDirEntries(const QString& dirId, std::vector<_FileInfo>& entries)
+{
+    RZApiCall call = ApiCall("/index.php?m=dir&a=getlist", Renews);
+    const int result = call.Token().Local8("dir_id", dirId).ListingAnswer().Send();
+    if (result == rzresult::kOk)
+        entries = ReadEntries(Member(call.Data(), "list"));
+    return result;
+}

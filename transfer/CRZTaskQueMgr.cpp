@@ -3,9 +3,11 @@
 #include "CRZDataMgr.h"
 #include "CTaskDispModel.h"
 
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -111,9 +113,15 @@ QString CRZTaskQueMgr::CreatedFolderPath(const _ActionInfo& action)
 
 void CRZTaskQueMgr::Append(TaskList& list, RZQueuedTask&& task, const QString& folderPath)
 {
-    list.push_back(std::move(task));
-    const RZQueuedTask& queued = list.back();
-    placeById.insert(queued.id, Place{&list, std::prev(list.end())});
+    InsertBefore(list, list.end(), std::move(task), folderPath);
+}
+
+void CRZTaskQueMgr::InsertBefore(TaskList& list, TaskList::iterator before, RZQueuedTask&& task,
+                                 const QString& folderPath)
+{
+    const TaskList::iterator at = list.insert(before, std::move(task));
+    const RZQueuedTask& queued = *at;
+    placeById.insert(queued.id, Place{&list, at});
     if (!folderPath.isEmpty()) {
         CountUp(pendingFolders, folderPath);
         folderPathById.insert(queued.id, folderPath);
@@ -210,12 +218,77 @@ bool CRZTaskQueMgr::SetTaskDueStatus(_TaskInfo& task, EnumTaskStatus status)
     RZQueuedTask& queued = *it->it;
     const EnumTaskStatus before = queued.status;
     queued.status = status;
-    if (status == TaskStatus_Waiting && (before == TaskStatus_UpLoadFailed || before == TaskStatus_DownLoadFailed))
+    const bool retried =
+        status == TaskStatus_Waiting && (before == TaskStatus_UpLoadFailed || before == TaskStatus_DownLoadFailed);
+    if (retried)
         Rearm(queued);
+    // A file retried into a folder still to be found brings back the folders it needs.
+    const bool needsFolders = retried && IsUploadOfFile(queued) && !queued.IsFolder() && queued.Pid().isEmpty();
+    const QString serverPath = needsFolders ? queued.ServerPath() : QString();
+    const QString localPath = needsFolders ? queued.FileName() : QString();
     lock.unlock();
+    if (needsFolders)
+        BringBackFolders(task.id, serverPath, localPath);
     if (!IsPassedOver(status))
         Wake();
     return true;
+}
+
+void CRZTaskQueMgr::BringBackFolders(int fileId, const QString& serverPath, const QString& localPath)
+{
+    // From the file's own folder up to the first one the model knows (the root at the latest),
+    // read before the queue is locked: the data model has a lock of its own.
+    struct Missing {
+        QString serverPath;
+        QString localPath;  // the local folder of that name, else the bare name
+    };
+    std::vector<Missing> missing;  // the deepest first
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    QString local = QFileInfo(localPath).path();
+    for (QString path = serverPath; !path.isEmpty();) {
+        QString id;
+        if (model->GetIDFromPath(path, id))
+            break;
+        const int cut = path.lastIndexOf(QLatin1Char('/'));
+        const QString name = path.mid(cut + 1);
+        missing.push_back({path, QFileInfo(local).fileName() == name ? local : name});
+        local = QFileInfo(local).path();
+        path = cut > 0 ? path.left(cut) : QString();
+    }
+    if (missing.empty())
+        return;
+
+    QMutexLocker lock(&mutex);
+    const auto file = placeById.constFind(fileId);
+    if (file == placeById.constEnd() || file->list != &upLoadTaskList)
+        return;  // cancelled meanwhile
+    const TaskList::iterator before = file->it;
+    // Top down, each just ahead of the file: a folder before what goes into it.
+    for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+        bool queued = false;
+        for (auto it = folderPathById.constBegin(); it != folderPathById.constEnd(); ++it) {
+            if (it.value() != level->serverPath)
+                continue;
+            const auto place = placeById.constFind(it.key());
+            if (place == placeById.constEnd())
+                continue;
+            queued = true;
+            if (place->it->status != TaskStatus_UpLoadFailed)
+                continue;  // waiting or running: it comes by itself
+            Rearm(*place->it);
+            // splice keeps the element, so the index's iterator stays good.
+            upLoadTaskList.splice(before, upLoadTaskList, place->it);
+        }
+        if (queued)
+            continue;
+        // Given up and gone meanwhile, or never queued by this client (answered "name taken"
+        // and lost): made again from the file's path.
+        const int cut = level->serverPath.lastIndexOf(QLatin1Char('/'));
+        const QString parentPath = level->serverPath.left(cut);
+        const QString pid = parentPath.isEmpty() ? QString::fromLatin1(kRootDirId) : QString();
+        RZQueuedTask task(nextTaskId++, UploadRequest(level->localPath, true, pid, parentPath, QString()));
+        InsertBefore(upLoadTaskList, before, std::move(task), level->serverPath);
+    }
 }
 
 bool CRZTaskQueMgr::EraseDueingTask(int id)

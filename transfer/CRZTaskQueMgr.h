@@ -39,7 +39,8 @@ public:
     void AddTaskToDuelingListLast(_ActionInfo&& action);
     bool GetFirstAllowDownTask(_TaskInfo& out);
     bool GetFirstAllowUploadTask(_TaskInfo& out);
-    // Only the id of task is read.
+    // Only the id of task is read. A failed file upload set waiting again (a retry) brings
+    // back the folders it goes into that are still to be made.
     bool SetTaskDueStatus(_TaskInfo& task, EnumTaskStatus status);
     bool EraseDueingTask(int id);
     // Back to the end of its list as waiting, not to be taken before its pause is over.
@@ -92,6 +93,8 @@ private:
     // The caller holds mutex for all of these.
     bool TakeFirstAllowed(TaskList& list, _TaskInfo& out);
     void Append(TaskList& list, RZQueuedTask&& task, const QString& folderPath = QString());
+    void InsertBefore(TaskList& list, TaskList::iterator before, RZQueuedTask&& task,
+                      const QString& folderPath = QString());
     void Unindex(const RZQueuedTask& task);
     void EraseAt(Place place);
     // Whether an upload still queued goes into serverPath or below it.
@@ -103,6 +106,10 @@ private:
     static bool IsPassedOver(EnumTaskStatus status);
     // Waiting again with nothing counted: a retry.
     void Rearm(RZQueuedTask& task);
+    // A retried file into serverPath: every folder on its way that the model does not know is
+    // queued ahead of it, a given-up task of it waiting again, a lost one made anew from the
+    // file's path. Takes the lock itself.
+    void BringBackFolders(int fileId, const QString& serverPath, const QString& localPath);
     int CountFor(QHash<int, int>& counts, int id);
     void Wake();
 

@@ -9,7 +9,9 @@
 #include "RZResultCodes.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 using rzresult::kNameTaken;
 using rzresult::kOk;
@@ -105,17 +107,49 @@ void QUploadThread::CreateFolder()
         }
         return;
     }
-    if (made.code == kNameTaken) {
-        queue->EraseDueingTask(taskInfo.id);
+    if (made.code == kNameTaken && TakeExistingFolder(name))
         return;
-    }
-    // A refusal, an expired token (renewed by the request) or no usable answer: tried again
-    // after the queue's pause, a bounded number of times.
+    // A refusal, an expired token (renewed by the request), no usable answer, or a taken name
+    // that names no folder the service lists: tried again after the queue's pause, a bounded
+    // number of times.
     if (queue->CountFolderRefusal(taskInfo.id) >= kMaxFolderCreateAttempts) {
         GiveUpFolder();
         return;
     }
     queue->MoveTaskToBack(taskInfo.id);
+}
+
+bool QUploadThread::TakeExistingFolder(const QString& name)
+{
+    CRZDataMgr* model = CRZDataMgr::InitInstance();
+    CRZTaskQueMgr* queue = CRZTaskQueMgr::InitInstance();
+    _FileInfo known;
+    if (model->GetFileInfoFromServerPath(model->GetDirPath(pid) + QLatin1Char('/') + name, known) && known.isDir) {
+        queue->EraseDueingTask(taskInfo.id);
+        return true;
+    }
+    // Made by another client, or by an earlier attempt whose answer never came: the
+    // destination's listing names it.
+    std::vector<_FileInfo> entries;
+    if (RZHttpMgr::InitInstance()->GetDirEntries(pid, entries) != kOk)
+        return false;
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [&](const _FileInfo& entry) { return entry.isDir && entry.name == name; });
+    if (found == entries.end())
+        return false;
+    _FileInfo record = *found;
+    record.pid = pid;
+    // A load that came in meanwhile may have put it there already.
+    _FileInfo held;
+    const bool added = !model->GetFileInfo(record.id, held);
+    if (added)
+        model->AddFileInfo(record.id, pid, record);
+    queue->EraseDueingTask(taskInfo.id);
+    if (added && fileView) {
+        threadMgr->PostFolderAdd(record.id, pid);
+        threadMgr->PostAddFileItem(record);
+    }
+    return true;
 }
 
 void QUploadThread::UploadFile()

@@ -21,6 +21,10 @@ public:
 private:
     void CreateFolder();
     void UploadFile();
+    // The creation was answered "name taken": the folder of that name in the destination
+    // becomes the task's folder, as a made one would. False when none is found (the model
+    // does not know it and the destination's listing failed or names no such folder).
+    bool TakeExistingFolder(const QString& name);
     // Finds the destination folder's id by serverPath when pid is empty. False when the task
     // ended here (requeued to wait for its folder, or failed because it will never come).
     bool ResolveDestination();

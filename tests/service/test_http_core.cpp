@@ -40,6 +40,10 @@ const std::vector<ApiOperation>& apiOperations()
                          std::map<QString, std::vector<QString>> children;
                          return http->GetFileList("0", files, children);
                      }, "/index.php", {"token", "dir_id"}, 2});  // the folder walk sends it again once
+        v.push_back({"GetDirEntries", "dir/getlist", true, [http] {
+                         std::vector<_FileInfo> entries;
+                         return http->GetDirEntries("0", entries);
+                     }, "/index.php", {"token", "dir_id"}});
         v.push_back({"GetSpaceInfo", "file/get_quota", true, [http] {
                          qint64 used = 0, total = 0;
                          return http->GetSpaceInfo(used, total);

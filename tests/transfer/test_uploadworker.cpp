@@ -3,6 +3,8 @@
 #include "QRZWorkingThreadMgr.h"
 #include "RZAppStausInfoMgr.h"
 #include "RZHttpMgr.h"
+#include "RZServiceConfig.h"
+#include "RZTaskLinkAction.h"
 #include "SignedIn.h"
 #include "TaskQueue.h"
 #include "TestService.h"
@@ -23,6 +25,7 @@ const char* const kSign = "file/upload_sign";
 const char* const kConfirm = "file/upload_back";
 const char* const kStorage = rzdev::endpoint::StorageUpload;
 const char* const kCreateDir = "dir/create_dir";
+const char* const kListDir = "dir/getlist";
 const char* const kToken = rzdev::endpoint::Token;
 const int kRefused = rzdev::errc::BadRequest;
 
@@ -295,61 +298,74 @@ private slots:
     }
 
     // A folder "Top" with a subfolder and a file inside, and an unrelated file behind them. A
-    // folder that cannot be made fails, and so does everything queued into it.
+    // folder that cannot be made fails, and so does everything queued into it. A name taken on
+    // the service gives the folder that holds it, found by one listing when the model does
+    // not know it.
     void folderCreation_data()
     {
         QTest::addColumn<Fault>("fault");
-        QTest::addColumn<bool>("existsOnService");
-        QTest::addColumn<bool>("knownToModel");
+        QTest::addColumn<Fault>("listFault");
+        QTest::addColumn<QString>("onService");      // "Top" before: "", "folder", "known folder", "file"
         QTest::addColumn<QString>("topParentPath");  // empty: the root by id
         QTest::addColumn<QString>("top");            // "made": in the model; "gone": not
         QTest::addColumn<QString>("sub");            // empty: gone with its parent, nothing to retry
         QTest::addColumn<QString>("inner");
         QTest::addColumn<QString>("unrelated");
         QTest::addColumn<int>("creates");            // create requests that reach the service
+        QTest::addColumn<int>("listings");
         const int limit = QUploadThread::kMaxFolderCreateAttempts;
+        const Fault none;
 
-        QTest::newRow("created") << Fault() << false << false << "" << "made" << "made" << "done" << "done" << 2;
+        QTest::newRow("created") << none << none << "" << "" << "made" << "made" << "done" << "done" << 2 << 0;
         QTest::newRow("name taken, known")
-            << Fault() << true << true << "" << "made" << "made" << "done" << "done" << 2;
+            << none << none << "known folder" << "" << "made" << "made" << "done" << "done" << 2 << 0;
         QTest::newRow("name taken, unknown")
-            << Fault() << true << false << "" << "gone" << "gone" << "failed" << "done" << 1;
+            << none << none << "folder" << "" << "made" << "made" << "done" << "done" << 2 << 1;
+        QTest::newRow("name taken, unknown, listing refused once")
+            << none << Fault::err(kRefused, 1) << "folder" << "" << "made" << "made" << "done" << "done" << 3 << 2;
+        QTest::newRow("name taken, unknown, listing never answers")
+            << none << Fault::of(Fault::EmptyBody) << "folder" << "" << "failed" << "gone" << "failed" << "done"
+            << limit << limit;
+        QTest::newRow("name taken by a file")
+            << none << none << "file" << "" << "failed" << "gone" << "failed" << "done" << limit << limit;
         QTest::newRow("refused below the limit")
-            << Fault::err(kRefused, limit - 1) << false << false << "" << "made" << "made" << "done" << "done"
-            << limit + 1;
+            << Fault::err(kRefused, limit - 1) << none << "" << "" << "made" << "made" << "done" << "done"
+            << limit + 1 << 0;
         QTest::newRow("refused to the limit")
-            << Fault::err(kRefused) << false << false << "" << "failed" << "gone" << "failed" << "done" << limit;
+            << Fault::err(kRefused) << none << "" << "" << "failed" << "gone" << "failed" << "done" << limit << 0;
         QTest::newRow("no answer to the limit")
-            << Fault::of(Fault::EmptyBody) << false << false << "" << "failed" << "gone" << "failed" << "done"
-            << limit;
+            << Fault::of(Fault::EmptyBody) << none << "" << "" << "failed" << "gone" << "failed" << "done" << limit
+            << 0;
         // The service's OK without the new folder's id names no folder: nothing is recorded.
         QTest::newRow("OK without an id to the limit")
-            << Fault::raw(R"({"err_code":0,"data":{}})") << false << false << "" << "failed" << "gone" << "failed"
-            << "done" << limit;
+            << Fault::raw(R"({"err_code":0,"data":{}})") << none << "" << "" << "failed" << "gone" << "failed"
+            << "done" << limit << 0;
         QTest::newRow("parent never resolves")
-            << Fault() << false << false << "/Nowhere" << "failed" << "gone" << "failed" << "done" << 0;
+            << none << none << "" << "/Nowhere" << "failed" << "gone" << "failed" << "done" << 0 << 0;
     }
 
     void folderCreation()
     {
         QFETCH(Fault, fault);
-        QFETCH(bool, existsOnService);
-        QFETCH(bool, knownToModel);
+        QFETCH(Fault, listFault);
+        QFETCH(QString, onService);
         QFETCH(QString, topParentPath);
         QFETCH(QString, top);
         QFETCH(QString, sub);
         QFETCH(QString, inner);
         QFETCH(QString, unrelated);
         QFETCH(int, creates);
+        QFETCH(int, listings);
         // A fresh account per row, so that folders of earlier rows do not answer 6.
         static int account = 0;
         const std::string name = "fold" + std::to_string(++account) + "@rezmo.test";
         const std::string rowUid = service->addAccount(name, "pw-fold-1");
         RZAppStausInfoMgr::InitInstance();
         QCOMPARE(RZHttpMgr::InitInstance()->GetToken(name, "pw-fold-1"), 0);
-        if (existsOnService) {
+        const bool folderThere = onService.endsWith("folder");
+        if (folderThere) {
             const std::string existing = service->addFolder(rowUid, "0", "Top");
-            if (knownToModel) {
+            if (onService == "known folder") {
                 _FileInfo folder;
                 folder.id = QString::fromStdString(existing);
                 folder.pid = "0";
@@ -357,9 +373,13 @@ private slots:
                 folder.isDir = true;
                 CRZDataMgr::InitInstance()->AddFileInfo(folder.id, folder.pid, folder);
             }
+        } else if (onService == "file") {
+            QVERIFY(!service->addFile(rowUid, "0", "Top", "a file, not a folder").empty());
         }
         if (fault.kind != Fault::ErrCode || fault.errCode != 0)
             service->setFault(kCreateDir, fault);
+        if (listFault.kind != Fault::ErrCode || listFault.errCode != 0)
+            service->setFault(kListDir, listFault);
 
         const QString root = service.makeTree({"Top/", "Top/Sub/", "Top/inner.txt", "lone.txt"});
         const QString topPath = topParentPath + "/Top";
@@ -384,17 +404,28 @@ private slots:
 
         const rzdev::DiskState disk = service->disk(rowUid);
         const rzdev::FolderState* made = disk.folder("0", "Top");
-        QCOMPARE(made != nullptr, existsOnService || top == "made");
+        QCOMPARE(made != nullptr, folderThere || top == "made");
+        int tops = 0;
+        for (const rzdev::FolderState& folder : disk.folders)
+            tops += folder.pid == "0" && folder.name == "Top";
+        QCOMPARE(tops, made ? 1 : 0);
         if (inner == "done") {
             QVERIFY(made);
             QVERIFY(disk.folder(made->id, "Sub"));
             QVERIFY(disk.file(made->id, "inner.txt"));
+            // The model holds the folder the service holds, and what went into it.
+            QString id;
+            QVERIFY(CRZDataMgr::InitInstance()->GetIDFromPath(topPath, id));
+            QCOMPARE(id.toStdString(), made->id);
+            QVERIFY(CRZDataMgr::InitInstance()->GetIDFromPath(topPath + "/inner.txt", id));
+            QCOMPARE(id.toStdString(), disk.file(made->id, "inner.txt")->id);
         } else {
             QVERIFY(!made || !disk.file(made->id, "inner.txt"));
         }
         QCOMPARE(service->requestCount(kCreateDir), creates);
+        QCOMPARE(service->requestCount(kListDir), listings);
         QString found;
-        QCOMPARE(CRZDataMgr::InitInstance()->GetIDFromPath(topPath, found), top == "made" || knownToModel);
+        QCOMPARE(CRZDataMgr::InitInstance()->GetIDFromPath(topPath, found), top == "made");
         QCOMPARE(SignedIn::signIn(service), 0);
     }
 
@@ -438,6 +469,125 @@ private slots:
         // The pane would have been told (through the dispatcher) about the folder it shows.
         QString id;
         QVERIFY(CRZDataMgr::InitInstance()->GetIDFromPath("/Late/f.txt", id));
+    }
+
+    // A file whose folders no queued task makes any more (given up and gone, or never queued
+    // by this client): its retry queues them again from its own path, down from the first
+    // folder the model knows, each ahead of it; then it goes up.
+    void retryRebuildsLostFolders_data()
+    {
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<bool>("topKnown");
+        QTest::newRow("both lost") << "Lost" << false;
+        QTest::newRow("top known") << "Known" << true;
+    }
+
+    void retryRebuildsLostFolders()
+    {
+        QFETCH(QString, top);
+        QFETCH(bool, topKnown);
+        const QString root = service.makeTree({top + "/", top + "/Deep/", top + "/Deep/f.txt"});
+        if (topKnown) {
+            _FileInfo folder;
+            folder.id = QString::fromStdString(service->addFolder(uid, "0", top.toStdString()));
+            folder.pid = "0";
+            folder.name = top;
+            folder.isDir = true;
+            CRZDataMgr::InitInstance()->AddFileInfo(folder.id, folder.pid, folder);
+        }
+        const QString deepPath = "/" + top + "/Deep";
+        const int fileId = QueueFile(root + "/" + top + "/Deep/f.txt", "", deepPath);
+        QCOMPARE(RunOne<QUploadThread>(), fileId);
+        QCOMPARE(State(fileId), QString("failed"));  // nothing queued would make its folder
+
+        const int mark = TaskQueue()->NextTaskId();
+        RZTaskLinkAction::Run(QString::fromUtf8(RZTaskLinkAction::kRetryCtrl), TaskKey(fileId), nullptr);
+        QStringList rebuilt;
+        if (!topKnown)
+            rebuilt << "dir ~/" + top + " [] pid=0";
+        rebuilt << "dir ~/" + top + "/Deep [/" + top + "] pid=";
+        QCOMPARE(TaskLines(TasksSince(mark), root), rebuilt);
+        // A second retry of a row while they wait queues nothing more.
+        RZTaskLinkAction::Run(QString::fromUtf8(RZTaskLinkAction::kRetryCtrl), TaskKey(fileId), nullptr);
+        QCOMPARE(TaskQueue()->NextTaskId(), mark + int(rebuilt.size()));
+
+        std::vector<int> order;
+        for (int id; (id = RunOne<QUploadThread>()) >= 0 && order.size() < 8;)
+            order.push_back(id);
+        std::vector<int> expected;
+        for (int id = mark; id < mark + int(rebuilt.size()); ++id)
+            expected.push_back(id);
+        expected.push_back(fileId);
+        QCOMPARE(order, expected);  // each folder before what goes into it
+        QCOMPARE(State(fileId), QString("done"));
+        const rzdev::DiskState disk = service->disk(uid);
+        const rzdev::FolderState* made = disk.folder("0", top.toStdString());
+        QVERIFY(made);
+        const rzdev::FolderState* deep = disk.folder(made->id, "Deep");
+        QVERIFY(deep);
+        QVERIFY(disk.file(deep->id, "f.txt"));
+    }
+
+    // The creation's answer does not come in time, and the service carries it out late: the
+    // next attempt is answered "name taken", and the folder that the listing names takes
+    // everything queued into it. Nothing reaches the service twice.
+    void stalledCreationCarriedOutLate()
+    {
+        struct StallLimit {
+            RZServiceConfig before = RZServiceConfig::Current();
+            explicit StallLimit(int secs)
+            {
+                RZServiceConfig config = before;
+                config.stallTimeout = secs;
+                RZServiceConfig::SetCurrent(config);
+            }
+            ~StallLimit() { RZServiceConfig::SetCurrent(before); }
+        };
+        const QStringList subs{"A", "B", "C"};
+        QStringList entries{"Stalled/", "Stalled/top.txt"};
+        for (const QString& sub : subs)
+            entries << "Stalled/" + sub + "/" << "Stalled/" + sub + "/1.txt" << "Stalled/" + sub + "/2.txt";
+        const QString root = service.makeTree(entries);
+        service->setFault(kCreateDir, Fault::of(Fault::Stall, 1));
+        std::vector<int> files;
+        const int topId = QueueFolder(root + "/Stalled", "0");
+        for (const QString& sub : subs) {
+            QueueFolder(sub, "", "/Stalled");
+            for (const char* name : {"1.txt", "2.txt"})
+                files.push_back(QueueFile(root + "/Stalled/" + sub + "/" + name, "", "/Stalled/" + sub));
+        }
+        files.push_back(QueueFile(root + "/Stalled/top.txt", "", "/Stalled"));
+        {
+            StallLimit limit(1);
+            QCOMPARE(RunOne<QUploadThread>(), topId);
+        }
+        QCOMPARE(State(topId), QString("waiting"));
+        QVERIFY(!service->disk(uid).folder("0", "Stalled"));
+        service->releaseGate();
+        QTRY_VERIFY(service->disk(uid).folder("0", "Stalled"));  // carried out, its answer long given up
+
+        RunUploads(4 * int(files.size()) + 16);
+        for (int id : files)
+            QCOMPARE(State(id), QString("done"));
+        QCOMPARE(service->requestCount(kListDir), 1);
+        const rzdev::DiskState disk = service->disk(uid);
+        const rzdev::FolderState* top = disk.folder("0", "Stalled");
+        QVERIFY(top);
+        QStringList stored;
+        for (const rzdev::FolderState& folder : disk.folders)
+            if (folder.pid == top->id || (folder.pid == "0" && folder.name == "Stalled"))
+                stored << QString::fromStdString(folder.name + "/");
+        for (const rzdev::FileState& file : disk.files) {
+            const rzdev::FolderState* in = nullptr;
+            for (const rzdev::FolderState& folder : disk.folders)
+                if (folder.id == file.dirId)
+                    in = &folder;
+            if (in && (in->id == top->id || in->pid == top->id))
+                stored << QString::fromStdString((in->id == top->id ? "" : in->name + "/") + file.name);
+        }
+        stored.sort();
+        QCOMPARE(stored, QStringList({"A/", "A/1.txt", "A/2.txt", "B/", "B/1.txt", "B/2.txt", "C/", "C/1.txt",
+                                      "C/2.txt", "Stalled/", "top.txt"}));
     }
 
 private:
