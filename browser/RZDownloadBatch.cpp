@@ -3,6 +3,7 @@
 #include "CRZTaskQueMgr.h"
 #include "QDownLoadThread.h"
 #include "RZCompareProgressBox.h"
+#include "RZGuiWait.h"
 #include "RZLocalCompare.h"
 #include "RZReplaceOrKeepDlg.h"
 
@@ -146,6 +147,11 @@ private:
 
     void Compared()
     {
+        // Its question is never put up inside a call's wait, where it could not be answered.
+        if (RZGuiWait::Waiting()) {
+            RZGuiWait::AfterWaits(running.get(), [this] { Compared(); });
+            return;
+        }
         Batch batch = std::move(waiting.front());
         waiting.pop_front();
         // Called from the comparison's own signal: it goes once that has returned.

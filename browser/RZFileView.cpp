@@ -10,6 +10,7 @@
 #include "RZBrowserKeys.h"
 #include "RZBusyOverlay.h"
 #include "RZFileItemModel.h"
+#include "RZGuiWait.h"
 #include "RZHotFilePageWidget.h"
 #include "RZHotFilesMode.h"
 #include "RZListView.h"
@@ -230,7 +231,19 @@ void RZFileView::ShowOwnFiles(ViewShowType type)
 
 void RZFileView::SlotFolderClick(QString id)
 {
-    if (id == QString::fromUtf8(RZKeys::HotFiles)) {
+    const bool hotFilesAsked = id == QString::fromUtf8(RZKeys::HotFiles);
+    if ((hotFilesAsked || id == QString::fromUtf8(RZKeys::Recycle)) && RZGuiWait::Waiting()) {
+        // A list the service gives, asked for while another call waits (a queued signal): the
+        // pane is turned to it at once, so the waiting call's answer is not put over it, and
+        // asks for it once no call waits; the list asked for last is the one shown.
+        viewType = hotFilesAsked ? ViewShow_HotFiles : ViewShow_Recycle;
+        RZGuiWait::WhenFree(this, "serviceList", [this] {
+            if (viewType == ViewShow_HotFiles || viewType == ViewShow_Recycle)
+                SlotFolderClick(QString::fromUtf8(viewType == ViewShow_HotFiles ? RZKeys::HotFiles : RZKeys::Recycle));
+        });
+        return;
+    }
+    if (hotFilesAsked) {
         viewType = ViewShow_HotFiles;
         // The window waits on the categories; what the pane was turned to meanwhile stays.
         if (!hotFiles->ListCategories()) {

@@ -142,6 +142,9 @@ void RZFolderTree::FreshAll()
 
 void RZFolderTree::FreshAllOnly()
 {
+    // Asked for while another call waits (a queued signal): once, after it.
+    if (RZGuiWait::Waiting())
+        return RZGuiWait::WhenFree(this, "reload", [this] { FreshAllOnly(); });
     // A follow-up of a call whose service stopped answering: the tree stays as it is.
     if (RZGuiWait::ActionCut())
         return;

@@ -195,8 +195,9 @@ void RZFolderTree::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHi
         return;  // Esc: nothing is sent
     if (hint == QAbstractItemDelegate::NoHint) {
         // A loss of focus, which the window's own teardown causes too: finish a turn later, so
-        // that a tree which is gone by then is not called.
-        QTimer::singleShot(0, this, [this, id, startedWith] { FinishRename(id, startedWith); });
+        // that a tree which is gone by then is not called, and never inside another call's wait
+        // (the end's question took the focus).
+        RZGuiWait::AfterWaits(this, [this, id, startedWith] { FinishRename(id, startedWith); });
         return;
     }
     FinishRename(id, startedWith);

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QStandardItemModel>
+#include <utility>
 
 namespace {
 
@@ -64,8 +65,30 @@ bool RZHotFilesMode::FetchPage(int page, const QString& cateId, int& total, bool
     return true;
 }
 
+bool RZHotFilesMode::ListLater(const QString& cateId, int page)
+{
+    if (!RZGuiWait::Waiting())
+        return false;
+    // Asked for while another call waits (a queued signal): a page that call brings is not put
+    // over it, and the page asked for last is listed once no call waits.
+    ++pages;
+    later = {cateId, page};
+    RZGuiWait::WhenFree(this, "page", [this] {
+        const Later asked = std::exchange(later, {});
+        if (!ShowsHotFiles())
+            return;
+        if (asked.page == 0)
+            ListCategory(asked.cateId);
+        else
+            ListPage(asked.cateId, asked.page);
+    });
+    return true;
+}
+
 void RZHotFilesMode::ListCategory(const QString& qsCateID)
 {
+    if (ListLater(qsCateID, 0))
+        return;
     RZBusyOverlay busy(pane->GetMainWidget(), QString::fromUtf8(QWaitMessageWidget::kWaitText));
     rows->removeRows(0, rows->rowCount());
     int total = 0;
@@ -83,6 +106,8 @@ void RZHotFilesMode::ListCategory(const QString& qsCateID)
 
 void RZHotFilesMode::ListPage(const QString& qsCateID, int page)
 {
+    if (ListLater(qsCateID, page))
+        return;
     RZBusyOverlay busy(pane->GetMainWidget(), QString::fromUtf8(QWaitMessageWidget::kWaitText));
     rows->removeRows(0, rows->rowCount());
     int total = 0;

@@ -35,9 +35,16 @@ private:
     // once the wait is over.
     bool FetchPage(int page, const QString& cateId, int& total, bool& listed);
     bool ShowsHotFiles() const;
+    // While another call waits: true, and the page (0: the category's first, with its pager)
+    // is listed once none does.
+    bool ListLater(const QString& cateId, int page);
 
     RZBrowserPane* pane;
     QStandardItemModel* rows;
     unsigned pages = 0;       // the newest page listing's number
     unsigned categories = 0;  // the newest category listing's number
+    struct Later {
+        QString cateId;
+        int page = 0;
+    } later;  // the page asked for during another call's wait
 };

@@ -18,7 +18,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QStandardItemModel>
-#include <QTimer>
 
 namespace {
 
@@ -212,9 +211,10 @@ void RZViewActions::EndRename(QWidget* closing, QAbstractItemDelegate::EndEditHi
     }
     const RenameTarget target{curIndex, oldName};
     if (hint == QAbstractItemDelegate::NoHint && !closing->hasFocus()) {
-        // The focus went to another window or with the window's own teardown.
+        // The focus went to another window or with the window's own teardown; sent a turn
+        // later, never inside another call's wait (the end's question took the focus).
         close();
-        QTimer::singleShot(0, view, [commit, target] { commit(target); });
+        RZGuiWait::AfterWaits(view, [commit, target] { commit(target); });
         return;
     }
     // The notice runs a nested loop in which the rows can be rebuilt and the editor deleted.

@@ -34,6 +34,7 @@ thread_local bool threadHasDeadline = false;
 thread_local std::chrono::steady_clock::time_point threadDeadline;
 
 std::atomic<RZRequest::GuiThreadWatch> guiThreadWatch{nullptr};
+std::atomic<RZRequest::NestedWaitWatch> nestedWaitWatch{nullptr};
 
 bool OnGuiThread()
 {
@@ -121,6 +122,17 @@ bool RZRequest::Abandoned() const
 RZRequest::GuiThreadWatch RZRequest::WatchGuiThread(GuiThreadWatch watch)
 {
     return guiThreadWatch.exchange(watch);
+}
+
+RZRequest::NestedWaitWatch RZRequest::WatchNestedWait(NestedWaitWatch watch)
+{
+    return nestedWaitWatch.exchange(watch);
+}
+
+void RZRequest::NoteNestedWait()
+{
+    if (const NestedWaitWatch watch = nestedWaitWatch.load())
+        watch();
 }
 
 int RZRequest::Progress(void* context, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)

@@ -112,6 +112,11 @@ public:
     // no window waits on the service in place); null for none. Hands back the watch it replaced.
     using GuiThreadWatch = void (*)(const std::string& url);
     static GuiThreadWatch WatchGuiThread(GuiThreadWatch watch);
+    // Told when a window's call starts to wait while another one waits (a test build's check that
+    // no wait nests); null for none. The waits, above this layer, tell it through NoteNestedWait.
+    using NestedWaitWatch = void (*)();
+    static NestedWaitWatch WatchNestedWait(NestedWaitWatch watch);
+    static void NoteNestedWait();
     void SetUploadBufferSize(long bytes);
     void SetDownloadBufferSize(long bytes);
 

@@ -169,8 +169,9 @@ void RZFloatWidget::dropEvent(QDropEvent* event)
     }
     event->acceptProposedAction();
     pendingDrop = data->urls();
-    // The drag source waits for the drop to return: the modal question comes after it.
-    QMetaObject::invokeMethod(this, &RZFloatWidget::AskDropTarget, Qt::QueuedConnection);
+    // The drag source waits for the drop to return: the modal question comes after it, and
+    // never inside a call's wait, where it could not be answered.
+    RZGuiWait::AfterWaits(this, [this] { AskDropTarget(); });
 }
 
 void RZFloatWidget::AskDropTarget()

@@ -2,6 +2,7 @@
 // Raises the busy overlay and closes it when the scope ends, early returns included. Closed
 // also when it was never raised: a wait that showed nothing leaves no overlay of another's.
 #include "QWaitMessageWidget.h"
+#include "RZGuiWait.h"
 
 class RZBusyOverlay {
 public:
@@ -30,7 +31,13 @@ public:
     // The wait goes on past this scope: whoever it is handed to closes it, with CloseHandedOver
     // (the folder tree after a full refresh, the pane after the tree's press on a list).
     void HandOver() { owned = false; }
-    static void CloseHandedOver() { QWaitMessageWidget::InitInstance()->close(); }
+    // While a call waits the overlay is the one raised for it, closed by that call once it is
+    // back: whatever runs meanwhile (a rebuild of the tree) leaves it up.
+    static void CloseHandedOver()
+    {
+        if (!RZGuiWait::Waiting())
+            QWaitMessageWidget::InitInstance()->close();
+    }
 
 private:
     bool owned = true;

@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -150,7 +149,6 @@ InputDrop* inputDrop = nullptr;
 std::shared_ptr<RZRequest::Action> current;
 // Set from the end's yes (or an ending signal) until the switch's login.
 bool endPending = false;
-std::atomic<RZGuiWait::NestedWatch> nestedWatch{nullptr};
 
 struct PendingStep {
     QPointer<QObject> context;
@@ -214,8 +212,8 @@ void RunBlocking(QWidget* window, const std::function<void()>& work, const QList
     if (inputDrop->waits.empty()) {
         QCoreApplication::instance()->installEventFilter(inputDrop);
         QApplication::setOverrideCursor(Qt::BusyCursor);
-    } else if (const NestedWatch watch = nestedWatch.load()) {
-        watch();
+    } else {
+        RZRequest::NoteNestedWait();  // a test build's check
     }
     if (!current)
         current = std::make_shared<RZRequest::Action>();
@@ -298,7 +296,5 @@ void TakesInput(QWidget* window) { window->setProperty(kTakesInput, true); }
 void OpensMenu(QWidget* widget) { widget->setProperty(kOpensMenu, true); }
 
 void EndsSession(QAction* action) { action->setProperty(kEndsSession, true); }
-
-NestedWatch WatchNested(NestedWatch watch) { return nestedWatch.exchange(watch); }
 
 }  // namespace RZGuiWait

@@ -76,8 +76,4 @@ void TakesInput(QWidget* window);
 void OpensMenu(QWidget* widget);
 void EndsSession(QAction* action);
 
-// Told when a call starts to wait while another one waits (a test build's check); null for none.
-using NestedWatch = void (*)();
-NestedWatch WatchNested(NestedWatch watch);
-
 }  // namespace RZGuiWait

@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -58,6 +59,35 @@ private slots:
     void stepsAfterWaitsRunOnlyOnceNoneWaits();
     void stepsWaitOutTheNextWaitOfTheSameCaller();
     void nestedWaitsAndOffThreadCalls();
+    void theTestKitFailsANestedWait_data();
+    void theTestKitFailsANestedWait();
+};
+
+namespace {
+const char kChildArg[] = "--child-mode";
+QString childMode;
+}  // namespace
+
+// Runs in a child: two waits, nested or one after the other, under the test kit's check.
+class InChild : public QObject {
+    Q_OBJECT
+
+private slots:
+    void waits()
+    {
+        Window w;
+        Held outer;
+        bool innerRan = false;
+        QTimer::singleShot(20, [&] {
+            if (childMode == "nested")
+                RZGuiWait::Run(&w.top, [&] { innerRan = true; });
+            else
+                RZGuiWait::WhenFree(&w.top, "inner", [&] { RZGuiWait::Run(&w.top, [&] { innerRan = true; }); });
+            outer.released = true;
+        });
+        RZGuiWait::Run(&w.top, [&] { outer.Wait(); });
+        QTRY_VERIFY(innerRan);
+    }
 };
 
 void TestGuiWait::resultComesBackAndTimersRun()
@@ -242,6 +272,13 @@ void TestGuiWait::stepsWaitOutTheNextWaitOfTheSameCaller()
 
 void TestGuiWait::nestedWaitsAndOffThreadCalls()
 {
+    // This one nests on purpose: the test kit's check is set aside for it.
+    const RZRequest::NestedWaitWatch kitWatch = RZRequest::WatchNestedWait(nullptr);
+    QVERIFY(kitWatch);
+    struct PutBack {
+        RZRequest::NestedWaitWatch watch;
+        ~PutBack() { RZRequest::WatchNestedWait(watch); }
+    } putBack{kitWatch};
     Window w;
     Held outer;
     int inner = 0;
@@ -263,5 +300,40 @@ void TestGuiWait::nestedWaitsAndOffThreadCalls()
     QVERIFY(sameThread);
 }
 
-RZ_TEST_MAIN(TestGuiWait)
+void TestGuiWait::theTestKitFailsANestedWait_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("a wait inside a wait") << "nested" << true;
+    QTest::newRow("a wait after the wait") << "after" << false;
+}
+
+void TestGuiWait::theTestKitFailsANestedWait()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, fails);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), QStringList{kChildArg, mode});
+    QVERIFY(child.waitForFinished(60000));
+    const QByteArray said = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit, said.constData());
+    QVERIFY2(child.exitCode() == (fails ? 1 : 0), said.constData());
+    QVERIFY2(said.contains("FAIL!  : InChild::waits() a window's call waits inside another's wait") == fails,
+             said.constData());
+}
+
+int main(int argc, char* argv[])
+{
+    QStandardPaths::setTestModeEnabled(true);
+    rztest::CheckedApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (argc > 2 && qstrcmp(argv[1], kChildArg) == 0) {
+        childMode = QString::fromLocal8Bit(argv[2]);
+        InChild checks;
+        return rztest::Exec(&checks, QStringList{QCoreApplication::applicationFilePath()});
+    }
+    TestGuiWait test;
+    return rztest::Exec(&test, argc, argv);
+}
 #include "test_guiwait.moc"

@@ -26,16 +26,29 @@ void FailGuiThreadRequest(const std::string& url)
     else
         qFatal("%s", text.constData());
 }
+
+// A call that waits while another one waits: the outer one cannot come back before it, and their
+// limits add up.
+void FailNestedWait()
+{
+    const char text[] = "a window's call waits inside another's wait";
+    if (QTest::currentTestFunction())
+        QTest::qFail(text, __FILE__, __LINE__);
+    else
+        qFatal("%s", text);
+}
 }  // namespace
 
 rztest::CheckedApplication::CheckedApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     RZRequest::WatchGuiThread(&FailGuiThreadRequest);
+    RZRequest::WatchNestedWait(&FailNestedWait);
 }
 
 rztest::CheckedApplication::~CheckedApplication()
 {
+    RZRequest::WatchNestedWait(nullptr);
     RZRequest::WatchGuiThread(nullptr);
 }
 

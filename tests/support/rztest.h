@@ -37,7 +37,8 @@ public:
 // made it when the client made it: from anything the event loop hands it (input, a timer, a
 // queued call), or while widgets exist; outside a test function (a helper program) it ends the
 // program. Service tests, which have no widgets and call the service from their test functions,
-// pass, and so do OwnRequests.
+// pass, and so do OwnRequests. A window's call that starts to wait while another one waits fails
+// the test too.
 class CheckedApplication : public QApplication {
 public:
     CheckedApplication(int& argc, char** argv);
