@@ -268,15 +268,11 @@ private slots:
 
     void init()
     {
-        f.NewCase();
-        const std::string dir = f.caseFolder.toStdString();
-        fileA = QString::fromStdString(server().addFile(f.uid, dir, "a.txt", "abc"));
-        fileB = QString::fromStdString(server().addFile(f.uid, dir, "b.txt", "bcd"));
-        folderF = QString::fromStdString(server().addFolder(f.uid, dir, "F"));
-        folderT = QString::fromStdString(server().addFolder(f.uid, dir, "T"));
-        f.Reload();
-        f.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        const SignedInWindow::CaseItems items = f.NewCaseWithItems();
+        fileA = items.fileA;
+        fileB = items.fileB;
+        folderF = items.folderF;
+        folderT = items.folderT;
     }
 
     void cleanup()

@@ -68,6 +68,29 @@ public:
 
     void EndCase() { window.reset(); }
 
+    // What a case of the window's own calls works on, made in the case folder on the service.
+    struct CaseItems {
+        QString fileA, fileB, folderF, folderT;
+    };
+    // NewCase with a.txt, b.txt and the folders F and T in the case folder, loaded and listed,
+    // the window active.
+    CaseItems NewCaseWithItems()
+    {
+        CaseItems items;
+        NewCase();
+        if (QTest::currentTestFailed())
+            return items;
+        const std::string dir = caseFolder.toStdString();
+        items.fileA = QString::fromStdString(server().addFile(uid, dir, "a.txt", "abc"));
+        items.fileB = QString::fromStdString(server().addFile(uid, dir, "b.txt", "bcd"));
+        items.folderF = QString::fromStdString(server().addFolder(uid, dir, "F"));
+        items.folderT = QString::fromStdString(server().addFolder(uid, dir, "T"));
+        Reload();
+        window->activateWindow();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(window.get())); }();
+        return items;
+    }
+
     // A case of the transfers: nothing queued and the dispatcher paused, so the test reads what
     // was queued; NewCase with the case folder listed, and an empty local folder of its name.
     // False when any of it failed.
