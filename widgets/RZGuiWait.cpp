@@ -132,6 +132,10 @@ protected:
         if (auto* menu = qobject_cast<QMenu*>(top))
             return !MenuTakes(menu, event);
         if (IsMouseClick(event->type())) {
+            // Qt draws the icon in an XEmbed tray as a widget of its own: its menu holds the way
+            // out too.
+            if (widget->inherits("QSystemTrayIconSys"))
+                return false;
             for (const QWidget* at = widget; at; at = at->parentWidget()) {
                 if (Marked(at, kOpensMenu))
                     return false;

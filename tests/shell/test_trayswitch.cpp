@@ -8,8 +8,10 @@
 #include "RZMyMainWindow.h"
 #include "SignedIn.h"
 #include "TestService.h"
+#include "RZGuiWait.h"
 #include "UiDrivers.h"
 #include "XDesktop.h"
+#include "XInput.h"
 #include "XvfbServer.h"
 #include "rztest.h"
 
@@ -17,6 +19,9 @@
 #include <QApplication>
 #include <QMenu>
 #include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 #include <QtTest>
 
 namespace {
@@ -115,6 +120,43 @@ private slots:
         QVERIFY(IconInTray());
         emit window.TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
         QTRY_VERIFY(window.isVisible());
+    }
+
+    // Qt draws the icon in an XEmbed tray as a widget of the program's own: while a call
+    // waits, a real right click on it still opens the menu that holds the way out, and only
+    // 退出 and 切换帐户 can be chosen there.
+    void trayMenuOpensDuringAWait()
+    {
+        RZMyMainWindow window;
+        window.SlotLoadTreeItems();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(IconInTray(), kWaitMs);
+        const QRect icon = window.TrayIcon()->geometry();
+        QVERIFY(icon.isValid());
+
+        std::atomic<bool> released{false};
+        bool menuShown = false;
+        QStringList live;
+        QTimer::singleShot(0, [&] {
+            QVERIFY(RZGuiWait::Waiting());
+            QVERIFY(XInput::MovePointer(icon.center()));
+            QVERIFY(XInput::Button(3, true));
+            QVERIFY(XInput::Button(3, false));
+            menuShown = QTest::qWaitFor([&] { return window.TrayMenu() && window.TrayMenu()->isVisible(); }, kWaitMs);
+            if (menuShown) {
+                for (QAction* item : window.TrayMenu()->actions())
+                    if (item->property("rzGuiWaitEndsSession").toBool())
+                        live << item->text().trimmed();
+                window.TrayMenu()->close();
+            }
+            released = true;
+        });
+        RZGuiWait::Run(&window, [&] {
+            while (!released)
+                QThread::msleep(2);
+        });
+        QVERIFY(menuShown);
+        QCOMPARE(live, (QStringList{"切换帐户", "退出"}));
     }
 
 private:
