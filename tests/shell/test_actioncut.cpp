@@ -125,6 +125,33 @@ private slots:
         QCOMPARE(Requests(kQuota), 1);
     }
 
+    // A token renewal inside an action is one of its requests: stalled, it cuts the rest.
+    void stalledRenewalCutsTheAction()
+    {
+        service->setFault(kQuota, Fault::err(rzdev::errc::TokenExpired, 1));
+        service->setFault(rzdev::endpoint::Token, Fault::of(Fault::Stall));
+        QElapsedTimer clock;
+        clock.start();
+        const std::vector<int> results = RZGuiWait::Run(&window, [] {
+            std::vector<int> codes;
+            for (int i = 0; i < 3; ++i)
+                codes.push_back(AskSpace());
+            return codes;
+        });
+        const qint64 tookMs = clock.elapsed();
+        // The first keeps the renewal's failure as its own; the rest were not sent.
+        QCOMPARE(results, (std::vector<int>{int(rzresult::kTokenExpired), int(rzresult::kNoAnswer), int(rzresult::kNoAnswer)}));
+        QCOMPARE(Requests(rzdev::endpoint::Token), 1);
+        QCOMPARE(Requests(kQuota), 1);
+        QVERIFY(RZGuiWait::ActionCut());
+        QVERIFY2(tookMs < kLimitMs + 1000, qPrintable(QString("took %1 ms").arg(tookMs)));
+        // The next action renews and answers.
+        service->releaseGate();
+        service->clearFaults();
+        EndAction();
+        QCOMPARE(RZGuiWait::Run(&window, [] { return AskSpace(); }), int(rzresult::kOk));
+    }
+
     // A service that answers, however many requests and waits, is never cut short.
     void liveServiceIsNotCutShort()
     {
