@@ -49,8 +49,6 @@ void RZFileView::StartFresh()
     CRZDataMgr* model = CRZDataMgr::InitInstance();
     CRZDataMgr::FetchedDisk fetched;
     RZGuiWait::Run(window(), [&fetched] { CRZDataMgr::FetchServerDisk(fetched); });
-    if (!RZGuiWait::Abandoned() && model->ChangedSince(fetched))  // its listings are older than a change: once more
-        RZGuiWait::Run(window(), [&fetched] { CRZDataMgr::FetchServerDiskAgain(fetched); });
     if (RZGuiWait::Abandoned()) {
         busy.Close();  // the session ends: nothing of the call is kept or told
     } else if (model->PutServerDisk(fetched) == 1) {

@@ -154,8 +154,6 @@ void RZFolderTree::FreshAllOnly()
     // The tree and its indexes stay as they are while the window waits on the walk.
     CRZDataMgr::FetchedDisk fetched;
     RZGuiWait::Run(window(), [&fetched] { CRZDataMgr::FetchServerDisk(fetched); });
-    if (!RZGuiWait::Abandoned() && model->ChangedSince(fetched))  // its listings are older than a change: once more
-        RZGuiWait::Run(window(), [&fetched] { CRZDataMgr::FetchServerDiskAgain(fetched); });
     if (RZGuiWait::Abandoned())
         return;  // the session ends: nothing of the call is kept
     ClearIndexes();

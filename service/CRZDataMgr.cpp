@@ -267,9 +267,7 @@ int CRZDataMgr::LoadServerFileMap(LoadOutcome* outcome)
     // The walk fills maps of its own, so readers never wait on the network; the result goes in
     // under both locks at once.
     FetchedDisk loaded;
-    WalkFetch(loaded);
-    if (ChangedSince(loaded))
-        Retake(loaded, false);
+    FetchUnchanged(loaded, false);
     if (outcome)
         *outcome = loaded.outcome;
 
@@ -305,39 +303,31 @@ int CRZDataMgr::ReloadServerFileMap(LoadOutcome* outcome)
 {
     FetchedDisk fetched;
     FetchServerDisk(fetched);
-    if (ChangedSince(fetched))
-        FetchServerDiskAgain(fetched);
     if (outcome)
         *outcome = fetched.outcome;
     return PutServerDisk(fetched);
 }
 
-void CRZDataMgr::WalkFetch(FetchedDisk& out)
+void CRZDataMgr::WalkFetch(FetchedDisk& out, bool indexed)
 {
     out.start = InitInstance()->OpenLoad();
     WalkServerDisk(out.byId, out.dirs, out.outcome);
-}
-
-void CRZDataMgr::FetchServerDisk(FetchedDisk& out)
-{
-    WalkFetch(out);
-    if (out.outcome != LoadFailed)
+    if (indexed && out.outcome != LoadFailed)
         TranseServerFileMap(out.byId, out.byPath);
 }
 
-void CRZDataMgr::Retake(FetchedDisk& fetched, bool indexed)
+void CRZDataMgr::FetchUnchanged(FetchedDisk& out, bool indexed)
 {
+    WalkFetch(out, indexed);
+    if (!InitInstance()->ChangedSince(out))
+        return;
     FetchedDisk again;
-    if (indexed)
-        FetchServerDisk(again);
-    else
-        WalkFetch(again);
-    // A failed retake leaves the first, which still has the changes since it began applied.
+    WalkFetch(again, indexed);
     if (again.outcome != LoadFailed)
-        fetched = std::move(again);
+        out = std::move(again);
 }
 
-void CRZDataMgr::FetchServerDiskAgain(FetchedDisk& fetched) { Retake(fetched, true); }
+void CRZDataMgr::FetchServerDisk(FetchedDisk& out) { FetchUnchanged(out, true); }
 
 int CRZDataMgr::PutServerDisk(FetchedDisk& fetched)
 {

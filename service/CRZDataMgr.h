@@ -38,9 +38,9 @@ public:
     // keep reading the disk as it was; PutServerDisk then puts a complete fetch in its place
     // (1) or leaves it as it was (0), and tells LastLoadOutcome.
     // A load's answer never undoes a change applied after its walk began: a complete fetch
-    // that ChangedSince is taken again once (FetchServerDiskAgain, on any thread, as the
-    // first), and whatever goes in has the changes applied since its walk began applied again.
-    // LoadServerFileMap does the same on its own thread.
+    // whose walk a change came after is taken again once, within the same fetch, and whatever
+    // goes in has the changes applied since its walk began applied again. LoadServerFileMap
+    // does the same on its own thread.
     struct FetchedDisk {
         FileMap byId;
         FileMap byPath;
@@ -52,8 +52,6 @@ public:
     };
     static void FetchServerDisk(FetchedDisk& out);
     bool ChangedSince(const FetchedDisk& fetched);
-    // A complete walk takes the place of the first take; a failed one leaves it as it was.
-    static void FetchServerDiskAgain(FetchedDisk& fetched);
     int PutServerDisk(FetchedDisk& fetched);
 
     // Reading the disk.
@@ -165,9 +163,11 @@ private:
         FileMap& byPath;
         DirMap& dirs;
     };
-    // The walk into the fetch's own maps, its start marked first; the path index is left out.
-    static void WalkFetch(FetchedDisk& out);
-    static void Retake(FetchedDisk& fetched, bool indexed);
+    // The walk into the fetch's own maps, its start marked first, with the path index when
+    // indexed; taken again once when a change came after it began. A failed retake leaves the
+    // first take, which still has the changes since it began applied as it goes in.
+    static void WalkFetch(FetchedDisk& out, bool indexed);
+    static void FetchUnchanged(FetchedDisk& out, bool indexed);
     // The journal (CRZDataMgrJournal.cpp). Note is called under mutexFiles, as the change
     // begins, so that a load going in under both locks sees every change it missed.
     void Note(Change change);
