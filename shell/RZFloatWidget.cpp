@@ -1,10 +1,9 @@
 #include "RZFloatWidget.h"
 
-#include "RZGuiWait.h"
-
 #include "CTaskDispModel.h"
 #include "QMoveFileDlg.h"
 #include "RZFileView.h"
+#include "RZGuiWait.h"
 #include "RZLook.h"
 #include "RZMyMainWindow.h"
 #include "RZShapedWindow.h"

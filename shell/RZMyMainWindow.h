@@ -134,7 +134,6 @@ private:
     QPoint floatPos;
     QRect normalGeometryBeforeMax;
     QMutex spaceMutex;
-    // A refresh of the user box waits on the service; another asked for meanwhile runs after it.
     bool floatMode = false;
     bool minimizedByControl = false;
     QSystemTrayIcon* trayIcon = nullptr;

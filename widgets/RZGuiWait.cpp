@@ -53,7 +53,7 @@ const char kTakesInput[] = "rzGuiWaitTakesInput";
 const char kOpensMenu[] = "rzGuiWaitOpensMenu";
 const char kEndsSession[] = "rzGuiWaitEndsSession";
 
-bool IsMouseClick(QEvent::Type type)
+bool IsMouseEvent(QEvent::Type type)
 {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
            type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
@@ -131,7 +131,7 @@ protected:
         }
         if (auto* menu = qobject_cast<QMenu*>(top))
             return !MenuTakes(menu, event);
-        if (IsMouseClick(event->type())) {
+        if (IsMouseEvent(event->type())) {
             // Qt draws the icon in an XEmbed tray as a widget of its own: its menu holds the way
             // out too.
             if (widget->inherits("QSystemTrayIconSys"))
