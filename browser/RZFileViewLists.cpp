@@ -48,7 +48,7 @@ void RZFileView::StartFresh()
     // The walk fills maps of its own while the window waits; they go in on the GUI thread.
     CRZDataMgr* model = CRZDataMgr::InitInstance();
     CRZDataMgr::FetchedDisk fetched;
-    RZGuiWait::Run(window(), [&fetched] { CRZDataMgr::FetchServerDisk(fetched); });
+    RZGuiWait::Run([&fetched] { CRZDataMgr::FetchServerDisk(fetched); });
     if (RZGuiWait::Abandoned()) {
         busy.Close();  // the session ends: nothing of the call is kept or told
     } else if (model->PutServerDisk(fetched) == 1) {

@@ -46,7 +46,7 @@ void RZFileView::DeleteFilesOver(QWidget* overlayParent)
 
     // One wait for all the requests: the window is never left between two of them.
     const std::vector<FileInfo> records = RZDiskOps::KnownRecords(ids);
-    RZDiskOps::Batch result = RZGuiWait::Run(window(), [&records] { return RZDiskOps::SendDeleteItems(records); });
+    RZDiskOps::Batch result = RZGuiWait::Run([&records] { return RZDiskOps::SendDeleteItems(records); });
     if (RZGuiWait::Abandoned())
         return;  // the session ends: nothing of the call is kept
     // What went before a request that got no answer is applied all the same; the space is then
@@ -90,7 +90,7 @@ void RZFileView::MoveServerFiles()
 
 void RZFileView::MoveOneFile(ActionInfo moveAction)
 {
-    const RZDiskOps::Outcome moved = RZGuiWait::Run(window(), [&moveAction] {
+    const RZDiskOps::Outcome moved = RZGuiWait::Run([&moveAction] {
         return RZDiskOps::SendMove(moveAction.file, moveAction.targetDirId);
     });
     if (!RZGuiWait::Abandoned())

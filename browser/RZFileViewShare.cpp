@@ -18,7 +18,7 @@ void RZFileView::ShareFile()
         return;
     const QString id = record.id;
     QString link;
-    const int result = RZGuiWait::Run(window(), [&id, &link] { return RZHttpMgr::InitInstance()->ShareFile(id, link); });
+    const int result = RZGuiWait::Run([&id, &link] { return RZHttpMgr::InitInstance()->ShareFile(id, link); });
     // A success without a usable link has nothing to share; nor has a file gone while it waited.
     if (RZGuiWait::Abandoned() || result != rzresult::kOk || !RZShareFileDlg::IsShareableLink(link))
         return;

@@ -153,7 +153,7 @@ void RZFolderTree::FreshAllOnly()
     CRZDataMgr* model = CRZDataMgr::InitInstance();
     // The tree and its indexes stay as they are while the window waits on the walk.
     CRZDataMgr::FetchedDisk fetched;
-    RZGuiWait::Run(window(), [&fetched] { CRZDataMgr::FetchServerDisk(fetched); });
+    RZGuiWait::Run([&fetched] { CRZDataMgr::FetchServerDisk(fetched); });
     if (RZGuiWait::Abandoned())
         return;  // the session ends: nothing of the call is kept
     ClearIndexes();

@@ -132,7 +132,7 @@ void RZFolderTree::Slot_MenuFolderAdd()
 
     QPointer<RZFolderTree> self(this);
     const RZDiskOps::Outcome created =
-        RZGuiWait::Run(window(), [pid, parentName, name] { return RZDiskOps::SendCreateFolder(pid, parentName, name); });
+        RZGuiWait::Run([pid, parentName, name] { return RZDiskOps::SendCreateFolder(pid, parentName, name); });
     if (RZGuiWait::Abandoned())
         return;  // the session ends: nothing of the call is kept
     RZDiskOps::ApplyCreateFolder(created);
@@ -150,7 +150,7 @@ void RZFolderTree::Slot_MenuFolderDel()
         return;
     record.isDir = true;  // a tree item is a folder, whatever the record it was built from says
     QPointer<RZFolderTree> self(this);
-    RZDiskOps::Outcome deleted = RZGuiWait::Run(window(), [&record] { return RZDiskOps::SendDelete(record); });
+    RZDiskOps::Outcome deleted = RZGuiWait::Run([&record] { return RZDiskOps::SendDelete(record); });
     if (RZGuiWait::Abandoned())
         return;  // the session ends: nothing of the call is kept
     RZDiskOps::ApplyDelete(deleted);
@@ -222,7 +222,7 @@ void RZFolderTree::FinishRename(const QString& id, const QString& startedWith)
 
     QPointer<RZFolderTree> self(this);
     const RZDiskOps::Outcome renamed =
-        RZGuiWait::Run(window(), [&id, &name] { return RZDiskOps::SendRename(id, name, true); });
+        RZGuiWait::Run([&id, &name] { return RZDiskOps::SendRename(id, name, true); });
     if (RZGuiWait::Abandoned())
         return;  // the session ends: nothing of the call is kept
     RZDiskOps::ApplyRename(renamed);

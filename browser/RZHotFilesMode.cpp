@@ -42,7 +42,7 @@ bool RZHotFilesMode::ListCategories()
 {
     const unsigned listing = ++categories;
     CRZDataMgr::HotCategoryMap fetched;
-    RZGuiWait::Run(pane->PaneWidget(), [&fetched] { return CRZDataMgr::FetchHotCategories(fetched); });
+    RZGuiWait::Run([&fetched] { return CRZDataMgr::FetchHotCategories(fetched); });
     if (listing != categories || !ShowsHotFiles() || RZGuiWait::Abandoned())
         return false;
     CRZDataMgr::InitInstance()->SetHotCategories(std::move(fetched));
@@ -54,7 +54,7 @@ bool RZHotFilesMode::FetchPage(int page, const QString& cateId, int& total, bool
     const unsigned listing = ++pages;
     CRZDataMgr::HotFilePage fetched;
     fetched.total = total;
-    listed = RZGuiWait::Run(pane->PaneWidget(), [&fetched, page, cateId] {
+    listed = RZGuiWait::Run([&fetched, page, cateId] {
         return CRZDataMgr::FetchHotFilePage(page, kHotFilePageSize, cateId, fetched) == 1;
     });
     // A later page, or another list, came while this one waited: its rows stay.
@@ -155,7 +155,7 @@ void RZHotFilesMode::Save()
         copies.push_back(RZDiskOps::HotFileToSave(id));
     std::vector<RZDiskOps::Outcome> saved;
     if (!copies.empty()) {
-        saved = RZGuiWait::Run(pane->PaneWidget(), [&copies] {
+        saved = RZGuiWait::Run([&copies] {
             std::vector<RZDiskOps::Outcome> outcomes;
             for (const RZDiskOps::HotCopy& copy : copies)
                 outcomes.push_back(RZDiskOps::SendSaveHotFile(copy));

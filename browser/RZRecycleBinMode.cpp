@@ -48,7 +48,7 @@ bool RZRecycleBinMode::List()
 {
     const unsigned listing = ++listings;
     CRZDataMgr::RecycleList list;
-    const bool listed = RZGuiWait::Run(pane->PaneWidget(), [&list] {
+    const bool listed = RZGuiWait::Run([&list] {
         return CRZDataMgr::FetchRecycleList(1, kRecyclePageSize, list) == 1;
     });
     if (RZGuiWait::Abandoned())
@@ -112,7 +112,7 @@ void RZRecycleBinMode::Restore()
     const std::vector<RZDiskOps::BinEntry> entries = RZDiskOps::BinEntries(ids);
     RZDiskOps::Batch batch;
     if (!entries.empty())
-        batch = RZGuiWait::Run(pane->PaneWidget(), [&entries] { return RZDiskOps::SendRestore(entries); });
+        batch = RZGuiWait::Run([&entries] { return RZDiskOps::SendRestore(entries); });
     if (RZGuiWait::Abandoned())
         return;  // the session ends: nothing of the call is kept
     RZDiskOps::ApplyRestore(batch);
@@ -141,7 +141,7 @@ void RZRecycleBinMode::Purge()
         RZBusyOverlay busy(pane->GetMainWidget(), QString::fromUtf8(QWaitMessageWidget::kWaitText));
         const std::vector<RZDiskOps::BinEntry> entries = RZDiskOps::BinEntries(ids);
         const RZDiskOps::Batch batch =
-            RZGuiWait::Run(pane->PaneWidget(), [&entries] { return RZDiskOps::SendPurge(entries); });
+            RZGuiWait::Run([&entries] { return RZDiskOps::SendPurge(entries); });
         if (RZGuiWait::Abandoned())
             return;  // the session ends: nothing of the call is kept
         RZDiskOps::ApplyPurge(batch);
@@ -159,7 +159,7 @@ void RZRecycleBinMode::Empty()
 {
     if (!Confirm(QString::fromUtf8(kClearQuestion)))
         return;
-    const RZDiskOps::Outcome cleared = RZGuiWait::Run(pane->PaneWidget(), [] { return RZDiskOps::EmptyBin(); });
+    const RZDiskOps::Outcome cleared = RZGuiWait::Run([] { return RZDiskOps::EmptyBin(); });
     if (RZGuiWait::Abandoned())
         return;  // the session ends: nothing of the call is kept
     // The rows and the tool bar are another list's when the pane left the bin meanwhile.

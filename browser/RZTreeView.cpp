@@ -203,7 +203,7 @@ int RZTreeView::SaveHotFiles(QModelIndex index)
     // row is used after the wait, which may list another page.
     const QString id = index.siblingAtColumn(0).data(kIdRole).toString();
     const RZDiskOps::HotCopy copy = RZDiskOps::HotFileToSave(id);
-    const RZDiskOps::Outcome saved = RZGuiWait::Run(this, [&copy] { return RZDiskOps::SendSaveHotFile(copy); });
+    const RZDiskOps::Outcome saved = RZGuiWait::Run([&copy] { return RZDiskOps::SendSaveHotFile(copy); });
     if (RZGuiWait::Abandoned())
         return saved.code;  // the session ends: nothing of the call is kept
     RZDiskOps::ApplySaveHotFile(saved);

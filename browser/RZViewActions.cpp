@@ -269,7 +269,7 @@ RZViewActions::Renamed RZViewActions::CommitRename(const RenameTarget& target, c
     RZPaneWindow* paneWindow = pane ? pane->GetMainWidget() : nullptr;
     QPointer<RZFolderTree> tree(paneWindow ? paneWindow->FolderTree() : nullptr);
     const RZDiskOps::Outcome outcome =
-        RZGuiWait::Run(view->window(), [id, name, isDir] { return RZDiskOps::SendRename(id, name, isDir); });
+        RZGuiWait::Run([id, name, isDir] { return RZDiskOps::SendRename(id, name, isDir); });
     if (RZGuiWait::Abandoned())
         return renamed;  // the session ends: nothing of the call is kept
     // What the service did reaches the model, whatever became of the view meanwhile.
@@ -330,8 +330,8 @@ void RZViewActions::AddFolder()
     const QString pid = CRZDataMgr::InitInstance()->GetCurrentDirID();
     const QString parentName = RZDiskOps::ParentName(pid);
     QPointer<QAbstractItemView> alive(view);
-    const RZDiskOps::Outcome created = RZGuiWait::Run(
-        view->window(), [pid, parentName, name] { return RZDiskOps::SendCreateFolder(pid, parentName, name); });
+    const RZDiskOps::Outcome created =
+        RZGuiWait::Run([pid, parentName, name] { return RZDiskOps::SendCreateFolder(pid, parentName, name); });
     if (RZGuiWait::Abandoned())
         return;  // the session ends: nothing of the call is kept
     RZDiskOps::ApplyCreateFolder(created);

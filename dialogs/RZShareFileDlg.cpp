@@ -129,7 +129,7 @@ int RZShareFileDlg::SendOnce(const std::function<int()>& request)
 {
     sending = true;
     setEnabled(false);
-    const int result = RZGuiWait::Run(this, request);
+    const int result = RZGuiWait::Run(request);
     setEnabled(true);
     sending = false;
     return result;

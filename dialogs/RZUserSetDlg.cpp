@@ -374,8 +374,7 @@ void RZUserSetDlg::TestProxy()
         const QString user = ui->label_UserName->GetText();
         const QString password = ui->label_PassWord->GetText();
         setEnabled(false);
-        result = RZGuiWait::Run(this,
-            [=] { return RZHttpMgr::InitInstance()->TestProxy(url, addr, port, user, password); });
+        result = RZGuiWait::Run([=] { return RZHttpMgr::InitInstance()->TestProxy(url, addr, port, user, password); });
         setEnabled(true);
         if (RZGuiWait::Abandoned())
             return;  // the session ends: nothing is told

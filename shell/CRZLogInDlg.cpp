@@ -194,7 +194,6 @@ int CRZLogInDlg::SignIn(const std::string& account, const std::string& secret, s
     ui->label_LogBt->setEnabled(false);
     ui->label_LogBt->setText(kTextSigningIn);
     const int result = RZGuiWait::Run(
-        this,
         [&] {
             RZHttpMgr* http = RZHttpMgr::InitInstance();
             const int code = http->GetToken(account, secret);

@@ -45,7 +45,7 @@ void RZMyMainWindow::ShowUserInfo()
     settings->GetUserInfo(name, password);
     // The disk password goes to the microblog proxy only for microblog accounts.
     const bool microblog = settings->GetAccountType() == AccountType_Brixo;
-    const BrixoInfo profile = RZGuiWait::Run(this, [microblog, name, password, photo] {
+    const BrixoInfo profile = RZGuiWait::Run([microblog, name, password, photo] {
         BrixoInfo fetched;
         if (!microblog)
             return fetched;
@@ -107,7 +107,7 @@ void RZMyMainWindow::SetUseSpaceInfo()
     // stay as they were rather than read as a failed request's.
     if (RZGuiWait::ActionCut())
         return;
-    const std::pair<qint64, qint64> space = RZGuiWait::Run(this, [] {
+    const std::pair<qint64, qint64> space = RZGuiWait::Run([] {
         qint64 used = 0;
         qint64 total = 0;
         RZHttpMgr::InitInstance()->GetSpaceInfo(used, total);

@@ -201,9 +201,8 @@ void PostActionEnd()
 
 namespace RZGuiWait {
 
-void RunBlocking(QWidget* window, const std::function<void()>& work, const QList<QWidget*>& live)
+void RunBlocking(const std::function<void()>& work, const QList<QWidget*>& live)
 {
-    Q_UNUSED(window);
     const QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) {
         work();

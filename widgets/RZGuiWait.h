@@ -25,18 +25,18 @@ namespace RZGuiWait {
 // except what goes to the widgets in `live` and their children (a dialog's close control) and
 // what TakesInput, OpensMenu and EndsSession below let through. Called off the GUI thread, work
 // just runs in place.
-void RunBlocking(QWidget* window, const std::function<void()>& work, const QList<QWidget*>& live = {});
+void RunBlocking(const std::function<void()>& work, const QList<QWidget*>& live = {});
 
 // The same, handing back what work returns.
 template <typename Work>
-auto Run(QWidget* window, Work&& work, const QList<QWidget*>& live = {}) -> decltype(work())
+auto Run(Work&& work, const QList<QWidget*>& live = {}) -> decltype(work())
 {
     using Result = decltype(work());
     if constexpr (std::is_void_v<Result>) {
-        RunBlocking(window, work, live);
+        RunBlocking(work, live);
     } else {
         std::optional<Result> result;
-        RunBlocking(window, [&] { result.emplace(work()); }, live);
+        RunBlocking([&] { result.emplace(work()); }, live);
         return std::move(*result);
     }
 }

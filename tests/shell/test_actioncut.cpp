@@ -90,7 +90,7 @@ private slots:
         service->setFault(rzdev::endpoint::ServerTime, Fault::of(Fault::Stall).afterRequests(answered));
         QElapsedTimer clock;
         clock.start();
-        std::vector<int> results = RZGuiWait::Run(&window, [] {
+        std::vector<int> results = RZGuiWait::Run([] {
             std::vector<int> codes;
             for (int i = 0; i < kItems; ++i)
                 codes.push_back(AskTime());
@@ -100,7 +100,7 @@ private slots:
         bool cutBeforeFollowUp = false;
         if (followUpInAnotherWait) {
             cutBeforeFollowUp = RZGuiWait::ActionCut();
-            space = RZGuiWait::Run(&window, [] { return AskSpace(); });
+            space = RZGuiWait::Run([] { return AskSpace(); });
         }
         const qint64 tookMs = clock.elapsed();
 
@@ -121,7 +121,7 @@ private slots:
         service->releaseGate();
         service->clearFaults();
         EndAction();
-        QCOMPARE(RZGuiWait::Run(&window, [] { return AskSpace(); }), int(rzresult::kOk));
+        QCOMPARE(RZGuiWait::Run([] { return AskSpace(); }), int(rzresult::kOk));
         QCOMPARE(Requests(kQuota), 1);
     }
 
@@ -132,7 +132,7 @@ private slots:
         service->setFault(rzdev::endpoint::Token, Fault::of(Fault::Stall));
         QElapsedTimer clock;
         clock.start();
-        const std::vector<int> results = RZGuiWait::Run(&window, [] {
+        const std::vector<int> results = RZGuiWait::Run([] {
             std::vector<int> codes;
             for (int i = 0; i < 3; ++i)
                 codes.push_back(AskSpace());
@@ -149,7 +149,7 @@ private slots:
         service->releaseGate();
         service->clearFaults();
         EndAction();
-        QCOMPARE(RZGuiWait::Run(&window, [] { return AskSpace(); }), int(rzresult::kOk));
+        QCOMPARE(RZGuiWait::Run([] { return AskSpace(); }), int(rzresult::kOk));
     }
 
     // A service that answers, however many requests and waits, is never cut short.
@@ -158,7 +158,7 @@ private slots:
         constexpr int kItems = 12;
         int answered = 0;
         for (int wait = 0; wait < 3; ++wait) {
-            answered += RZGuiWait::Run(&window, [] {
+            answered += RZGuiWait::Run([] {
                 int ok = 0;
                 for (int i = 0; i < kItems; ++i)
                     ok += AskTime() == rzresult::kOk;
@@ -174,8 +174,8 @@ private slots:
     void errorAnswerDoesNotCut()
     {
         service->setFault(rzdev::endpoint::ServerTime, Fault::status(500, "oops", 1));
-        const int first = RZGuiWait::Run(&window, [] { return AskTime(); });
-        const int second = RZGuiWait::Run(&window, [] { return AskTime(); });
+        const int first = RZGuiWait::Run([] { return AskTime(); });
+        const int second = RZGuiWait::Run([] { return AskTime(); });
         QVERIFY(first != rzresult::kOk);
         QCOMPARE(second, int(rzresult::kOk));
         QVERIFY(!RZGuiWait::ActionCut());
@@ -192,7 +192,7 @@ private slots:
         });
         QElapsedTimer clock;
         clock.start();
-        const int held = RZGuiWait::Run(&window, [] { return AskTime(); });
+        const int held = RZGuiWait::Run([] { return AskTime(); });
         const qint64 tookMs = clock.elapsed();
         QCOMPARE(held, int(rzresult::kNoAnswer));
         QVERIFY(RZGuiWait::Abandoned());
@@ -202,12 +202,12 @@ private slots:
 
         // A later action, too, until the switch's login resumes the waits.
         QTest::qWait(20);
-        QCOMPARE(RZGuiWait::Run(&window, [] { return AskSpace(); }), int(rzresult::kNoAnswer));
+        QCOMPARE(RZGuiWait::Run([] { return AskSpace(); }), int(rzresult::kNoAnswer));
         QVERIFY(RZGuiWait::Abandoned());
         QCOMPARE(Requests(kQuota), 0);
         RZGuiWait::Resume();
         EndAction();
-        QCOMPARE(RZGuiWait::Run(&window, [] { return AskSpace(); }), int(rzresult::kOk));
+        QCOMPARE(RZGuiWait::Run([] { return AskSpace(); }), int(rzresult::kOk));
         QCOMPARE(Requests(kQuota), 1);
     }
 };

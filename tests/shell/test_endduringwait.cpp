@@ -88,7 +88,7 @@ int TestEndDuringWait::WaitAndAsk(Step step)
         clock.start();
         Ask(fixture.window.get(), step);
     });
-    const int result = RZGuiWait::Run(fixture.window.get(), [] {
+    const int result = RZGuiWait::Run([] {
         int time = 0;
         return RZHttpMgr::InitInstance()->GetServerTime(time);
     });
@@ -130,7 +130,7 @@ void TestEndDuringWait::questionAtOnceAndCancelLetsTheCallGoOn()
     QVERIFY(fixture.window->isVisible());
     // Later waits send again.
     fixture.server().clearFaults();
-    const int again = RZGuiWait::Run(fixture.window.get(), [] {
+    const int again = RZGuiWait::Run([] {
         int time = 0;
         return RZHttpMgr::InitInstance()->GetServerTime(time);
     });

@@ -80,12 +80,12 @@ private slots:
         bool innerRan = false;
         QTimer::singleShot(20, [&] {
             if (childMode == "nested")
-                RZGuiWait::Run(&w.top, [&] { innerRan = true; });
+                RZGuiWait::Run([&] { innerRan = true; });
             else
-                RZGuiWait::WhenFree(&w.top, "inner", [&] { RZGuiWait::Run(&w.top, [&] { innerRan = true; }); });
+                RZGuiWait::WhenFree(&w.top, "inner", [&] { RZGuiWait::Run([&] { innerRan = true; }); });
             outer.released = true;
         });
-        RZGuiWait::Run(&w.top, [&] { outer.Wait(); });
+        RZGuiWait::Run([&] { outer.Wait(); });
         QTRY_VERIFY(innerRan);
     }
 };
@@ -102,7 +102,7 @@ void TestGuiWait::resultComesBackAndTimersRun()
     });
     ticker.start(10);
     bool onOtherThread = false;
-    const int result = RZGuiWait::Run(&w.top, [&] {
+    const int result = RZGuiWait::Run([&] {
         onOtherThread = QThread::currentThread() != qApp->thread();
         held.Wait();
         return 42;
@@ -111,7 +111,7 @@ void TestGuiWait::resultComesBackAndTimersRun()
     QVERIFY(onOtherThread);
     QVERIFY(ticks >= 5);
     QVERIFY(!RZGuiWait::Waiting());
-    const QString text = RZGuiWait::Run(&w.top, [] { return QStringLiteral("文本"); });
+    const QString text = RZGuiWait::Run([] { return QStringLiteral("文本"); });
     QCOMPARE(text, QStringLiteral("文本"));
 }
 
@@ -131,7 +131,7 @@ void TestGuiWait::inputDuringTheWaitIsDroppedNotReplayed()
         QTest::mouseDClick(w.button, Qt::LeftButton);
         held.released = true;
     });
-    RZGuiWait::Run(&w.top, [&] { held.Wait(); });
+    RZGuiWait::Run([&] { held.Wait(); });
     QVERIFY(busyCursor);
     QVERIFY(!QApplication::overrideCursor());
     QCoreApplication::processEvents();
@@ -184,7 +184,7 @@ void TestGuiWait::liveControlsAnswerOtherWindowsDoNot()
     });
     // Nothing else would release the job: a close control eaten would hang the test.
     QTimer::singleShot(5000, [&] { held.released = true; });
-    RZGuiWait::Run(&w.top, [&] { held.Wait(); }, {w.close});
+    RZGuiWait::Run([&] { held.Wait(); }, {w.close});
     QVERIFY(closeClicked);
     QCOMPARE(other.text(), QString());
     QCOMPARE(question.text(), QStringLiteral("cd"));
@@ -213,7 +213,7 @@ void TestGuiWait::askedDuringAWaitRunsOnceAfterIt()
         QCOMPARE(runs, 0);
         held.released = true;
     });
-    RZGuiWait::Run(&w.top, [&] { held.Wait(); });
+    RZGuiWait::Run([&] { held.Wait(); });
     QTRY_COMPARE(runs, 1);
     QVERIFY(!ranInsideAWait);
     QTest::qWait(20);
@@ -238,7 +238,7 @@ void TestGuiWait::stepsAfterWaitsRunOnlyOnceNoneWaits()
             held.released = true;
         });
     });
-    RZGuiWait::Run(&w.top, [&] { held.Wait(); });
+    RZGuiWait::Run([&] { held.Wait(); });
     order << QStringLiteral("returned");
     QTRY_COMPARE(order, (QStringList{"still waiting", "returned", "after"}));
     // With no wait the step is queued, not run inside the caller.
@@ -260,12 +260,12 @@ void TestGuiWait::stepsWaitOutTheNextWaitOfTheSameCaller()
         RZGuiWait::AfterWaits(&w.top, [&] { order << QStringLiteral("after"); });
         first.released = true;
     });
-    RZGuiWait::Run(&w.top, [&] { first.Wait(); });
+    RZGuiWait::Run([&] { first.Wait(); });
     QTimer::singleShot(20, [&] {
         order << QStringLiteral("second waits");
         second.released = true;
     });
-    RZGuiWait::Run(&w.top, [&] { second.Wait(); });
+    RZGuiWait::Run([&] { second.Wait(); });
     order << QStringLiteral("returned");
     QTRY_COMPARE(order, (QStringList{"second waits", "returned", "after"}));
 }
@@ -283,11 +283,11 @@ void TestGuiWait::nestedWaitsAndOffThreadCalls()
     Held outer;
     int inner = 0;
     QTimer::singleShot(20, [&] {
-        inner = RZGuiWait::Run(&w.top, [] { return 7; });
+        inner = RZGuiWait::Run([] { return 7; });
         QVERIFY(RZGuiWait::Waiting());
         outer.released = true;
     });
-    RZGuiWait::Run(&w.top, [&] { outer.Wait(); });
+    RZGuiWait::Run([&] { outer.Wait(); });
     QCOMPARE(inner, 7);
     QVERIFY(!RZGuiWait::Waiting());
     QVERIFY(!QApplication::overrideCursor());
@@ -295,7 +295,7 @@ void TestGuiWait::nestedWaitsAndOffThreadCalls()
     bool sameThread = false;
     std::thread([&] {
         const auto self = QThread::currentThread();
-        RZGuiWait::Run(nullptr, [&] { sameThread = QThread::currentThread() == self; });
+        RZGuiWait::Run([&] { sameThread = QThread::currentThread() == self; });
     }).join();
     QVERIFY(sameThread);
 }

@@ -151,7 +151,7 @@ private slots:
             }
             released = true;
         });
-        RZGuiWait::Run(&window, [&] {
+        RZGuiWait::Run([&] {
             while (!released)
                 QThread::msleep(2);
         });
